@@ -1,0 +1,16 @@
+#include "cli/commands.h"
+#include "cli/transfer_input.h"
+
+#include <ostream>
+
+namespace parvox::cli {
+
+int RunVerify(Context& ctx, const std::vector<std::string>& args) {
+    if (args.size() != 1) return UsageError(ctx, "verify needs exactly one FILE");
+    uint32_t count = 0;
+    if (!OpenValidTransferFile(ctx, args[0], count)) return kExitFailure;
+    ctx.out << "valid, " << count << " records\n";
+    return kExitOk;
+}
+
+}  // namespace parvox::cli

@@ -1,0 +1,10 @@
+#include "cli/cli.h"
+
+#include <iostream>
+
+int main(int argc, char** argv) {
+    std::vector<std::string> args(argv + 1, argv + argc);
+    const int status = parvox::cli::Run(args, std::cout, std::cerr, std::cin);
+    std::cout.flush();
+    return status;
+}

@@ -1,0 +1,23 @@
+#include "cli/transfer_input.h"
+
+#include "transfer/reader.h"
+
+#include <ostream>
+
+namespace parvox::cli {
+
+std::optional<File> OpenValidTransferFile(Context& ctx, const std::string& path, uint32_t& count) {
+    try {
+        File file(path, File::Mode::Read);
+        if (ReadTransferHeader(file, count) != HeaderCheck::Valid) {
+            ctx.err << "File Validation Failed.\n";
+            return std::nullopt;
+        }
+        return file;
+    } catch (const FileException& e) {
+        ctx.err << e.what() << "\n";
+        return std::nullopt;
+    }
+}
+
+}  // namespace parvox::cli

@@ -1,0 +1,100 @@
+#include "transfer/reader.h"
+
+#include "platform/filetime.h"
+#include "transfer/address.h"
+#include "transfer/digest.h"
+
+#include <cstring>
+
+namespace parvox {
+
+std::string ReadTransferLine(File& file, LineVariant variant, bool* complete) {
+    std::string line;
+    uint8_t byte = 0;
+    bool sawLineFeed = false;
+    while (file.ReadByte(byte)) {
+        if (byte == '\n') {
+            sawLineFeed = true;
+            break;
+        }
+        if (variant == LineVariant::Mobile) {
+            if (byte == '\r') continue;
+            if (line.size() >= kMobileLineLimit) continue;  // the rest of a long line is dropped
+        }
+        line += static_cast<char>(byte);
+    }
+    if (complete) *complete = sawLineFeed;
+    return line;
+}
+
+bool ReadTransferText(File& file, uint32_t length, std::string& out) {
+    const uint64_t available = file.Remaining();
+    const size_t wanted = static_cast<size_t>(std::min<uint64_t>(length, available));
+    std::string buffer(wanted, '\0');
+    const size_t got = wanted ? file.Read(buffer.data(), wanted) : 0;
+    buffer.resize(got);
+    const size_t zero = buffer.find('\0');
+    if (zero != std::string::npos) buffer.resize(zero);
+    out = std::move(buffer);
+    return got == length;
+}
+
+HeaderCheck ReadTransferHeader(File& file, uint32_t& count) {
+    const uint64_t length = file.Length();
+    ValidationDigest header{};
+    const size_t got = file.Read(header.data(), header.size());
+    if (got != header.size() || !HeaderMatchesLength(header, length))
+        return HeaderCheck::ValidationFailed;
+    if (!file.ReadU32(count)) return HeaderCheck::ValidationFailed;
+    return HeaderCheck::Valid;
+}
+
+namespace {
+void FillCalendarTime(uint32_t low, uint32_t high, int64_t& out) {
+    int64_t t = 0;
+    out = FileTimeToCalendarTime(FileTime{low, high}, t) ? t : 0;
+}
+}  // namespace
+
+RecordRead ReadTransferRecord(File& file, CSmsRec& rec, CSmsRecRecipients& recipients,
+                              bool* senderMatched) {
+    rec = CSmsRec{};
+    recipients.clear();
+    rec.MsgClass = ReadTransferLine(file, LineVariant::Manager);
+    rec.Folder = ReadTransferLine(file, LineVariant::Manager);
+    uint32_t flags = 0, size = 0;
+    if (!file.ReadU32(rec.LWMTime) || !file.ReadU32(rec.HWMTime) || !file.ReadU32(rec.LWDTime) ||
+        !file.ReadU32(rec.HWDTime) || !file.ReadU32(flags) || !file.ReadU32(size))
+        return RecordRead::Truncated;
+    FillCalendarTime(rec.LWMTime, rec.HWMTime, rec.MTime);
+    FillCalendarTime(rec.LWDTime, rec.HWDTime, rec.DTime);
+    rec.MsgFlag = static_cast<int32_t>(flags);
+    rec.MsgSize = static_cast<int32_t>(size);
+
+    const std::string recipientLine = ReadTransferLine(file, LineVariant::Manager);
+    for (std::string_view segment : SplitRecipientLine(recipientLine)) {
+        AddressEntry entry;
+        if (!ParseRecipientEntry(segment, entry)) continue;  // unmatched entries are dropped
+        CSmsRecRecipient r;
+        r.RecName = std::move(entry.name);
+        r.RecAddress = std::move(entry.address);
+        r.RecFlag = entry.type;
+        recipients.push_back(std::move(r));
+    }
+
+    const std::string senderLine = ReadTransferLine(file, LineVariant::Manager);
+    std::string name, address;
+    const bool matched = ParseSenderText(senderLine, name, address);
+    if (matched) {
+        rec.Sender = std::move(name);
+        rec.SendAddress = std::move(address);
+    }
+    if (senderMatched) *senderMatched = matched;
+
+    uint32_t length = 0;
+    if (!file.ReadU32(length)) return RecordRead::Truncated;
+    if (!ReadTransferText(file, length, rec.Subject)) return RecordRead::Truncated;
+    return RecordRead::Ok;
+}
+
+}  // namespace parvox

@@ -1,0 +1,44 @@
+// Reading transfer files. Nothing here trusts the sizes in the file: a line or a text can never
+// take more memory than what is left of the file, and a record that the end of the file cuts
+// short is reported as truncated.
+#pragma once
+
+#include "platform/file.h"
+#include "transfer/record.h"
+
+#include <cstdint>
+#include <string>
+
+namespace parvox {
+
+enum class LineVariant {
+    Manager,  // keeps every byte but the LF; no length limit
+    Mobile,   // drops every CR; keeps at most kMobileLineLimit bytes and skips the rest
+};
+
+inline constexpr size_t kMobileLineLimit = 1023;
+
+// Reads up to and including the next LF (or to the end of the file) and returns the line's
+// bytes without the LF. `complete` is false when the file ended before an LF.
+std::string ReadTransferLine(File& file, LineVariant variant, bool* complete = nullptr);
+
+// Reads a counted text of `length` bytes and keeps it up to the first zero byte. Returns false
+// when the file holds fewer than `length` bytes; nothing larger than the rest of the file is
+// ever allocated.
+bool ReadTransferText(File& file, uint32_t length, std::string& out);
+
+enum class HeaderCheck { Valid, ValidationFailed };
+
+// Reads the 16 header bytes and compares them with the digest of the file's length; on success
+// also reads the record count. A file too short to hold header and count fails validation.
+HeaderCheck ReadTransferHeader(File& file, uint32_t& count);
+
+enum class RecordRead { Ok, Truncated };
+
+// The PC program's record reader: lines in the Manager variant, unmatched recipient entries
+// dropped, an unmatched sender left empty, calendar times filled where the FILETIMEs allow.
+// `senderMatched`, when given, tells whether the sender line matched the sender pattern.
+RecordRead ReadTransferRecord(File& file, CSmsRec& rec, CSmsRecRecipients& recipients,
+                              bool* senderMatched = nullptr);
+
+}  // namespace parvox

@@ -1,0 +1,167 @@
+#include "transfer/reader.h"
+#include "tests/support/temp_dir.h"
+#include "tests/support/time_zone.h"
+#include "tests/support/transfer_bytes.h"
+
+#include <gtest/gtest.h>
+
+namespace parvox {
+namespace {
+
+using test::TempDir;
+using test::TransferBytes;
+using test::WriteAll;
+
+class ReaderTest : public ::testing::Test {
+protected:
+    File Open(const std::string& bytes) {
+        const std::string path = dir_.File("t.pvx");
+        WriteAll(path, bytes);
+        return File(path, File::Mode::Read);
+    }
+    TempDir dir_;
+    test::ScopedTimeZone tz_{"UTC"};
+};
+
+TEST_F(ReaderTest, LineVariants) {
+    const std::string longLine(1500, 'z');
+    File f = Open("a\rb\r\nnext\n" + longLine + "\nlast\r");
+    EXPECT_EQ(ReadTransferLine(f, LineVariant::Manager), "a\rb\r");  // the PC keeps CRs
+    f.Seek(0);
+    EXPECT_EQ(ReadTransferLine(f, LineVariant::Mobile), "ab");  // the phone drops them
+    EXPECT_EQ(ReadTransferLine(f, LineVariant::Mobile), "next");
+    EXPECT_EQ(ReadTransferLine(f, LineVariant::Mobile), std::string(1023, 'z'));
+    bool complete = true;
+    EXPECT_EQ(ReadTransferLine(f, LineVariant::Mobile, &complete), "last");  // ends at EOF
+    EXPECT_FALSE(complete);
+    EXPECT_EQ(ReadTransferLine(f, LineVariant::Mobile, &complete), "");
+
+    File g = Open(longLine + "\n");
+    EXPECT_EQ(ReadTransferLine(g, LineVariant::Manager, &complete), longLine);
+    EXPECT_TRUE(complete);
+}
+
+TEST_F(ReaderTest, HeaderValidation) {
+    TransferBytes empty;
+    File ok = Open(empty.File(0));
+    uint32_t count = 99;
+    EXPECT_EQ(ReadTransferHeader(ok, count), HeaderCheck::Valid);
+    EXPECT_EQ(count, 0u);
+
+    File bad = Open(empty.FileWithBadDigest(0));
+    EXPECT_EQ(ReadTransferHeader(bad, count), HeaderCheck::ValidationFailed);
+
+    // One byte more or less than the digest was made for fails.
+    File longer = Open(empty.File(0) + "x");
+    EXPECT_EQ(ReadTransferHeader(longer, count), HeaderCheck::ValidationFailed);
+    File shortFile = Open(empty.File(0).substr(0, 10));
+    EXPECT_EQ(ReadTransferHeader(shortFile, count), HeaderCheck::ValidationFailed);
+    File nothing = Open("");
+    EXPECT_EQ(ReadTransferHeader(nothing, count), HeaderCheck::ValidationFailed);
+}
+
+TEST_F(ReaderTest, ChangedRecordBytesOfSameLengthStillValidate) {
+    TransferBytes b;
+    b.Record("IPM.SMStext", "Inbox", 1, 2, 3, 4, 5, 6, "", "\"A\" <1>", "hello");
+    std::string file = b.File(1);
+    file[file.size() - 1] = 'O';
+    File f = Open(file);
+    uint32_t count = 0;
+    EXPECT_EQ(ReadTransferHeader(f, count), HeaderCheck::Valid);
+}
+
+TEST_F(ReaderTest, ManagerRecordFields) {
+    const int64_t delivered = 1276605296;  // 2010-06-15 12:34:56 UTC
+    TransferBytes b;
+    b.Record("IPM.SMStext", "Inbox\\Family", test::LowWordOf(delivered - 60),
+             test::HighWordOf(delivered - 60), test::LowWordOf(delivered),
+             test::HighWordOf(delivered), 0x80000001u, 0xFFFFFFFFu,
+             "\"Bob\" <555> 1;\"Carl\" <556>;;\"\" <557> 2", "\"Anna\" <+4912345>",
+             std::string("Hi\r\nthere\n", 11));
+    File f = Open(b.File(1));
+    uint32_t count = 0;
+    ASSERT_EQ(ReadTransferHeader(f, count), HeaderCheck::Valid);
+    ASSERT_EQ(count, 1u);
+    CSmsRec rec;
+    CSmsRecRecipients recipients;
+    bool senderMatched = false;
+    ASSERT_EQ(ReadTransferRecord(f, rec, recipients, &senderMatched), RecordRead::Ok);
+    EXPECT_EQ(rec.MsgClass, "IPM.SMStext");
+    EXPECT_EQ(rec.Folder, "Inbox\\Family");
+    EXPECT_EQ(rec.MTime, delivered - 60);
+    EXPECT_EQ(rec.DTime, delivered);
+    EXPECT_EQ(rec.LWDTime, test::LowWordOf(delivered));
+    EXPECT_EQ(rec.HWDTime, test::HighWordOf(delivered));
+    EXPECT_EQ(rec.MsgFlag, static_cast<int32_t>(0x80000001u));
+    EXPECT_EQ(rec.MsgSize, -1);
+    EXPECT_TRUE(senderMatched);
+    EXPECT_EQ(rec.Sender, "Anna");
+    EXPECT_EQ(rec.SendAddress, "+4912345");
+    EXPECT_EQ(rec.Subject, "Hi\r\nthere\n");  // the trailing LF stays
+    ASSERT_EQ(recipients.size(), 2u);  // the entry without type and the empty one are dropped
+    EXPECT_EQ(recipients[0].RecName, "Bob");
+    EXPECT_EQ(recipients[0].RecFlag, 1);
+    EXPECT_EQ(recipients[1].RecAddress, "557");
+    EXPECT_EQ(recipients[1].RecFlag, 2);
+}
+
+TEST_F(ReaderTest, UnmatchedSenderZeroTimesAndZeroByteInText) {
+    TransferBytes b;
+    b.Record("any class", "", 0, 0, 0, 0, 0, 0, "", "+4912345", std::string("ab\0cd", 5));
+    File f = Open(b.File(1));
+    uint32_t count = 0;
+    ASSERT_EQ(ReadTransferHeader(f, count), HeaderCheck::Valid);
+    CSmsRec rec;
+    CSmsRecRecipients recipients;
+    bool senderMatched = true;
+    ASSERT_EQ(ReadTransferRecord(f, rec, recipients, &senderMatched), RecordRead::Ok);
+    EXPECT_FALSE(senderMatched);
+    EXPECT_EQ(rec.Sender, "");
+    EXPECT_EQ(rec.SendAddress, "");
+    EXPECT_EQ(rec.MTime, 0);  // 1601 is no calendar time
+    EXPECT_EQ(rec.DTime, 0);
+    EXPECT_EQ(rec.Subject, "ab");
+    EXPECT_TRUE(recipients.empty());
+}
+
+TEST_F(ReaderTest, EveryCutOfARecordIsTruncated) {
+    TransferBytes b;
+    b.Record("IPM.SMStext", "Inbox", 1, 2, 3, 4, 5, 6, "\"B\" <1> 1", "\"A\" <1>", "hello");
+    const std::string whole = b.File(1);
+    for (size_t cut = 20; cut < whole.size(); ++cut) {
+        File f = Open(whole.substr(0, cut));
+        f.Seek(20);
+        CSmsRec rec;
+        CSmsRecRecipients recipients;
+        EXPECT_EQ(ReadTransferRecord(f, rec, recipients), RecordRead::Truncated) << cut;
+    }
+}
+
+TEST_F(ReaderTest, OversizedTextLengthAllocatesNothingBeyondTheFile) {
+    TransferBytes b;
+    b.Line("IPM.SMStext").Line("Inbox").U32(0).U32(0).U32(0).U32(0).U32(0).U32(0);
+    b.Line("").Line("\"A\" <1>").U32(0xFFFFFFFFu).Raw("short");
+    File f = Open(b.File(1));
+    uint32_t count = 0;
+    ASSERT_EQ(ReadTransferHeader(f, count), HeaderCheck::Valid);
+    CSmsRec rec;
+    CSmsRecRecipients recipients;
+    EXPECT_EQ(ReadTransferRecord(f, rec, recipients), RecordRead::Truncated);
+    EXPECT_EQ(rec.Subject, "short");
+}
+
+TEST_F(ReaderTest, CountBeyondTheRecordsStopsAtEndOfFile) {
+    TransferBytes b;
+    b.Record("IPM.SMStext", "Inbox", 0, 0, 0, 0, 0, 0, "", "\"A\" <1>", "x");
+    File f = Open(b.File(5));
+    uint32_t count = 0;
+    ASSERT_EQ(ReadTransferHeader(f, count), HeaderCheck::Valid);
+    EXPECT_EQ(count, 5u);
+    CSmsRec rec;
+    CSmsRecRecipients recipients;
+    EXPECT_EQ(ReadTransferRecord(f, rec, recipients), RecordRead::Ok);
+    EXPECT_EQ(ReadTransferRecord(f, rec, recipients), RecordRead::Truncated);
+}
+
+}  // namespace
+}  // namespace parvox

@@ -34,6 +34,18 @@ std::string ResolvedCodePage() {
     return g_codePage;
 }
 
+// Opening a converter per call is measurable over a hundred thousand messages, so each thread
+// keeps the one for the code page in force.
+UConverter* CachedConverter(const std::string& name) {
+    thread_local std::string cachedName;
+    thread_local ConverterPtr cached;
+    if (!cached || cachedName != name) {
+        cached = OpenConverter(name);
+        cachedName = cached ? name : std::string();
+    }
+    return cached.get();
+}
+
 bool IsUtf8Name(std::string_view name) {
     return ucnv_compareNames(std::string(name).c_str(), "UTF-8") == 0;
 }
@@ -87,7 +99,7 @@ std::string WideToAnsi(std::u16string_view text, bool precompose) {
         source.toUTF8String(out);
         return out;
     }
-    ConverterPtr conv = OpenConverter(name);
+    UConverter* conv = CachedConverter(name);
     if (!conv) {
         std::string out;
         source.toUTF8String(out);
@@ -95,12 +107,12 @@ std::string WideToAnsi(std::u16string_view text, bool precompose) {
     }
     std::string out(static_cast<size_t>(source.length()) * 4 + 8, '\0');
     UErrorCode status = U_ZERO_ERROR;
-    int32_t n = ucnv_fromUChars(conv.get(), out.data(), static_cast<int32_t>(out.size()),
+    int32_t n = ucnv_fromUChars(conv, out.data(), static_cast<int32_t>(out.size()),
                                 source.getBuffer(), source.length(), &status);
     if (status == U_BUFFER_OVERFLOW_ERROR) {
         out.assign(static_cast<size_t>(n) + 1, '\0');
         status = U_ZERO_ERROR;
-        n = ucnv_fromUChars(conv.get(), out.data(), static_cast<int32_t>(out.size()),
+        n = ucnv_fromUChars(conv, out.data(), static_cast<int32_t>(out.size()),
                             source.getBuffer(), source.length(), &status);
     }
     if (U_FAILURE(status)) return {};
@@ -111,17 +123,17 @@ std::string WideToAnsi(std::u16string_view text, bool precompose) {
 std::u16string AnsiToWide(std::string_view bytes) {
     const std::string name = ResolvedCodePage();
     if (IsUtf8Name(name)) return Utf8ToWide(bytes);
-    ConverterPtr conv = OpenConverter(name);
+    UConverter* conv = CachedConverter(name);
     if (!conv) return Utf8ToWide(bytes);
     std::u16string out(bytes.size() * 2 + 2, u'\0');
     UErrorCode status = U_ZERO_ERROR;
-    int32_t n = ucnv_toUChars(conv.get(), reinterpret_cast<UChar*>(out.data()),
+    int32_t n = ucnv_toUChars(conv, reinterpret_cast<UChar*>(out.data()),
                               static_cast<int32_t>(out.size()), bytes.data(),
                               static_cast<int32_t>(bytes.size()), &status);
     if (status == U_BUFFER_OVERFLOW_ERROR) {
         out.assign(static_cast<size_t>(n) + 1, u'\0');
         status = U_ZERO_ERROR;
-        n = ucnv_toUChars(conv.get(), reinterpret_cast<UChar*>(out.data()),
+        n = ucnv_toUChars(conv, reinterpret_cast<UChar*>(out.data()),
                           static_cast<int32_t>(out.size()), bytes.data(),
                           static_cast<int32_t>(bytes.size()), &status);
     }

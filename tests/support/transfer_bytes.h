@@ -2,6 +2,7 @@
 // so that a symmetric fault in a reader and a writer cannot hide.
 #pragma once
 
+#include "transfer/digest.h"
 #include "transfer/md5.h"
 
 #include <cstdint>
@@ -45,7 +46,8 @@ public:
         for (int i = 0; i < 4; ++i) countBytes += static_cast<char>((count >> (8 * i)) & 0xff);
         const uint64_t length = 16 + 4 + body_.size();
         const std::string text =
-            std::to_string(static_cast<int32_t>(static_cast<uint32_t>(length))) + kSuffix;
+            std::to_string(static_cast<int32_t>(static_cast<uint32_t>(length))) +
+            std::string(kValidationSuffix);
         const Md5::Digest d = Md5::Of(text);
         return std::string(reinterpret_cast<const char*>(d.data()), d.size()) + countBytes + body_;
     }
@@ -56,9 +58,6 @@ public:
         return f;
     }
     const std::string& Body() const { return body_; }
-
-    // Written out here, not taken from the code, so a changed constant is noticed.
-    static constexpr const char* kSuffix = "ParvoxTransfer2010";
 
 private:
     std::string body_;

@@ -1,0 +1,104 @@
+#include "manager/database/export.h"
+
+#include "manager/database/changes.h"
+#include "manager/database/records.h"
+#include "manager/database/strings.h"
+#include "platform/replace_file.h"
+#include "transfer/text_listing.h"
+#include "transfer/writer.h"
+
+#include <filesystem>
+#include <optional>
+
+namespace parvox {
+namespace {
+
+std::string WholeFailure(const std::string& error) {
+    return std::string(strings::kIds107ExportError) + ", " + error;
+}
+
+std::string RecordFailure(size_t number, const std::string& error) {
+    return "No." + std::to_string(number) + ", " + strings::kIds107ExportError + ", " + error;
+}
+
+std::unique_ptr<CSqliteList> QueryRecipients(CSqliteDb& db, int32_t msgId) {
+    return SqliteQuery(db, kRecipientsSql, {CSqliteParam::Int64(msgId)});
+}
+
+CSmsRecRecipients ToRecipients(const CSqliteList& rows) {
+    CSmsRecRecipients out;
+    out.reserve(rows.size());
+    for (const CSqliteRow& row : rows) out.push_back(RecipientFromRow(row));
+    return out;
+}
+
+// Writes the records; an empty outcome when all went well.
+std::optional<Outcome> WriteTransfer(CSqliteDb& db, File& file) {
+    WriteTransferPlaceholder(file);
+    file.Flush();
+    int32_t count = 0;
+    if (SqliteQueryInt(db, kCountMessagesSql, count) == -1)
+        return Outcome{WholeFailure(db.lastError), true};
+    file.WriteU32(static_cast<uint32_t>(count));
+    const auto rows = SqliteQuery(db, kAllMessagesSql);
+    if (!rows) return Outcome{WholeFailure(db.lastError), true};
+    if (rows->size() != static_cast<size_t>(count)) {
+        // The count and the rows were read apart; the file must hold what its count says.
+        RewriteTransferCount(file, static_cast<uint32_t>(rows->size()));
+    }
+    for (size_t i = 0; i < rows->size(); ++i) {
+        const CSmsRec rec = RecFromRow((*rows)[i]);
+        const auto recipients = QueryRecipients(db, rec.MsgID);
+        if (!recipients) return Outcome{RecordFailure(i + 1, db.lastError), true};
+        WriteTransferRecord(file, rec, ToRecipients(*recipients));
+    }
+    FinishTransferFile(file);
+    return std::nullopt;
+}
+
+std::optional<Outcome> WriteText(CSqliteDb& db, File& file) {
+    const auto rows = SqliteQuery(db, kAllMessagesSql);
+    if (!rows) return Outcome{WholeFailure(db.lastError), true};
+    for (size_t i = 0; i < rows->size(); ++i) {
+        const CSmsRec rec = RecFromRow((*rows)[i]);
+        file.Write(ManagerSenderLine(rec));
+        const auto recipients = QueryRecipients(db, rec.MsgID);
+        if (!recipients) return Outcome{RecordFailure(i + 1, db.lastError), true};
+        file.Write(ManagerRecipientLine(ToRecipients(*recipients)));
+        file.Write(ManagerTimeLine(rec));
+        file.Write(ManagerContentLine(rec));
+    }
+    file.Flush();
+    return std::nullopt;
+}
+
+}  // namespace
+
+ExportForm ExportFormFor(const std::string& path) {
+    return std::filesystem::path(path).extension().string() == ".txt" ? ExportForm::Text
+                                                                       : ExportForm::Transfer;
+}
+
+Outcome ExportDatabase(CSqliteDb& db, const std::string& path) {
+    try {
+        ReplaceFile out(path);
+        const auto failure = ExportFormFor(path) == ExportForm::Text ? WriteText(db, out.Output())
+                                                                     : WriteTransfer(db, out.Output());
+        if (failure) return *failure;  // the temporary file goes, the target stays as it was
+        out.Commit();
+        return {strings::kIds108ExportSucceeded, false};
+    } catch (const FileException& e) {
+        return {e.what(), true};
+    }
+}
+
+Outcomes DeleteAllMessages(CSqliteDb& db) {
+    Outcomes messages;
+    BeginTransaction(db);
+    RunChange(db, "delete from msgrec", {}, messages);
+    RunChange(db, "delete from smsmsg", {}, messages);
+    CommitChanges(db, messages);
+    return messages;
+}
+
+}  // namespace parvox

@@ -1,0 +1,103 @@
+#include "manager/database/import.h"
+
+#include "manager/database/strings.h"
+#include "platform/file.h"
+#include "transfer/reader.h"
+#include "transfer/time_text.h"
+
+namespace parvox {
+namespace {
+
+std::string RecordFailure(int number, const char* what, const std::string& error) {
+    return "No." + std::to_string(number) + " " + what + ", " + error;
+}
+
+std::string TimeTextOrEmpty(int64_t t) { return t == 0 ? std::string() : FormatTimeText(t); }
+
+}  // namespace
+
+Outcome ImportRecord(CSqliteDb& db, int number, CSmsRec& rec, CSmsRecRecipients& recipients) {
+    const CSqliteParams key = {
+        CSqliteParam::TextOrNull(rec.SendAddress), CSqliteParam::TextOrNull(rec.Sender),
+        CSqliteParam::TextOrNull(rec.Subject),     CSqliteParam::TextOrNull(rec.MsgClass),
+        CSqliteParam::TextOrNull(rec.Folder),      CSqliteParam::Word(rec.LWDTime),
+        CSqliteParam::Word(rec.HWDTime),           CSqliteParam::IntOrNull(rec.MsgFlag)};
+    int32_t found = 0;
+    const int dup = SqliteQueryInt(db, kDuplicateSql, found, key);
+    if (dup == -1) {
+        const std::string error = db.lastError;
+        RollbackTransaction(db);
+        return {RecordFailure(number, strings::kIds101SmsImportFailed, error), true};
+    }
+    if (dup == 0) return {};  // already stored
+
+    const std::string mtime = TimeTextOrEmpty(rec.MTime);
+    const std::string dtime = TimeTextOrEmpty(rec.DTime);
+    const CSqliteParams insert = {
+        CSqliteParam::TextOrNull(rec.SendAddress), CSqliteParam::TextOrNull(rec.Sender),
+        CSqliteParam::TextOrNull(rec.Subject),     CSqliteParam::TextOrNull(rec.MsgClass),
+        CSqliteParam::TextOrNull(rec.Folder),      CSqliteParam::TextOrNull(mtime),
+        CSqliteParam::TextOrNull(dtime),           CSqliteParam::IntOrNull(rec.MsgFlag),
+        CSqliteParam::Word(rec.LWMTime),           CSqliteParam::Word(rec.HWMTime),
+        CSqliteParam::Word(rec.LWDTime),           CSqliteParam::Word(rec.HWDTime),
+        CSqliteParam::Word(static_cast<uint32_t>(rec.MsgSize))};
+    int32_t newKey = 0;
+    if (!SqliteExec(db, kInsertMessageSql, insert) ||
+        SqliteQueryInt(db, kNewKeySql, newKey) != 0) {
+        const std::string error = db.lastError;
+        RollbackTransaction(db);
+        return {RecordFailure(number, strings::kIds101SmsImportFailed, error), true};
+    }
+    rec.MsgID = newKey;
+    for (CSmsRecRecipient& r : recipients) {
+        r.MsgID = newKey;
+        const CSqliteParams params = {
+            CSqliteParam::TextOrNull(r.RecAddress), CSqliteParam::TextOrNull(r.RecName),
+            CSqliteParam::IntOrNull(r.RecFlag), CSqliteParam::Int(r.MsgID)};
+        if (!SqliteExec(db, kInsertRecipientSql, params)) {
+            const std::string error = db.lastError;
+            RollbackTransaction(db);
+            return {RecordFailure(number, strings::kIds104ContactsImportError, error), true};
+        }
+    }
+    return {};
+}
+
+Outcome ImportTransferFile(CSqliteDb& db, const std::string& path) {
+    const int32_t depthBefore = db.transactionDepth;
+    try {
+        File file(path, File::Mode::Read);
+        uint32_t count = 0;
+        if (ReadTransferHeader(file, count) != HeaderCheck::Valid)
+            return {strings::kIds102FileValidationFailed, true};
+
+        BeginTransaction(db);
+        CSmsRec rec;
+        CSmsRecRecipients recipients;
+        for (uint32_t i = 1; i <= count; ++i) {
+            const int number = static_cast<int>(i);
+            if (ReadTransferRecord(file, rec, recipients) != RecordRead::Ok) {
+                // A record cut short by the end of the file fails like any other record.
+                RollbackTransaction(db);
+                return {RecordFailure(number, strings::kIds101SmsImportFailed,
+                                      "unexpected end of file"),
+                        true};
+            }
+            Outcome o = ImportRecord(db, number, rec, recipients);
+            if (o.error) return o;
+        }
+        CommitTransaction(db);
+        if (db.transactionDepth > depthBefore) {
+            // The commit failed: nothing of the file is stored, so this is no success.
+            const std::string error = db.lastError;
+            RollbackTransaction(db);
+            return {std::string(strings::kIds101SmsImportFailed) + ", " + error, true};
+        }
+        return {strings::kIds103ImportSucceeded, false};
+    } catch (const FileException& e) {
+        if (db.transactionDepth > depthBefore) RollbackTransaction(db);
+        return {e.what(), true};
+    }
+}
+
+}  // namespace parvox

@@ -1,0 +1,35 @@
+// Import of a transfer file (*.pvx from the PC, *.bak from the phone: one format) into the
+// database, skipping messages that are already stored. All records go in inside one transaction;
+// the first failing record undoes the whole file.
+#pragma once
+
+#include "manager/database/outcome.h"
+#include "manager/database/sqlite_db.h"
+#include "transfer/record.h"
+
+#include <string>
+
+namespace parvox {
+
+// The statements of the import, as it runs them.
+inline constexpr const char* kInsertMessageSql =
+    "insert into SMSMsg(SendAddress, Sender, Subject, MsgClass, Folder, MTime, DTime, MsgFlag, "
+    "LWMTime, HWMTime, LWDTime, HWDTime, msgsize) values(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)";
+inline constexpr const char* kInsertRecipientSql =
+    "insert into MsgRec(RecAddress, RecName, RecFlag, MsgID) values(?, ?, ?, ?)";
+inline constexpr const char* kNewKeySql =
+    "select MsgID from SMSMsg order by MsgID desc limit 0, 1";
+// A stored NULL matches an incoming value that would be stored as NULL, hence "is".
+inline constexpr const char* kDuplicateSql =
+    "select MsgID from SMSMsg where SendAddress is ? and Sender is ? and Subject is ? and "
+    "MsgClass is ? and Folder is ? and LWDTime is ? and HWDTime is ? and MsgFlag is ? "
+    "limit 1";
+
+// Outcome of one record: empty text when it went in or was already stored.
+Outcome ImportRecord(CSqliteDb& db, int number, CSmsRec& rec, CSmsRecRecipients& recipients);
+
+// Imports the file: "Import Succeeded." (not an error), or the failure's message (an error):
+// "File Validation Failed.", "No.%d %s, %s", or the file error's text.
+Outcome ImportTransferFile(CSqliteDb& db, const std::string& path);
+
+}  // namespace parvox

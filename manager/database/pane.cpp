@@ -1,0 +1,128 @@
+#include "manager/database/pane.h"
+
+#include "manager/database/records.h"
+#include "transfer/time_text.h"
+
+namespace parvox {
+
+int32_t PageCountFor(int32_t messages) {
+    return messages <= 0 ? 0 : (messages + kPageSize - 1) / kPageSize;
+}
+
+PageState FirstPageState(int32_t messages) {
+    const int32_t pages = PageCountFor(messages);
+    return {pages, pages >= 1 ? 1 : 0};
+}
+
+PageState RefreshedPageState(PageState old, int32_t messages) {
+    PageState s{PageCountFor(messages), old.currentPage};
+    if (s.pageCount == 0)
+        s.currentPage = 0;
+    else if (s.currentPage == 0)
+        s.currentPage = 1;
+    else if (s.currentPage > s.pageCount)
+        s.currentPage = s.pageCount;
+    return s;
+}
+
+int CountSelection(CSqliteDb& db, const PaneSelection& sel, int32_t& count) {
+    if (sel.mode == ViewMode::Contact) {
+        const std::string& a = sel.contactAddress;
+        return SqliteQueryInt(db, kContactCountSql, count,
+                              {CSqliteParam::Text(a), CSqliteParam::Text(a), CSqliteParam::Text(a)});
+    }
+    return SqliteQueryInt(db, kFolderPageCountSql, count, {CSqliteParam::Text(sel.folderPattern)});
+}
+
+namespace {
+std::optional<Outcome> Recount(CSqliteDb& db, const PaneSelection& sel, PageState& state,
+                               bool first) {
+    if (sel.mode == ViewMode::None) return std::nullopt;
+    int32_t count = 0;
+    const int rc = CountSelection(db, sel, count);
+    if (rc == -1) return Outcome{db.lastError, true};
+    if (rc == 1) count = 0;
+    state = first ? FirstPageState(count) : RefreshedPageState(state, count);
+    return std::nullopt;
+}
+}  // namespace
+
+std::optional<Outcome> ShowFirstPage(CSqliteDb& db, const PaneSelection& sel, PageState& state) {
+    return Recount(db, sel, state, true);
+}
+
+std::optional<Outcome> RefreshPage(CSqliteDb& db, const PaneSelection& sel, PageState& state) {
+    return Recount(db, sel, state, false);
+}
+
+std::string SenderText(const CSmsRec& rec) {
+    if (rec.SendAddress.empty()) return {};
+    return rec.Sender + "<" + rec.SendAddress + "> ";
+}
+
+std::string RecipientsText(const CSmsRecRecipients& recipients) {
+    std::string text;
+    for (const auto& r : recipients) text += ";\"" + r.RecName + "\"<" + r.RecAddress + ">";
+    return text.empty() ? text : text.substr(1);
+}
+
+std::string TimeText(const CSmsRec& rec) {
+    // Without a stored delivery time there is no time to show (not the first second of 1970).
+    return rec.DTime == 0 ? std::string() : FormatTimeText(rec.DTime);
+}
+
+bool IsSent(const CSmsRec& rec) { return rec.Folder.rfind("Sentedbox", 0) == 0; }
+
+MessageTexts TextsOf(CSqliteDb& db, const CSmsRec& rec) {
+    MessageTexts t;
+    t.sender = SenderText(rec);
+    if (const auto rows = SqliteQuery(db, kMessageRecipientsSql, {CSqliteParam::Int64(rec.MsgID)})) {
+        CSmsRecRecipients recipients;
+        for (const CSqliteRow& row : *rows) recipients.push_back(RecipientFromRow(row));
+        t.recipients = RecipientsText(recipients);
+    }
+    t.time = TimeText(rec);
+    t.sent = IsSent(rec);
+    return t;
+}
+
+PageLoad LoadPage(CSqliteDb& db, const PaneSelection& sel, const PageState& state) {
+    PageLoad load;
+    if (sel.mode == ViewMode::None) return load;
+    const int32_t offset = (state.currentPage - 1) * kPageSize;
+    std::unique_ptr<CSqliteList> rows;
+    if (sel.mode == ViewMode::Contact) {
+        const std::string& a = sel.contactAddress;
+        rows = SqliteQuery(db, kContactPageSql,
+                           {CSqliteParam::Text(a), CSqliteParam::Text(a), CSqliteParam::Text(a),
+                            CSqliteParam::Int(offset), CSqliteParam::Int(kPageSize)});
+    } else {
+        rows = SqliteQuery(db, kFolderPageSql,
+                           {CSqliteParam::Text(sel.folderPattern), CSqliteParam::Int(offset),
+                            CSqliteParam::Int(kPageSize)});
+    }
+    if (!rows) {
+        load.failure = Outcome{db.lastError, true};
+        return load;
+    }
+    load.messages.reserve(rows->size());
+    for (const CSqliteRow& row : *rows) {
+        CSmsRec rec = RecFromRow(row);
+        MessageTexts texts = TextsOf(db, rec);
+        load.messages.push_back({std::move(rec), std::move(texts)});
+    }
+    return load;
+}
+
+ListRow MakeListRow(ViewMode mode, const PageMessage& m) {
+    ListRow row;
+    const bool contact = mode == ViewMode::Contact;
+    row.sender = contact && m.texts.sent ? std::string() : m.texts.sender;
+    row.recipients = contact && !m.texts.sent ? std::string() : m.texts.recipients;
+    row.time = m.texts.time;
+    row.msgId = std::to_string(m.rec.MsgID);
+    row.content = m.rec.Subject;
+    return row;
+}
+
+}  // namespace parvox

@@ -1,0 +1,98 @@
+// The data of the message pane: the counts and pages of a folder or a contact (50 messages a
+// page, oldest first), the paging rules, and the sender, recipients and time texts and the
+// direction of a message.
+#pragma once
+
+#include "manager/database/outcome.h"
+#include "manager/database/sqlite_db.h"
+#include "transfer/record.h"
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace parvox {
+
+inline constexpr int32_t kPageSize = 50;
+
+inline constexpr const char* kContactCountSql =
+    "select count(*) from SMSMsg where (sendaddress = ? or (msgid in (select msgid from msgrec "
+    "where recaddress = ? or recaddress in (select name from nametable where address = ?) ))) "
+    "and (folder like 'Inbox%' or folder like 'Sentedbox%')";
+inline constexpr const char* kFolderPageCountSql = "select count(*) from smsmsg where folder like ?";
+inline constexpr const char* kContactPageSql =
+    "select * from SMSMsg where (sendaddress = ? or (msgid in (select msgid from msgrec where "
+    "recaddress = ? or recaddress in (select name from nametable where address = ?) ))) and "
+    "(folder like 'Inbox%' or folder like 'Sentedbox%') order by DTIME asc limit ?, ?";
+inline constexpr const char* kFolderPageSql =
+    "select * from smsmsg where folder like ? order by DTIME asc limit ?, ?";
+inline constexpr const char* kMessageRecipientsSql = "select * from msgrec where msgid = ?";
+
+enum class ViewMode { None = 0, Contact = 1, Folder = 2 };
+
+// What the pane shows: a contact's conversation or a folder.
+struct PaneSelection {
+    ViewMode mode = ViewMode::None;
+    std::string contactAddress;
+    std::string folderPattern;  // "Draft%", "Inbox%", "Outbox%", "Sentedbox%", "Wastebox%"
+};
+
+struct PageState {
+    int32_t pageCount = 0;
+    int32_t currentPage = 0;  // 1-based; 0 when there is none
+    friend bool operator==(const PageState&, const PageState&) = default;
+};
+
+// Pages for a message count: rounded up, 0 messages give 0 pages.
+int32_t PageCountFor(int32_t messages);
+// Page 1 of the new count (0 when there are no pages).
+PageState FirstPageState(int32_t messages);
+// Keeps the current page where possible: 0 without pages, 1 when it was 0, the last page when
+// it was beyond it.
+PageState RefreshedPageState(PageState old, int32_t messages);
+
+// The selection's count through SqliteQueryInt (0 value, 1 none, -1 failure).
+int CountSelection(CSqliteDb& db, const PaneSelection& selection, int32_t& count);
+
+// ShowFirstPage / RefreshPage: recount and set the state. With no mode nothing happens. A failed
+// count leaves the state alone and gives the error text alone.
+std::optional<Outcome> ShowFirstPage(CSqliteDb& db, const PaneSelection& selection,
+                                     PageState& state);
+std::optional<Outcome> RefreshPage(CSqliteDb& db, const PaneSelection& selection,
+                                   PageState& state);
+
+// The texts of one message as the pane shows them.
+struct MessageTexts {
+    std::string sender;      // Sender<SendAddress> and one space; empty without an address
+    std::string recipients;  // "name"<address> joined by ";"
+    std::string time;        // local delivery time; empty without one
+    bool sent = false;       // the folder begins with "Sentedbox"
+};
+
+std::string SenderText(const CSmsRec& rec);
+std::string RecipientsText(const CSmsRecRecipients& recipients);
+std::string TimeText(const CSmsRec& rec);
+bool IsSent(const CSmsRec& rec);
+// The recipients text from the database; empty when the query fails (nothing reported).
+MessageTexts TextsOf(CSqliteDb& db, const CSmsRec& rec);
+
+struct PageMessage {
+    CSmsRec rec;
+    MessageTexts texts;
+};
+
+// The rows of the current page in the page query's order, or the error text alone.
+struct PageLoad {
+    std::optional<Outcome> failure;
+    std::vector<PageMessage> messages;
+};
+PageLoad LoadPage(CSqliteDb& db, const PaneSelection& selection, const PageState& state);
+
+// One row of the list: Sender, Recipients, Time, MsgID, Content. In contact mode a sent
+// message has no sender cell and a received one no recipients cell.
+struct ListRow {
+    std::string sender, recipients, time, msgId, content;
+};
+ListRow MakeListRow(ViewMode mode, const PageMessage& message);
+
+}  // namespace parvox

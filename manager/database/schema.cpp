@@ -1,0 +1,80 @@
+#include "manager/database/schema.h"
+
+#include <sqlite3.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <unistd.h>
+
+namespace parvox {
+
+const std::vector<std::string>& SchemaStatements() {
+    static const std::vector<std::string> statements = {
+        "PRAGMA page_size = 1024",
+        "PRAGMA encoding = 'UTF-8'",
+        "CREATE TABLE SMSMsg (MsgID INTEGER PRIMARY KEY AUTOINCREMENT NOT NULL, "
+        "SendAddress VARCHAR(50) NULL, Sender VARCHAR(50) NULL, Subject TEXT NULL, "
+        "MsgClass VARCHAR(20) NULL, Folder VARCHAR(50) NULL, MTime TIMESTAMP NULL, "
+        "DTime TIMESTAMP NULL, MsgFlag INTEGER NULL, LWDTime INTEGER NULL, "
+        "HWDTime INTEGER NULL, LWMTime INTEGER NULL, HWMTime INTEGER NULL, "
+        "MsgSize INTEGER NULL)",
+        "CREATE TABLE MsgRec (MsgRecID INTEGER NOT NULL PRIMARY KEY AUTOINCREMENT, "
+        "RecAddress VARCHAR(50) NULL, RecName VARCHAR(50) NULL, RecFlag INTEGER NULL, "
+        "MsgID INTEGER NULL)",
+        // One pair per distinct name on each side (the address of one of its rows), then the
+        // duplicate pairs of the union removed.
+        "CREATE VIEW NameTable AS SELECT Address, name FROM ("
+        "SELECT RecAddress AS Address, RecName AS name FROM MsgRec GROUP BY RecName "
+        "UNION "
+        "SELECT SendAddress AS Address, Sender AS name FROM SMSMsg GROUP BY Sender) "
+        "GROUP BY Address, name",
+        "CREATE VIEW AddressTable AS SELECT Address FROM ("
+        "SELECT DISTINCT RecAddress AS Address FROM MsgRec "
+        "UNION "
+        "SELECT DISTINCT SendAddress AS Address FROM SMSMsg) "
+        "GROUP BY Address",
+        "INSERT INTO sqlite_sequence(name, seq) VALUES('SMSMsg', NULL)",
+    };
+    return statements;
+}
+
+bool CreateDatabaseFile(const std::string& path) {
+    std::string temp = path + ".XXXXXX";
+    const int fd = ::mkstemp(temp.data());
+    if (fd < 0) return false;
+    ::close(fd);  // SQLite takes an empty file as a new database
+
+    bool ok = false;
+    {
+        CSqliteDb db;
+        OpenDatabase(db, temp);
+        ok = !db.openFailed;
+        for (size_t i = 0; ok && i < SchemaStatements().size(); ++i)
+            ok = SqliteExec(db, SchemaStatements()[i]) == 1;
+    }
+    if (ok && std::rename(temp.c_str(), path.c_str()) == 0) return true;
+    std::remove(temp.c_str());
+    return false;
+}
+
+void EnsureIndexes(CSqliteDb& db) {
+    static const char* const kIndexes[] =
+        // The duplicate test and a contact's received messages.
+        {"CREATE INDEX IF NOT EXISTS pvx_smsmsg_sender_time "
+         "ON SMSMsg(SendAddress, LWDTime, HWDTime)",
+         // Folder counts ("folder like 'Inbox%'" is case-insensitive, so is the index).
+         "CREATE INDEX IF NOT EXISTS pvx_smsmsg_folder ON SMSMsg(Folder COLLATE NOCASE)",
+         // Folder pages in delivery-time order, the folder test answered from the index.
+         "CREATE INDEX IF NOT EXISTS pvx_smsmsg_dtime ON SMSMsg(DTime, Folder)",
+         // A message's recipients.
+         "CREATE INDEX IF NOT EXISTS pvx_msgrec_msgid ON MsgRec(MsgID)",
+         // A contact's sent messages.
+         "CREATE INDEX IF NOT EXISTS pvx_msgrec_address ON MsgRec(RecAddress)"};
+    std::string keep = db.lastError;
+    for (const char* sql : kIndexes) {
+        if (!SqliteExec(db, sql)) break;
+    }
+    db.lastError = keep;  // creating indexes is not part of opening: nothing to report
+}
+
+}  // namespace parvox

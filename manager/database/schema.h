@@ -1,0 +1,26 @@
+// The message database file: its schema, the indexes that keep lookups off full scans, and the
+// creation of a new, empty file.
+#pragma once
+
+#include "manager/database/sqlite_db.h"
+
+#include <string>
+
+namespace parvox {
+
+// The statements that make an empty database: page size 1024, UTF-8, the tables SMSMsg and
+// MsgRec with AUTOINCREMENT keys, the views NameTable and AddressTable, and the sequence row
+// (SMSMsg, NULL).
+const std::vector<std::string>& SchemaStatements();
+
+// Creates the empty database at path. The file is built beside the target under a temporary
+// name and renamed into place, so a failure never leaves a half-made database. False on any
+// failure (nothing is reported; opening the path later tells what is wrong).
+bool CreateDatabaseFile(const std::string& path);
+
+// Adds the indexes behind the duplicate test, the folder counts and pages, the contact queries
+// and the per-message recipient queries. An index changes no result. Failures are ignored: on a
+// file that is not a database, the first real operation reports SQLite's error.
+void EnsureIndexes(CSqliteDb& db);
+
+}  // namespace parvox

@@ -1,0 +1,128 @@
+// The one way to the PC message database: a connection object, statements with positional
+// tagged parameters, query results as rows keyed by column name, a one-integer query and a
+// nesting transaction protocol. Failures are return values; the SQLite error text stays in the
+// connection's last error for the caller to show.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <variant>
+#include <vector>
+
+struct sqlite3;
+struct sqlite3_stmt;
+struct sqlite3_value;
+
+namespace parvox {
+
+class CSqliteDb {
+public:
+    CSqliteDb() = default;
+    ~CSqliteDb();
+    CSqliteDb(const CSqliteDb&) = delete;
+    CSqliteDb& operator=(const CSqliteDb&) = delete;
+
+    sqlite3* connection = nullptr;
+    std::string lastError;
+    int32_t openFailed = 0;
+    int32_t transactionDepth = 0;
+
+    // Prepared statements keyed by SQL text; each is reset and its bindings cleared at the end
+    // of the operation that used it, so no statement stays active between operations.
+    std::unordered_map<std::string, sqlite3_stmt*> statements;
+
+    void Close();
+};
+
+// Parameter tags and the value each carries.
+enum class ParamTag : int32_t {
+    Double = 2,
+    Int = 3,
+    Int64 = 4,
+    Null = 5,
+    Text = 6,    // zero-terminated bytes, bound without a copy
+    Text16 = 7,  // zero-terminated UTF-16, bound without a copy
+    Value = 8,   // an sqlite3_value
+};
+
+struct CSqliteParam {
+    int32_t tag = static_cast<int32_t>(ParamTag::Null);
+    int32_t position = 0;  // set by the layer to the 1-based index before binding
+    union {
+        double d;
+        int32_t i;
+        int64_t i64;
+        const char* text;
+        const char16_t* text16;
+        const sqlite3_value* value;
+    } v{};
+
+    static CSqliteParam Double(double x);
+    static CSqliteParam Int(int32_t x);
+    static CSqliteParam Int64(int64_t x);
+    static CSqliteParam Null();
+    static CSqliteParam Text(const char* zeroTerminated);
+    static CSqliteParam Text(const std::string& s) { return Text(s.c_str()); }
+    static CSqliteParam Text16(const char16_t* zeroTerminated);
+    static CSqliteParam Value(const sqlite3_value* value);
+    // An empty text is NULL, any other text is bound as it stands.
+    static CSqliteParam TextOrNull(const std::string& s);
+    // 0 is NULL, any other value a 32-bit integer.
+    static CSqliteParam IntOrNull(int32_t x);
+    // A 32-bit word that must keep all its bits, sign-extended to 64 bits.
+    static CSqliteParam Word(uint32_t w);
+    // An arbitrary tag, for callers that pass tags through.
+    static CSqliteParam Tagged(int32_t tag);
+};
+
+using CSqliteParams = std::vector<CSqliteParam>;
+
+// One result row: values keyed by column name. An entry holding std::monostate is a NULL;
+// a BLOB column has no entry at all.
+using CSqliteValue = std::variant<std::monostate, int32_t, double, std::string>;
+
+class CSqliteRow {
+public:
+    using Columns = std::unordered_map<std::string, size_t>;  // name -> slot
+
+    CSqliteRow(std::shared_ptr<const Columns> columns, std::vector<CSqliteValue> values,
+               std::vector<bool> present)
+        : columns_(std::move(columns)), values_(std::move(values)), present_(std::move(present)) {}
+
+    // The entry for a column name, or nullptr when the row has none.
+    const CSqliteValue* Find(const std::string& name) const;
+
+private:
+    std::shared_ptr<const Columns> columns_;
+    std::vector<CSqliteValue> values_;
+    std::vector<bool> present_;
+};
+
+using _CSqliteMap = CSqliteRow;
+using CSqliteList = std::vector<CSqliteRow>;
+
+// Opens (SQLite creates a missing file). open failed = 1 and last error set on failure.
+void OpenDatabase(CSqliteDb& db, const std::string& path);
+
+// 1 on success, 0 on failure. A statement that yields a row is a failure.
+int SqliteExec(CSqliteDb& db, const std::string& sql, CSqliteParams params = {});
+
+// The rows, or nullptr on failure. A step that fails is a failed query: no shortened list.
+std::unique_ptr<CSqliteList> SqliteQuery(CSqliteDb& db, const std::string& sql,
+                                         CSqliteParams params = {});
+
+// 0 = value stored in out; 1 = no row or NULL (out untouched); -1 = failure.
+int SqliteQueryInt(CSqliteDb& db, const std::string& sql, int32_t& out,
+                   CSqliteParams params = {});
+
+void BeginTransaction(CSqliteDb& db);
+void CommitTransaction(CSqliteDb& db);
+bool RollbackTransaction(CSqliteDb& db);
+
+std::string GetText(const CSqliteRow& row, const std::string& column);
+int32_t GetInt(const CSqliteRow& row, const std::string& column);
+bool IsNull(const CSqliteRow& row, const std::string& column);
+
+}  // namespace parvox

@@ -1,0 +1,23 @@
+// The PC program's string table entries used by the database operations, keyed by id.
+#pragma once
+
+namespace parvox::strings {
+
+inline constexpr const char* kIds101SmsImportFailed = "SMS Import Failed.";
+inline constexpr const char* kIds102FileValidationFailed = "File Validation Failed.";
+inline constexpr const char* kIds103ImportSucceeded = "Import Succeeded.";
+inline constexpr const char* kIds104ContactsImportError =
+    " An error occurred while importing contacts.";
+inline constexpr const char* kIds105OpenDatabaseFailed = "Failed to open database file.";
+inline constexpr const char* kIds106ContactsFailedToLoad = "Contacts failed to load.";
+inline constexpr const char* kIds107ExportError = "Error occurred while exporting.";
+inline constexpr const char* kIds108ExportSucceeded = "Export Succeeded.";
+inline constexpr const char* kIds109ConfirmDeleteContact =
+    "Confirm to delete this contact and its SMS messages ?";
+inline constexpr const char* kIds110ConfirmDeleteMessages =
+    "Confirm to delete the selected messages ?";
+inline constexpr const char* kDeleteAllWarning =
+    "Are you sure to delete all folders' messages?                Click 'OK' and all messages "
+    "will be lost!";
+
+}  // namespace parvox::strings

@@ -1,0 +1,141 @@
+#include "manager/database/export.h"
+#include "manager/database/import.h"
+#include "tests/manager/db_fixture.h"
+
+#include <filesystem>
+
+namespace parvox {
+namespace {
+
+using test::DbTest;
+using test::ReadAll;
+using test::TransferBytes;
+
+class Export : public DbTest {
+protected:
+    // Three messages: a newer one with recipients, an older one whose MTime text is NULL while
+    // its word columns hold values, and one without a delivery time (exported last).
+    void Fill() {
+        Raw("insert into SMSMsg(MsgID, SendAddress, Sender, Subject, MsgClass, Folder, MTime, "
+            "DTime, MsgFlag, LWDTime, HWDTime, LWMTime, HWMTime, MsgSize) values "
+            "(1, '+1', 'Ann', 'older', 'IPM.SMStext', 'Inbox', NULL, '2009-01-02 03:04:05', "
+            "NULL, 11, 12, 13, 14, 5), "
+            "(2, '+2', NULL, 'newer" "\n" "', 'IPM.SMStext', 'Sentedbox', '2009-05-01 10:30:00', "
+            "'2009-05-01 10:30:00', 3, -1, 22, 23, 24, -1), "
+            "(3, NULL, NULL, NULL, NULL, 'Draft', NULL, NULL, NULL, 31, 32, 33, 34, 0)");
+        Raw("insert into MsgRec(RecAddress, RecName, RecFlag, MsgID) values "
+            "('+7', 'Bo', 1, 2), ('+8', NULL, NULL, 2)");
+    }
+    std::string ExpectedTransfer() {
+        TransferBytes b;
+        b.Record("IPM.SMStext", "Sentedbox", 23, 24, 0xFFFFFFFFu, 22, 3, 0xFFFFFFFFu,
+                 "\"Bo\" <+7> 1;\"\" <+8> 0", "\"\" <+2>", "newer\n");
+        b.Record("IPM.SMStext", "Inbox", 0, 0, 11, 12, 0, 5, "", "\"Ann\" <+1>", "older");
+        b.Record("", "Draft", 0, 0, 0, 0, 0, 0, "", "\"\" <>", "");
+        return b.File(3);
+    }
+};
+
+TEST_F(Export, EmptyDatabaseGivesTwentyBytesOrNothing) {
+    ASSERT_EQ(ExportDatabase(db(), dir.File("e.pvx")), (Outcome{"Export Succeeded.", false}));
+    EXPECT_EQ(ReadAll(dir.File("e.pvx")), TransferBytes().File(0));
+    ASSERT_EQ(ExportDatabase(db(), dir.File("e.txt")), (Outcome{"Export Succeeded.", false}));
+    EXPECT_TRUE(std::filesystem::exists(dir.File("e.txt")));
+    EXPECT_EQ(ReadAll(dir.File("e.txt")), "");
+}
+
+TEST_F(Export, TransferFileByteForByte) {
+    Fill();
+    ASSERT_EQ(ExportDatabase(db(), dir.File("out.pvx")), (Outcome{"Export Succeeded.", false}));
+    EXPECT_EQ(ReadAll(dir.File("out.pvx")), ExpectedTransfer());
+    // Only the exact extension "txt" gives text.
+    ASSERT_FALSE(ExportDatabase(db(), dir.File("out.TXT")).error);
+    EXPECT_EQ(ReadAll(dir.File("out.TXT")), ExpectedTransfer());
+}
+
+TEST_F(Export, TextFileByteForByte) {
+    Fill();
+    ASSERT_FALSE(ExportDatabase(db(), dir.File("out.txt")).error);
+    EXPECT_EQ(ReadAll(dir.File("out.txt")),
+              "Sender:\r\nRecipients:\"Bo\" <+7> ;\"\" <+8> \r\nTime:2009-05-01 10:30:00\r\n"
+              "Content:newer\n\r\n\r\n"
+              "Sender:\"Ann\" <+1>\r\nRecipients:\r\nTime:2009-01-02 03:04:05\r\n"
+              "Content:older\r\n\r\n"
+              // no delivery time: no time rather than 1970
+              "Sender:\r\nRecipients:\r\nTime:\r\nContent:\r\n\r\n");
+}
+
+TEST_F(Export, ExportedFileImportsAsDuplicates) {
+    Fill();
+    ASSERT_FALSE(ExportDatabase(db(), dir.File("out.pvx")).error);
+    ASSERT_EQ(ImportTransferFile(db(), dir.File("out.pvx")).text, "Import Succeeded.");
+    // The message without a delivery time is written with time words 0, not its stored ones,
+    // so it comes back once more; the others are found as duplicates.
+    EXPECT_EQ(Count("select count(*) from SMSMsg"), 4);
+}
+
+struct ExportFailureCase {
+    const char* name;
+    const char* sabotage;
+    const char* file;
+    const char* message;
+};
+
+class ExportFailure : public Export, public ::testing::WithParamInterface<ExportFailureCase> {};
+
+TEST_P(ExportFailure, TargetStaysUnchanged) {
+    Fill();
+    test::RegisterFailOn(db().connection);
+    Raw(GetParam().sabotage);
+    const std::string target = WriteFile(GetParam().file, "previous contents");
+    EXPECT_EQ(ExportDatabase(db(), target), (Outcome{GetParam().message, true}));
+    EXPECT_EQ(ReadAll(target), "previous contents");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()), {}), 2)
+        << "the temporary file is removed";
+}
+
+constexpr const char* kRecipientSabotage =
+    "insert into MsgRec(RecAddress, MsgID) values('+9', 1); "
+    "alter table MsgRec rename to MsgRecStore; create view MsgRec as select *, "
+    "fail_on(MsgID, 1) as Boom from MsgRecStore";
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ExportFailure,
+    ::testing::Values(
+        ExportFailureCase{"CountTransfer", "alter table SMSMsg rename to Gone", "x.pvx",
+                          "Error occurred while exporting., no such table: smsmsg"},
+        ExportFailureCase{"RowsText", "alter table SMSMsg rename to Gone", "x.txt",
+                          "Error occurred while exporting., no such table: smsmsg"},
+        // Message 1 is the second written (newest first).
+        ExportFailureCase{"RecipientTransfer", kRecipientSabotage, "x.pvx",
+                          "No.2, Error occurred while exporting., injected failure"},
+        ExportFailureCase{"RecipientText", kRecipientSabotage, "x.txt",
+                          "No.2, Error occurred while exporting., injected failure"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(Export, FileErrorIsReportedWithItsText) {
+    const std::string target = dir.File("no/such/folder/x.pvx");
+    EXPECT_EQ(ExportDatabase(db(), target),
+              (Outcome{"Cannot create file '" + target + "': No such file or directory.", true}));
+}
+
+TEST_F(Export, DeleteAllEmptiesButKeepsKeysGrowing) {
+    Fill();
+    EXPECT_TRUE(DeleteAllMessages(db()).empty());
+    EXPECT_EQ(Count("select count(*) from SMSMsg"), 0);
+    EXPECT_EQ(Count("select count(*) from MsgRec"), 0);
+    Raw("insert into SMSMsg(Subject) values('new')");
+    EXPECT_EQ(Count("select MsgID from SMSMsg"), 4);
+}
+
+TEST_F(Export, DeleteAllFailureRollsBackAndStillRunsTheOtherDelete) {
+    Fill();
+    Raw("create trigger keep before delete on MsgRec begin select raise(abort, 'kept'); end");
+    EXPECT_EQ(DeleteAllMessages(db()), (Outcomes{{"Error occurred, kept", true}}));
+    EXPECT_EQ(Count("select count(*) from MsgRec"), 2);
+    EXPECT_EQ(Count("select count(*) from SMSMsg"), 0);
+    EXPECT_EQ(db().transactionDepth, 0);
+}
+
+}  // namespace
+}  // namespace parvox

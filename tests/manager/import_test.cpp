@@ -1,0 +1,179 @@
+#include "manager/database/import.h"
+#include "tests/manager/db_fixture.h"
+
+namespace parvox {
+namespace {
+
+using test::AddMessage;
+using test::DbTest;
+using test::TransferBytes;
+
+constexpr int64_t kMay1 = 1241166600;  // 2009-05-01 10:30:00 CEST
+
+class Import : public DbTest {
+protected:
+    Outcome ImportBytes(const std::string& bytes, const std::string& name = "in.pvx") {
+        return ImportTransferFile(db(), WriteFile(name, bytes));
+    }
+    std::string Dump(const std::string& sql) {
+        const auto rows = SqliteQuery(db(), sql);
+        EXPECT_TRUE(rows) << db().lastError;
+        std::string out;
+        for (const auto& r : *rows) {
+            for (const char* c : {"MsgID", "SendAddress", "Sender", "Subject", "MsgClass",
+                                  "Folder", "MTime", "DTime", "MsgFlag", "LWDTime", "HWDTime",
+                                  "LWMTime", "HWMTime", "MsgSize", "MsgRecID", "RecAddress",
+                                  "RecName", "RecFlag"}) {
+                const CSqliteValue* v = r.Find(c);
+                if (!v) continue;
+                if (const auto* i = std::get_if<int32_t>(v))
+                    out += std::to_string(*i);
+                else if (const auto* t = std::get_if<std::string>(v))
+                    out += *t;
+                else
+                    out += "NULL";
+                out += "|";
+            }
+            out += "\n";
+        }
+        return out;
+    }
+};
+
+TEST_F(Import, StoresFieldsWithNullsTimeTextsAndSignedWords) {
+    TransferBytes b;
+    AddMessage(b, "Inbox\\Family", kMay1, "\"Me\" <+100> 1;\"\" <+101> 2;bad entry",
+               "\"Ann\" <+123>", "Hello\n", 0x80000001u);
+    b.Record("", "Sentedbox", 0, 0, 0xFFFFFFFFu, 0x0u, 0, 0xFFFFFFFFu, "", "+999 bare", "");
+    const Outcome o = ImportBytes(b.File(2));
+    EXPECT_EQ(o, (Outcome{"Import Succeeded.", false}));
+    const uint32_t low = test::LowWordOf(kMay1), high = test::HighWordOf(kMay1);
+    EXPECT_EQ(Dump("select * from SMSMsg order by MsgID"),
+              "1|+123|Ann|Hello\n|IPM.SMStext|Inbox\\Family|2009-05-01 10:30:00|"
+              "2009-05-01 10:30:00|" +
+                  std::to_string(static_cast<int32_t>(0x80000001u)) + "|" +
+                  std::to_string(static_cast<int32_t>(low)) + "|" + std::to_string(high) + "|" +
+                  std::to_string(static_cast<int32_t>(low)) + "|" + std::to_string(high) +
+                  "|6|\n"
+                  // An unmatched sender, zero flag, no class and no text are NULLs; a FILETIME
+                  // before 1970 has no time text but keeps its words.
+                  "2|NULL|NULL|NULL|NULL|Sentedbox|NULL|NULL|NULL|-1|0|0|0|-1|\n");
+    EXPECT_EQ(Dump("select * from MsgRec order by MsgRecID"),
+              "1|1|+100|Me|1|\n1|2|+101|NULL|2|\n");
+}
+
+TEST_F(Import, SecondImportAddsNothingAndNullFieldsMatch) {
+    TransferBytes b;
+    AddMessage(b, "Inbox", kMay1, "\"Me\" <+100> 1", "\"Ann\" <+123>", "one");
+    b.Record("IPM.SMStext", "Draft", 0, 0, 0, 0, 0, 0, "", "", "");  // everything NULL
+    AddMessage(b, "Inbox", kMay1 + 60, "", "\"\" <+5>", "x", 0);
+    const std::string file = b.File(3);
+    ASSERT_FALSE(ImportBytes(file).error);
+    ASSERT_EQ(Count("select count(*) from SMSMsg"), 3);
+    EXPECT_EQ(ImportBytes(file, "again.bak"), (Outcome{"Import Succeeded.", false}));
+    EXPECT_EQ(Count("select count(*) from SMSMsg"), 3);
+    EXPECT_EQ(Count("select count(*) from MsgRec"), 1);
+}
+
+TEST_F(Import, DuplicateTestIgnoresModificationTimeSizeAndRecipients) {
+    TransferBytes b;
+    b.Record("IPM.SMStext", "Inbox", 1, 2, 3, 4, 5, 6, "\"A\" <+1> 1", "\"S\" <+9>", "t");
+    b.Record("IPM.SMStext", "Inbox", 7, 8, 3, 4, 5, 99, "\"B\" <+2> 1", "\"S\" <+9>", "t");
+    b.Record("IPM.SMStext", "Inbox", 7, 8, 3, 4, 6, 99, "", "\"S\" <+9>", "t");  // other flag
+    ASSERT_FALSE(ImportBytes(b.File(3)).error);
+    EXPECT_EQ(Count("select count(*) from SMSMsg"), 2);
+    EXPECT_EQ(Dump("select RecAddress from MsgRec"), "+1|\n");
+}
+
+TEST_F(Import, EmptyFileSucceedsWithoutChange) {
+    EXPECT_EQ(ImportBytes(TransferBytes().File(0)), (Outcome{"Import Succeeded.", false}));
+    EXPECT_EQ(Count("select count(*) from SMSMsg"), 0);
+}
+
+TEST_F(Import, FileLevelFailures) {
+    TransferBytes b;
+    AddMessage(b, "Inbox", kMay1, "", "\"Ann\" <+123>", "one");
+    EXPECT_EQ(ImportBytes(b.FileWithBadDigest(1)), (Outcome{"File Validation Failed.", true}));
+    const std::string missing = dir.File("missing.pvx");
+    EXPECT_EQ(ImportTransferFile(db(), missing),
+              (Outcome{"Cannot open file '" + missing + "': No such file or directory.", true}));
+    EXPECT_EQ(Count("select count(*) from SMSMsg"), 0);
+    EXPECT_EQ(db().transactionDepth, 0);
+}
+
+TEST_F(Import, TruncatedRecordFailsAndRollsBack) {
+    TransferBytes b;
+    AddMessage(b, "Inbox", kMay1, "", "\"Ann\" <+1>", "one");
+    AddMessage(b, "Inbox", kMay1 + 1, "", "\"Ann\" <+1>", "two");
+    b.Line("IPM.SMStext").Line("Inbox").U32(1);  // the third record stops inside its times
+    EXPECT_EQ(ImportBytes(b.File(3)),
+              (Outcome{"No.3 SMS Import Failed., unexpected end of file", true}));
+    EXPECT_EQ(Count("select count(*) from SMSMsg"), 0);
+    EXPECT_EQ(db().transactionDepth, 0);
+}
+
+// Ten records, the seventh refused by a trigger on the named table.
+struct FailureCase {
+    const char* name;
+    const char* trigger;
+    const char* message;
+};
+
+class ImportFailure : public Import, public ::testing::WithParamInterface<FailureCase> {};
+
+TEST_P(ImportFailure, SeventhOfTenRollsBackEverything) {
+    Raw("insert into SMSMsg(Subject) values('before')");
+    Raw("insert into MsgRec(RecAddress, MsgID) values('+0', 1)");
+    Raw(GetParam().trigger);
+    TransferBytes b;
+    for (int i = 1; i <= 10; ++i)
+        AddMessage(b, "Inbox", kMay1 + i, "\"R\" <" + std::string(i == 7 ? "bad" : "+2") + "> 1",
+                   "\"S\" <" + std::string(i == 7 ? "bad" : "+1") + ">", "m" + std::to_string(i));
+    EXPECT_EQ(ImportBytes(b.File(10)),
+              (Outcome{std::string("No.7 ") + GetParam().message + ", refused", true}));
+    EXPECT_EQ(Count("select count(*) from SMSMsg"), 1);
+    EXPECT_EQ(Count("select count(*) from MsgRec"), 1);
+    EXPECT_EQ(db().transactionDepth, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ImportFailure,
+    ::testing::Values(
+        FailureCase{"recipient",
+                    "create trigger r before insert on MsgRec when new.RecAddress = 'bad' "
+                    "begin select raise(abort, 'refused'); end",
+                    // string 104 begins with a space: two spaces after the number
+                    " An error occurred while importing contacts."},
+        FailureCase{"message",
+                    "create trigger m before insert on SMSMsg when new.SendAddress = 'bad' "
+                    "begin select raise(abort, 'refused'); end",
+                    "SMS Import Failed."}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(Import, FailedBeginImportsWithoutTransaction) {
+    Raw("create trigger r before insert on MsgRec when new.RecAddress = 'bad' "
+        "begin select raise(abort, 'refused'); end");
+    Raw("BEGIN");  // an open transaction makes "BEGIN TRANSACTION" fail
+    TransferBytes b;
+    for (int i = 1; i <= 10; ++i)
+        AddMessage(b, "Inbox", kMay1 + i, "\"R\" <" + std::string(i == 7 ? "bad" : "+2") + "> 1",
+                   "\"S\" <+1>", "m" + std::to_string(i));
+    EXPECT_EQ(ImportBytes(b.File(10)).text,
+              "No.7  An error occurred while importing contacts., refused");
+    // Rows before the failure stay, and the seventh message too: nothing rolled them back.
+    EXPECT_EQ(Count("select count(*) from SMSMsg"), 7);
+    EXPECT_EQ(Count("select count(*) from MsgRec"), 6);
+    Raw("COMMIT");
+}
+
+TEST_F(Import, KeysFollowTheHighestEverUsed) {
+    Raw("insert into SMSMsg(Subject) values('x'); delete from SMSMsg");
+    TransferBytes b;
+    AddMessage(b, "Inbox", kMay1, "\"R\" <+2> 1", "\"S\" <+1>", "m");
+    ASSERT_FALSE(ImportBytes(b.File(1)).error);
+    EXPECT_EQ(Count("select MsgID from SMSMsg"), 2);
+    EXPECT_EQ(Count("select MsgID from MsgRec"), 2);
+}
+
+}  // namespace
+}  // namespace parvox

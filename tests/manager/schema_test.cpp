@@ -1,0 +1,118 @@
+#include "manager/database/location.h"
+#include "manager/database/schema.h"
+#include "tests/manager/db_fixture.h"
+
+#include <filesystem>
+
+namespace parvox {
+namespace {
+
+using test::DbTest;
+
+std::string Columns(CSqliteDb& db, const std::string& table) {
+    const auto rows = SqliteQuery(db, "pragma table_info(" + table + ")");
+    EXPECT_TRUE(rows);
+    std::string out;
+    for (const auto& r : *rows) {
+        out += GetText(r, "name") + " " + GetText(r, "type");
+        if (GetInt(r, "notnull")) out += " NOT NULL";
+        if (GetInt(r, "pk")) out += " PK";
+        out += "; ";
+    }
+    return out;
+}
+
+TEST_F(DbTest, NewFileHoldsTheSchema) {
+    EXPECT_EQ(Columns(db(), "SMSMsg"),
+              "MsgID INTEGER NOT NULL PK; SendAddress VARCHAR(50); Sender VARCHAR(50); "
+              "Subject TEXT; MsgClass VARCHAR(20); Folder VARCHAR(50); MTime TIMESTAMP; "
+              "DTime TIMESTAMP; MsgFlag INTEGER; LWDTime INTEGER; HWDTime INTEGER; "
+              "LWMTime INTEGER; HWMTime INTEGER; MsgSize INTEGER; ");
+    EXPECT_EQ(Columns(db(), "MsgRec"),
+              "MsgRecID INTEGER NOT NULL PK; RecAddress VARCHAR(50); RecName VARCHAR(50); "
+              "RecFlag INTEGER; MsgID INTEGER; ");
+    EXPECT_EQ(Columns(db(), "NameTable"), "Address VARCHAR(50); name VARCHAR(50); ");
+    EXPECT_EQ(Columns(db(), "AddressTable"), "Address VARCHAR(50); ");
+    EXPECT_EQ(Count("pragma page_size"), 1024);
+    const auto enc = SqliteQuery(db(), "pragma encoding");
+    ASSERT_TRUE(enc && enc->size() == 1);
+    EXPECT_EQ(GetText((*enc)[0], "encoding"), "UTF-8");
+    const auto seq = SqliteQuery(db(), "select * from sqlite_sequence");
+    ASSERT_TRUE(seq && seq->size() == 1);
+    EXPECT_EQ(GetText((*seq)[0], "name"), "SMSMsg");
+    EXPECT_TRUE(IsNull((*seq)[0], "seq"));
+    EXPECT_EQ(Count("select count(*) from sqlite_master where type = 'table' and "
+                    "name not like 'sqlite_%'"),
+              2);
+    // No temporary file is left beside the database.
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()), {}), 1);
+}
+
+TEST_F(DbTest, AutoincrementKeysNeverReuseDeletedOnes) {
+    Raw("insert into SMSMsg(Subject) values('a'); insert into SMSMsg(Subject) values('b')");
+    EXPECT_EQ(Count("select max(MsgID) from SMSMsg"), 2);
+    Raw("delete from SMSMsg");
+    Raw("insert into SMSMsg(Subject) values('c')");
+    EXPECT_EQ(Count("select MsgID from SMSMsg"), 3);
+}
+
+TEST_F(DbTest, ViewsGroupNamesAndAddresses) {
+    Raw("insert into SMSMsg(SendAddress, Sender) values('+1', 'Ann'), ('+1', 'Ann'), "
+        "('+2', NULL), ('+1', 'Bob')");
+    Raw("insert into MsgRec(RecAddress, RecName, MsgID) values('+3', 'Cy', 1), ('+1', 'Ann', 1)");
+    const auto names = SqliteQuery(db(), "select * from nametable order by address, name");
+    ASSERT_TRUE(names);
+    std::string got;
+    for (const auto& r : *names) got += GetText(r, "Address") + "/" + GetText(r, "name") + " ";
+    EXPECT_EQ(got, "+1/Ann +1/Bob +2/ +3/Cy ");
+    EXPECT_EQ(Count("select count(*) from addresstable"), 3);
+}
+
+TEST_F(DbTest, ExistingFileIsUsedUnchangedAndGetsIndexes) {
+    Raw("insert into SMSMsg(Subject) values('kept')");
+    doc.reset();
+    doc = std::make_unique<CZorbelDoc>(dir.File("db.smsdb"));
+    EXPECT_EQ(Count("select count(*) from SMSMsg"), 1);
+    EXPECT_GE(Count("select count(*) from sqlite_master where type = 'index' and "
+                    "name like 'pvx_%'"),
+              5);
+    EXPECT_FALSE(doc->OpenOutcome());
+}
+
+TEST(DatabaseFile, NotADatabaseOpensAndFailsAtFirstUse) {
+    test::TempDir dir;
+    const std::string path = dir.File("db.smsdb");
+    test::WriteAll(path, std::string(4096, 'x'));
+    CZorbelDoc doc(path);
+    EXPECT_FALSE(doc.OpenOutcome()) << "opening reports nothing";
+    int32_t n = 0;
+    EXPECT_EQ(SqliteQueryInt(doc.Db(), "select count(*) from smsmsg", n), -1);
+    EXPECT_EQ(doc.Db().lastError, "file is not a database");
+    EXPECT_EQ(test::ReadAll(path), std::string(4096, 'x')) << "the file is left alone";
+}
+
+TEST(DatabaseFile, UnopenableFolderReportsOpenFailure) {
+    CZorbelDoc doc("/nonexistent-parvox-folder/db.smsdb");
+    ASSERT_TRUE(doc.OpenOutcome());
+    EXPECT_EQ(doc.OpenOutcome()->text, "Failed to open database file.");
+}
+
+TEST(DatabaseLocation, BesideTheProgramElseTheDataFolder) {
+    struct Case {
+        LocationInputs in;
+        std::string want;
+    };
+    const Case cases[] = {
+        {{"/opt/parvox/bin", true, "/x/data", "/home/u"}, "/opt/parvox/bin/db.smsdb"},
+        {{"/opt/parvox/bin", false, "/x/data", "/home/u"}, "/x/data/parvox/db.smsdb"},
+        {{"/opt/parvox/bin", false, "", "/home/u"}, "/home/u/.local/share/parvox/db.smsdb"},
+        // A relative XDG_DATA_HOME is invalid and ignored.
+        {{"/opt/parvox/bin", false, "rel", "/home/u"}, "/home/u/.local/share/parvox/db.smsdb"},
+        {{"", true, "/x/data", ""}, "/x/data/parvox/db.smsdb"},
+        {{"", false, "", ""}, "db.smsdb"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(ChooseDatabasePath(c.in), c.want) << c.want;
+}
+
+}  // namespace
+}  // namespace parvox

@@ -20,5 +20,13 @@ std::span<const Command> Commands();
 
 int RunVerify(Context& ctx, const std::vector<std::string>& args);
 int RunDump(Context& ctx, const std::vector<std::string>& args);
+int RunImport(Context& ctx, const std::vector<std::string>& args);
+int RunExport(Context& ctx, const std::vector<std::string>& args);
+int RunDeleteAll(Context& ctx, const std::vector<std::string>& args);
+int RunTree(Context& ctx, const std::vector<std::string>& args);
+int RunPage(Context& ctx, const std::vector<std::string>& args);
+int RunDeleteContact(Context& ctx, const std::vector<std::string>& args);
+int RunDelete(Context& ctx, const std::vector<std::string>& args);
+int RunEdit(Context& ctx, const std::vector<std::string>& args);
 
 }  // namespace parvox::cli

@@ -1,0 +1,54 @@
+#include "cli/cmd_database.h"
+
+#include "platform/codepage.h"
+
+#include <charconv>
+#include <istream>
+#include <ostream>
+
+namespace parvox::cli {
+
+std::unique_ptr<CZorbelDoc> OpenDocument(Context& ctx) {
+    auto doc = std::make_unique<CZorbelDoc>(ctx.dbPath);
+    if (doc->OpenOutcome()) {
+        Print(ctx, *doc->OpenOutcome());
+        return nullptr;
+    }
+    return doc;
+}
+
+bool Confirm(Context& ctx, const std::string& question) {
+    ctx.out << question << " [y/N] " << std::flush;
+    std::string answer;
+    if (!std::getline(ctx.in, answer)) return false;
+    if (!answer.empty() && answer.back() == '\r') answer.pop_back();
+    for (char& c : answer) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return answer == "y" || answer == "yes";
+}
+
+bool Print(Context& ctx, const Outcome& outcome) {
+    const std::string text = AnsiToUtf8(outcome.text);
+    if (outcome.error) {
+        ctx.out.flush();
+        ctx.err << text << "\n";
+    } else {
+        ctx.out << text << "\n";
+    }
+    return !outcome.error;
+}
+
+bool Print(Context& ctx, const Outcomes& outcomes) {
+    bool ok = true;
+    for (const Outcome& o : outcomes) ok = Print(ctx, o) && ok;
+    return ok;
+}
+
+std::optional<int32_t> ParseMsgId(const std::string& text) {
+    int32_t value = 0;
+    const char* end = text.data() + text.size();
+    const auto [ptr, ec] = std::from_chars(text.data(), end, value);
+    if (text.empty() || ec != std::errc() || ptr != end) return std::nullopt;
+    return value;
+}
+
+}  // namespace parvox::cli

@@ -1,0 +1,64 @@
+#include "cli/cmd_database.h"
+#include "cli/commands.h"
+#include "manager/database/edits.h"
+#include "manager/database/strings.h"
+#include "platform/codepage.h"
+
+namespace parvox::cli {
+namespace {
+
+// Splits off --yes; the rest are the operands.
+std::vector<std::string> Operands(const std::vector<std::string>& args, bool& yes) {
+    std::vector<std::string> rest;
+    for (const std::string& a : args) {
+        if (a == "--yes")
+            yes = true;
+        else
+            rest.push_back(a);
+    }
+    return rest;
+}
+
+}  // namespace
+
+int RunDeleteContact(Context& ctx, const std::vector<std::string>& args) {
+    bool yes = false;
+    const auto rest = Operands(args, yes);
+    if (rest.size() != 1) return UsageError(ctx, "delete-contact needs exactly one ADDRESS");
+    auto doc = OpenDocument(ctx);
+    if (!doc) return kExitFailure;
+    if (!yes && !Confirm(ctx, strings::kIds109ConfirmDeleteContact)) return kExitOk;
+    return Print(ctx, DeleteContactMessages(doc->Db(), Utf8ToAnsi(rest[0]))) ? kExitOk
+                                                                             : kExitFailure;
+}
+
+int RunDelete(Context& ctx, const std::vector<std::string>& args) {
+    bool yes = false;
+    const auto rest = Operands(args, yes);
+    if (rest.empty()) return UsageError(ctx, "delete needs at least one MSGID");
+    std::vector<int32_t> ids;
+    for (const std::string& a : rest) {
+        const auto id = ParseMsgId(a);
+        if (!id) return UsageError(ctx, "delete: '" + a + "' is not a message id");
+        ids.push_back(*id);
+    }
+    auto doc = OpenDocument(ctx);
+    if (!doc) return kExitFailure;
+    if (!yes && !Confirm(ctx, strings::kIds110ConfirmDeleteMessages)) return kExitOk;
+    return Print(ctx, DeleteMessages(doc->Db(), ids)) ? kExitOk : kExitFailure;
+}
+
+int RunEdit(Context& ctx, const std::vector<std::string>& args) {
+    if (args.size() != 2) return UsageError(ctx, "edit needs a MSGID and a TEXT");
+    const auto id = ParseMsgId(args[0]);
+    if (!id) return UsageError(ctx, "edit: '" + args[0] + "' is not a message id");
+    auto doc = OpenDocument(ctx);
+    if (!doc) return kExitFailure;
+    if (auto failure = SaveMessageText(doc->Db(), *id, Utf8ToAnsi(args[1]))) {
+        Print(ctx, *failure);
+        return kExitFailure;
+    }
+    return kExitOk;
+}
+
+}  // namespace parvox::cli

@@ -1,0 +1,27 @@
+#include "cli/cmd_database.h"
+#include "cli/commands.h"
+#include "manager/database/export.h"
+#include "manager/database/strings.h"
+
+namespace parvox::cli {
+
+int RunExport(Context& ctx, const std::vector<std::string>& args) {
+    if (args.size() != 1) return UsageError(ctx, "export needs exactly one FILE");
+    auto doc = OpenDocument(ctx);
+    if (!doc) return kExitFailure;
+    return Print(ctx, ExportDatabase(doc->Db(), args[0])) ? kExitOk : kExitFailure;
+}
+
+int RunDeleteAll(Context& ctx, const std::vector<std::string>& args) {
+    bool yes = false;
+    for (const std::string& a : args) {
+        if (a != "--yes") return UsageError(ctx, "delete-all takes only --yes");
+        yes = true;
+    }
+    auto doc = OpenDocument(ctx);
+    if (!doc) return kExitFailure;
+    if (!yes && !Confirm(ctx, strings::kDeleteAllWarning)) return kExitOk;
+    return Print(ctx, DeleteAllMessages(doc->Db())) ? kExitOk : kExitFailure;
+}
+
+}  // namespace parvox::cli

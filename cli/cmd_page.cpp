@@ -1,0 +1,77 @@
+#include "cli/cmd_database.h"
+#include "cli/commands.h"
+#include "manager/database/pane.h"
+#include "manager/database/tree.h"
+#include "platform/codepage.h"
+
+#include <ostream>
+
+namespace parvox::cli {
+namespace {
+
+// One cell of a tab-separated line: the characters that would break the line are escaped.
+std::string Cell(const std::string& ansi) {
+    std::string out;
+    for (char c : AnsiToUtf8(ansi)) {
+        switch (c) {
+            case '\\': out += "\\\\"; break;
+            case '\r': out += "\\r"; break;
+            case '\n': out += "\\n"; break;
+            case '\t': out += "\\t"; break;
+            default: out += c;
+        }
+    }
+    return out;
+}
+
+}  // namespace
+
+int RunPage(Context& ctx, const std::vector<std::string>& args) {
+    PaneSelection sel;
+    int32_t page = 1;
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        if (i + 1 >= args.size()) return UsageError(ctx, "page: " + a + " needs a value");
+        const std::string& value = args[++i];
+        if (a == "--folder" && sel.mode == ViewMode::None) {
+            for (const auto& f : kFolders)
+                if (value == f.key) sel.folderPattern = f.pattern;
+            if (sel.folderPattern.empty())
+                return UsageError(ctx, "page: unknown folder key '" + value + "'");
+            sel.mode = ViewMode::Folder;
+        } else if (a == "--contact" && sel.mode == ViewMode::None) {
+            sel.contactAddress = Utf8ToAnsi(value);
+            sel.mode = ViewMode::Contact;
+        } else if (a == "--page") {
+            const auto n = ParseMsgId(value);
+            if (!n || *n < 0) return UsageError(ctx, "page: --page needs a page number");
+            page = *n;
+        } else {
+            return UsageError(ctx, "page needs one of --folder KEY or --contact ADDRESS");
+        }
+    }
+    if (sel.mode == ViewMode::None)
+        return UsageError(ctx, "page needs one of --folder KEY or --contact ADDRESS");
+
+    auto doc = OpenDocument(ctx);
+    if (!doc) return kExitFailure;
+    PageState state{0, page};
+    if (auto failure = RefreshPage(doc->Db(), sel, state)) {
+        Print(ctx, *failure);
+        return kExitFailure;
+    }
+    const PageLoad load = LoadPage(doc->Db(), sel, state);
+    if (load.failure) {
+        Print(ctx, *load.failure);
+        return kExitFailure;
+    }
+    ctx.out << "Page: " << state.currentPage << "/" << state.pageCount << "\n";
+    for (const PageMessage& m : load.messages) {
+        const ListRow r = MakeListRow(sel.mode, m);
+        ctx.out << Cell(r.sender) << '\t' << Cell(r.recipients) << '\t' << Cell(r.time) << '\t'
+                << Cell(r.msgId) << '\t' << Cell(r.content) << "\n";
+    }
+    return kExitOk;
+}
+
+}  // namespace parvox::cli

@@ -1,0 +1,103 @@
+#include "cli/cli.h"
+#include "tests/manager/db_fixture.h"
+
+#include <sstream>
+
+namespace parvox {
+namespace {
+
+using test::AddMessage;
+using test::TransferBytes;
+
+constexpr int64_t kMay1 = 1241166600;  // 2009-05-01 10:30:00 CEST
+
+class DatabaseCommands : public ::testing::Test {
+protected:
+    void SetUp() override {
+        test::UseBerlinTime();
+        SetCodePage("UTF-8");
+    }
+    int Run(std::vector<std::string> args, const std::string& input = "") {
+        args.insert(args.begin(), {"--db", dir.File("db.smsdb")});
+        out.str("");
+        err.str("");
+        std::istringstream in(input);
+        return cli::Run(args, out, err, in);
+    }
+    std::string Import3() {
+        TransferBytes b;
+        AddMessage(b, "Inbox", kMay1, "\"Me\" <+900> 1", "\"Ann\" <+1>", "a\tb\r\nc\\d");
+        AddMessage(b, "Sentedbox", kMay1 + 60, "\"Ann\" <+1> 1", "\"Me\" <+900>", "reply");
+        AddMessage(b, "Draft", kMay1 + 120, "\"Bo\" <+2> 1", "\"Me\" <+900>", "later");
+        const std::string path = dir.File("in.pvx");
+        test::WriteAll(path, b.File(3));
+        return path;
+    }
+    test::TempDir dir;
+    std::ostringstream out, err;
+};
+
+TEST_F(DatabaseCommands, ImportTreeAndPage) {
+    const std::string file = Import3();
+    ASSERT_EQ(Run({"import", file}), 0) << err.str();
+    EXPECT_EQ(out.str(), "Import Succeeded.\n");
+    ASSERT_EQ(Run({"tree"}), 0);
+    EXPECT_EQ(out.str(),
+              "Folders\n  Drafts(1)\n  Inbox(1)\n  Outbox(0)\n  Sent Items(1)\n"
+              "  Deleted Items(0)\nContacts\n  +1(Ann)\n  +2(Bo)\n");
+    ASSERT_EQ(Run({"page", "--contact", "+1"}), 0);
+    EXPECT_EQ(out.str(),
+              "Page: 1/1\n"
+              "Ann<+1> \t\t2009-05-01 10:30:00\t1\ta\\tb\\r\\nc\\\\d\n"
+              "\t\"Ann\"<+1>\t2009-05-01 10:31:00\t2\treply\n");
+    ASSERT_EQ(Run({"page", "--folder", "Draft", "--page", "7"}), 0);
+    EXPECT_EQ(out.str(), "Page: 1/1\nMe<+900> \t\"Bo\"<+2>\t2009-05-01 10:32:00\t3\tlater\n");
+    ASSERT_EQ(Run({"page", "--folder", "Outbox"}), 0);
+    EXPECT_EQ(out.str(), "Page: 0/0\n");
+}
+
+TEST_F(DatabaseCommands, FailuresGoToStandardError) {
+    const std::string missing = dir.File("none.bak");
+    EXPECT_EQ(Run({"import", missing}), 1);
+    EXPECT_EQ(err.str(), "Cannot open file '" + missing + "': No such file or directory.\n");
+    test::WriteAll(dir.File("bad.pvx"), std::string(30, 'x'));
+    EXPECT_EQ(Run({"import", dir.File("bad.pvx")}), 1);
+    EXPECT_EQ(err.str(), "File Validation Failed.\n");
+    EXPECT_EQ(Run({"export", dir.File("no/dir/x.pvx")}), 1);
+    EXPECT_NE(err.str().find("Cannot create file"), std::string::npos);
+    EXPECT_EQ(Run({"page", "--folder", "Inbox%"}), 2);
+    EXPECT_EQ(Run({"delete", "x1"}), 2);
+    EXPECT_EQ(Run({"edit", "1"}), 2);
+}
+
+TEST_F(DatabaseCommands, DeletionsAskUnlessYes) {
+    ASSERT_EQ(Run({"import", Import3()}), 0);
+    struct Case {
+        std::vector<std::string> args;
+        std::string answer;
+        std::string wantTree;  // the first lines of the tree afterwards
+    };
+    const Case cases[] = {
+        {{"delete-all"}, "n\n", "Folders\n  Drafts(1)\n  Inbox(1)\n"},
+        {{"delete", "1"}, "\n", "Folders\n  Drafts(1)\n  Inbox(1)\n"},
+        {{"delete", "1"}, "yes\n", "Folders\n  Drafts(1)\n  Inbox(0)\n"},
+        {{"delete-contact", "+1", "--yes"}, "", "Folders\n  Drafts(1)\n  Inbox(0)\n"},
+        {{"delete-all"}, "Y\n", "Folders\n  Drafts(0)\n  Inbox(0)\n"},
+    };
+    for (const Case& c : cases) {
+        ASSERT_EQ(Run(c.args, c.answer), 0) << err.str();
+        EXPECT_EQ(out.str().find("[y/N]") != std::string::npos, !c.answer.empty());
+        ASSERT_EQ(Run({"tree"}), 0);
+        EXPECT_EQ(out.str().substr(0, c.wantTree.size()), c.wantTree) << c.args[0];
+    }
+}
+
+TEST_F(DatabaseCommands, EditStoresTheText) {
+    ASSERT_EQ(Run({"import", Import3()}), 0);
+    ASSERT_EQ(Run({"edit", "2", "new é"}), 0);
+    ASSERT_EQ(Run({"page", "--folder", "Sentedbox"}), 0);
+    EXPECT_NE(out.str().find("\t2\tnew é\n"), std::string::npos) << out.str();
+}
+
+}  // namespace
+}  // namespace parvox

@@ -1,0 +1,62 @@
+// The emulated store's objects behind the messaging-API interfaces. Each holds the phone's
+// connection and the row id it stands for; every change is committed before the call returns.
+// Internal to mobile/mapi.
+#pragma once
+
+#include "mobile/mapi/mapi.h"
+#include "mobile/mapi/phone_db.h"
+
+#include <memory>
+
+namespace parvox::mapi {
+
+using PhoneDbPtr = std::shared_ptr<PhoneDb>;
+
+// Rows keyed by ascending row id; the table remembers the last id it returned, so rows added
+// after it was made still appear, and each query costs the same wherever it stands.
+class EmulatedTable : public IMAPITable {
+public:
+    EmulatedTable(PhoneDbPtr db, SPropTagArray defaultColumns)
+        : db_(std::move(db)), columns_(std::move(defaultColumns)) {}
+
+    HRESULT SetColumns(const SPropTagArray& columns, uint32_t flags) override;
+    HRESULT GetRowCount(uint32_t flags, uint32_t& count) override;
+    HRESULT SeekRow(uint32_t bookmark, int32_t rowCount, int32_t* rowsSought) override;
+    HRESULT QueryRows(int32_t rowCount, uint32_t flags, SRowSet& rows) override;
+
+protected:
+    struct FullRow {
+        int64_t id = 0;
+        SRow props;  // every property the row has
+    };
+    // Up to `limit` rows with ids above `afterId`, ascending; false on a database error.
+    virtual bool Fetch(int64_t afterId, int limit, std::vector<FullRow>& rows) = 0;
+    virtual bool Count(uint32_t& count) = 0;
+
+    PhoneDbPtr db_;
+
+private:
+    SPropTagArray columns_;
+    int64_t cursor_ = 0;
+};
+
+std::unique_ptr<IMAPITable> MakeStoresTable(PhoneDbPtr db);
+std::unique_ptr<IMAPITable> MakeHierarchyTable(PhoneDbPtr db, int64_t folderId);
+std::unique_ptr<IMAPITable> MakeContentsTable(PhoneDbPtr db, int64_t folderId);
+std::unique_ptr<IMAPITable> MakeRecipientTable(PhoneDbPtr db, int64_t messageId);
+
+// A message; a new one (id 0) enters its folder with its first change.
+std::unique_ptr<IMessage> MakeMessage(PhoneDbPtr db, int64_t folderId, int64_t messageId);
+std::unique_ptr<IMAPIFolder> MakeFolder(PhoneDbPtr db, int64_t storeId, int64_t folderId);
+std::unique_ptr<IMsgStore> MakeStore(PhoneDbPtr db, int64_t storeId);
+std::unique_ptr<IMAPISession> MakeSession(PhoneDbPtr db);
+
+// Shared by the objects: the values of a row's columns as properties.
+SPropValue TextOrError(const Query& q, int column, uint32_t tag);
+SPropValue LongOrError(const Query& q, int column, uint32_t tag);
+SPropValue TimeOrError(const Query& q, int column, uint32_t tag);
+
+// The values for the asked tags out of everything the object has; missing ones error-typed.
+SPropValueArray Project(const SPropValueArray& all, const SPropTagArray& tags);
+
+}  // namespace parvox::mapi

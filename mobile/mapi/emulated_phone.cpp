@@ -1,0 +1,33 @@
+#include "mobile/mapi/emulated_phone.h"
+
+#include "mobile/mapi/emulated_objects.h"
+
+namespace parvox::mapi {
+
+EmulatedPhone::EmulatedPhone(std::shared_ptr<PhoneDb> db) : db_(std::move(db)) {}
+EmulatedPhone::~EmulatedPhone() = default;
+
+std::unique_ptr<EmulatedPhone> EmulatedPhone::OpenFile(const std::string& path,
+                                                       const PhoneSetup& setup) {
+    return std::unique_ptr<EmulatedPhone>(
+        new EmulatedPhone(std::make_shared<PhoneDb>(path, setup.storeNames)));
+}
+
+std::unique_ptr<EmulatedPhone> EmulatedPhone::InMemory(const PhoneSetup& setup) {
+    return OpenFile(":memory:", setup);
+}
+
+HRESULT EmulatedPhone::MAPILogonEx(uintptr_t, const char16_t*, const char16_t*, uint32_t,
+                                   std::unique_ptr<IMAPISession>& session) {
+    session.reset();
+    if (HRESULT hr = db_->Faults().Enter("MAPILogonEx")) return hr;
+    if (!db_->Usable()) return MAPI_E_LOGON_FAILED;
+    session = MakeSession(db_);
+    return S_OK;
+}
+
+bool EmulatedPhone::IsUsable() const { return db_->Usable(); }
+std::string EmulatedPhone::Error() const { return db_->Usable() ? std::string() : db_->Error(); }
+FaultInjector& EmulatedPhone::Faults() { return db_->Faults(); }
+
+}  // namespace parvox::mapi

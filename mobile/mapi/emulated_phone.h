@@ -1,0 +1,49 @@
+// The emulated phone: a message store kept in an SQLite file (*.smsstore) or in memory, offered
+// through the messaging-API interfaces. A new phone has the stores named in its setup, each with
+// the five standard folders (Drafts, Inbox, Outbox, Sent Items, Deleted Items) reachable through
+// the store's entry-id properties. Every change is committed to the file before the call that
+// makes it returns. A new message enters its folder with its first SetProps or ModifyRecipients;
+// one released before that leaves nothing behind. A stored message without recipients answers
+// GetRecipientTable with MAPI_E_NO_RECIPIENTS; a new one offers an empty table.
+#pragma once
+
+#include "mobile/mapi/fault_injector.h"
+#include "mobile/mapi/mapi.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace parvox::mapi {
+
+class PhoneDb;
+
+struct PhoneSetup {
+    // The stores of a new phone, in stores-table order.
+    std::vector<std::u16string> storeNames{u"ActiveSync", u"SMS"};
+};
+
+class EmulatedPhone : public IMessagingSystem {
+public:
+    // Opens the store file; a missing or empty file becomes a new phone. A file that cannot be
+    // opened or is no phone store gives a phone whose logon fails.
+    static std::unique_ptr<EmulatedPhone> OpenFile(const std::string& path,
+                                                   const PhoneSetup& setup = {});
+    static std::unique_ptr<EmulatedPhone> InMemory(const PhoneSetup& setup = {});
+
+    ~EmulatedPhone() override;
+
+    HRESULT MAPILogonEx(uintptr_t uiParam, const char16_t* profileName, const char16_t* password,
+                        uint32_t flags, std::unique_ptr<IMAPISession>& session) override;
+
+    bool IsUsable() const;
+    // Why the phone is not usable (SQLite's text), or empty.
+    std::string Error() const;
+    FaultInjector& Faults();
+
+private:
+    explicit EmulatedPhone(std::shared_ptr<PhoneDb> db);
+    std::shared_ptr<PhoneDb> db_;
+};
+
+}  // namespace parvox::mapi

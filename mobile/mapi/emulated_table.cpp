@@ -1,0 +1,210 @@
+#include "mobile/mapi/emulated_objects.h"
+
+namespace parvox::mapi {
+
+SPropValue TextOrError(const Query& q, int column, uint32_t tag) {
+    return q.IsNull(column) ? SPropValue::Error(tag) : SPropValue::Text(tag, q.Text(column));
+}
+
+SPropValue LongOrError(const Query& q, int column, uint32_t tag) {
+    return q.IsNull(column) ? SPropValue::Error(tag)
+                            : SPropValue::Long(tag, static_cast<int32_t>(q.Int(column)));
+}
+
+SPropValue TimeOrError(const Query& q, int column, uint32_t tag) {
+    return q.IsNull(column)
+               ? SPropValue::Error(tag)
+               : SPropValue::Time(tag, FileTime::FromTicks(static_cast<uint64_t>(q.Int(column))));
+}
+
+SPropValueArray Project(const SPropValueArray& all, const SPropTagArray& tags) {
+    SPropValueArray out;
+    out.reserve(tags.size());
+    for (uint32_t tag : tags) {
+        const SPropValue* v = FindProp(all, tag);
+        out.push_back(v ? *v : SPropValue::Error(tag));
+    }
+    return out;
+}
+
+HRESULT EmulatedTable::SetColumns(const SPropTagArray& columns, uint32_t) {
+    if (HRESULT hr = db_->Faults().Enter("IMAPITable::SetColumns")) return hr;
+    if (columns.empty()) return MAPI_E_INVALID_PARAMETER;
+    columns_ = columns;
+    return S_OK;
+}
+
+HRESULT EmulatedTable::GetRowCount(uint32_t, uint32_t& count) {
+    if (HRESULT hr = db_->Faults().Enter("IMAPITable::GetRowCount")) return hr;
+    return Count(count) ? S_OK : MAPI_E_CALL_FAILED;
+}
+
+HRESULT EmulatedTable::SeekRow(uint32_t bookmark, int32_t rowCount, int32_t* rowsSought) {
+    if (HRESULT hr = db_->Faults().Enter("IMAPITable::SeekRow")) return hr;
+    if (rowCount != 0) return MAPI_E_NO_SUPPORT;
+    if (bookmark == BOOKMARK_BEGINNING)
+        cursor_ = 0;
+    else if (bookmark != BOOKMARK_CURRENT)
+        return MAPI_E_NO_SUPPORT;
+    if (rowsSought) *rowsSought = 0;
+    return S_OK;
+}
+
+HRESULT EmulatedTable::QueryRows(int32_t rowCount, uint32_t, SRowSet& rows) {
+    rows.clear();
+    if (HRESULT hr = db_->Faults().Enter("IMAPITable::QueryRows")) return hr;
+    if (rowCount <= 0) return MAPI_E_INVALID_PARAMETER;
+    std::vector<FullRow> fetched;
+    if (!Fetch(cursor_, rowCount, fetched)) return MAPI_E_CALL_FAILED;
+    rows.reserve(fetched.size());
+    for (const FullRow& row : fetched) {
+        rows.push_back(Project(row.props, columns_));
+        cursor_ = row.id;
+    }
+    return S_OK;
+}
+
+namespace {
+
+class StoresTable : public EmulatedTable {
+public:
+    explicit StoresTable(PhoneDbPtr db)
+        : EmulatedTable(std::move(db), {PR_ENTRYID, PR_DISPLAY_NAME_W}) {}
+
+protected:
+    bool Fetch(int64_t afterId, int limit, std::vector<FullRow>& rows) override {
+        Query q(*db_, "SELECT id, name FROM stores WHERE id > ?1 ORDER BY id LIMIT ?2");
+        q.Bind(1, afterId).Bind(2, limit);
+        while (q.Next()) {
+            const int64_t id = q.Int(0);
+            rows.push_back({id,
+                            {SPropValue::Binary(PR_ENTRYID, MakeEntryId(EntryKind::Store, id)),
+                             SPropValue::Text(PR_DISPLAY_NAME_W, q.Text(1))}});
+        }
+        return !q.Failed();
+    }
+    bool Count(uint32_t& count) override {
+        Query q(*db_, "SELECT count(*) FROM stores");
+        if (!q.Next()) return false;
+        count = static_cast<uint32_t>(q.Int(0));
+        return true;
+    }
+};
+
+class HierarchyTable : public EmulatedTable {
+public:
+    HierarchyTable(PhoneDbPtr db, int64_t folderId)
+        : EmulatedTable(std::move(db), {PR_ENTRYID, PR_DISPLAY_NAME_W}), folderId_(folderId) {}
+
+protected:
+    bool Fetch(int64_t afterId, int limit, std::vector<FullRow>& rows) override {
+        Query q(*db_,
+                "SELECT id, name FROM folders WHERE parent = ?1 AND id > ?2 ORDER BY id LIMIT ?3");
+        q.Bind(1, folderId_).Bind(2, afterId).Bind(3, limit);
+        while (q.Next()) {
+            const int64_t id = q.Int(0);
+            rows.push_back({id,
+                            {SPropValue::Binary(PR_ENTRYID, MakeEntryId(EntryKind::Folder, id)),
+                             SPropValue::Text(PR_DISPLAY_NAME_W, q.Text(1))}});
+        }
+        return !q.Failed();
+    }
+    bool Count(uint32_t& count) override {
+        Query q(*db_, "SELECT count(*) FROM folders WHERE parent = ?1");
+        q.Bind(1, folderId_);
+        if (!q.Next()) return false;
+        count = static_cast<uint32_t>(q.Int(0));
+        return true;
+    }
+
+private:
+    int64_t folderId_;
+};
+
+class ContentsTable : public EmulatedTable {
+public:
+    ContentsTable(PhoneDbPtr db, int64_t folderId)
+        : EmulatedTable(std::move(db), {PR_ENTRYID, PR_SUBJECT_W, PR_MESSAGE_DELIVERY_TIME}),
+          folderId_(folderId) {}
+
+protected:
+    bool Fetch(int64_t afterId, int limit, std::vector<FullRow>& rows) override {
+        Query q(*db_,
+                "SELECT id, flags, subject, mtime, dtime, class, size FROM messages"
+                " WHERE folder = ?1 AND id > ?2 ORDER BY id LIMIT ?3");
+        q.Bind(1, folderId_).Bind(2, afterId).Bind(3, limit);
+        while (q.Next()) {
+            const int64_t id = q.Int(0);
+            rows.push_back({id,
+                            {SPropValue::Binary(PR_ENTRYID, MakeEntryId(EntryKind::Message, id)),
+                             LongOrError(q, 1, PR_MESSAGE_FLAGS), TextOrError(q, 2, PR_SUBJECT_W),
+                             TimeOrError(q, 3, PR_LAST_MODIFICATION_TIME),
+                             TimeOrError(q, 4, PR_MESSAGE_DELIVERY_TIME),
+                             TextOrError(q, 5, PR_MESSAGE_CLASS_W),
+                             LongOrError(q, 6, PR_MESSAGE_SIZE)}});
+        }
+        return !q.Failed();
+    }
+    bool Count(uint32_t& count) override {
+        Query q(*db_, "SELECT count(*) FROM messages WHERE folder = ?1");
+        q.Bind(1, folderId_);
+        if (!q.Next()) return false;
+        count = static_cast<uint32_t>(q.Int(0));
+        return true;
+    }
+
+private:
+    int64_t folderId_;
+};
+
+class RecipientTable : public EmulatedTable {
+public:
+    RecipientTable(PhoneDbPtr db, int64_t messageId)
+        : EmulatedTable(std::move(db), {PR_DISPLAY_NAME_W, PR_EMAIL_ADDRESS_W, PR_RECIPIENT_TYPE}),
+          messageId_(messageId) {}
+
+protected:
+    bool Fetch(int64_t afterId, int limit, std::vector<FullRow>& rows) override {
+        if (messageId_ == 0) return true;  // a message not yet in its folder has none
+        Query q(*db_,
+                "SELECT id, name, address, type FROM recipients"
+                " WHERE message = ?1 AND id > ?2 ORDER BY id LIMIT ?3");
+        q.Bind(1, messageId_).Bind(2, afterId).Bind(3, limit);
+        while (q.Next()) {
+            rows.push_back({q.Int(0),
+                            {TextOrError(q, 1, PR_DISPLAY_NAME_W),
+                             TextOrError(q, 2, PR_EMAIL_ADDRESS_W),
+                             LongOrError(q, 3, PR_RECIPIENT_TYPE)}});
+        }
+        return !q.Failed();
+    }
+    bool Count(uint32_t& count) override {
+        count = 0;
+        if (messageId_ == 0) return true;
+        Query q(*db_, "SELECT count(*) FROM recipients WHERE message = ?1");
+        q.Bind(1, messageId_);
+        if (!q.Next()) return false;
+        count = static_cast<uint32_t>(q.Int(0));
+        return true;
+    }
+
+private:
+    int64_t messageId_;
+};
+
+}  // namespace
+
+std::unique_ptr<IMAPITable> MakeStoresTable(PhoneDbPtr db) {
+    return std::make_unique<StoresTable>(std::move(db));
+}
+std::unique_ptr<IMAPITable> MakeHierarchyTable(PhoneDbPtr db, int64_t folderId) {
+    return std::make_unique<HierarchyTable>(std::move(db), folderId);
+}
+std::unique_ptr<IMAPITable> MakeContentsTable(PhoneDbPtr db, int64_t folderId) {
+    return std::make_unique<ContentsTable>(std::move(db), folderId);
+}
+std::unique_ptr<IMAPITable> MakeRecipientTable(PhoneDbPtr db, int64_t messageId) {
+    return std::make_unique<RecipientTable>(std::move(db), messageId);
+}
+
+}  // namespace parvox::mapi

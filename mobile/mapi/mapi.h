@@ -1,0 +1,73 @@
+// The phone's messaging API: the operations the message-store engine relies on, as interfaces.
+// Every call returns an HRESULT (0 success). An interface is released when its owner destroys
+// it; objects handed out through out-parameters belong to the caller.
+#pragma once
+
+#include "mobile/mapi/mapi_types.h"
+
+#include <memory>
+
+namespace parvox::mapi {
+
+class IMAPITable {
+public:
+    virtual ~IMAPITable() = default;
+    // Rows carry these columns in this order; a column a row lacks comes back error-typed.
+    virtual HRESULT SetColumns(const SPropTagArray& columns, uint32_t flags) = 0;
+    virtual HRESULT GetRowCount(uint32_t flags, uint32_t& count) = 0;
+    virtual HRESULT SeekRow(uint32_t bookmark, int32_t rowCount, int32_t* rowsSought) = 0;
+    // Up to rowCount rows from the current position; an empty set at the end.
+    virtual HRESULT QueryRows(int32_t rowCount, uint32_t flags, SRowSet& rows) = 0;
+};
+
+class IMAPIProp {
+public:
+    virtual ~IMAPIProp() = default;
+    // One value per asked tag, in tag order; a missing property comes back error-typed.
+    virtual HRESULT GetProps(const SPropTagArray& tags, uint32_t flags, SPropValueArray& values) = 0;
+    virtual HRESULT SetProps(const SPropValueArray& values) = 0;
+};
+
+class IMessage : public IMAPIProp {
+public:
+    virtual HRESULT GetRecipientTable(uint32_t flags, std::unique_ptr<IMAPITable>& table) = 0;
+    virtual HRESULT ModifyRecipients(uint32_t flags, const ADRLIST& recipients) = 0;
+};
+
+class IMAPIFolder : public IMAPIProp {
+public:
+    virtual HRESULT GetContentsTable(uint32_t flags, std::unique_ptr<IMAPITable>& table) = 0;
+    virtual HRESULT GetHierarchyTable(uint32_t flags, std::unique_ptr<IMAPITable>& table) = 0;
+    virtual HRESULT OpenEntry(const EntryId& entryId, uint32_t flags,
+                              std::unique_ptr<IMessage>& message) = 0;
+    virtual HRESULT CreateFolder(uint32_t folderType, const std::u16string& name,
+                                 const std::u16string* comment, uint32_t flags,
+                                 std::unique_ptr<IMAPIFolder>& folder) = 0;
+    virtual HRESULT CreateMessage(uint32_t flags, std::unique_ptr<IMessage>& message) = 0;
+};
+
+class IMsgStore : public IMAPIProp {
+public:
+    virtual HRESULT OpenEntry(const EntryId& entryId, uint32_t flags,
+                              std::unique_ptr<IMAPIFolder>& folder) = 0;
+};
+
+class IMAPISession {
+public:
+    virtual ~IMAPISession() = default;
+    virtual HRESULT GetMsgStoresTable(uint32_t flags, std::unique_ptr<IMAPITable>& table) = 0;
+    virtual HRESULT OpenEntry(const EntryId& entryId, uint32_t flags,
+                              std::unique_ptr<IMsgStore>& store) = 0;
+    virtual HRESULT Logoff(uintptr_t uiParam, uint32_t flags, uint32_t reserved) = 0;
+};
+
+// The entry point of the messaging system on one phone.
+class IMessagingSystem {
+public:
+    virtual ~IMessagingSystem() = default;
+    virtual HRESULT MAPILogonEx(uintptr_t uiParam, const char16_t* profileName,
+                                const char16_t* password, uint32_t flags,
+                                std::unique_ptr<IMAPISession>& session) = 0;
+};
+
+}  // namespace parvox::mapi

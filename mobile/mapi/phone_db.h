@@ -1,0 +1,92 @@
+// The emulated phone's SQLite connection with a cache of prepared statements, the entry-id form
+// and the statement helper shared by the emulated objects. Internal to mobile/mapi.
+#pragma once
+
+#include "mobile/mapi/fault_injector.h"
+#include "mobile/mapi/mapi_types.h"
+
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace parvox::mapi {
+
+enum class EntryKind : uint8_t { Store = 'S', Folder = 'F', Message = 'M' };
+
+// "PV", the kind, a zero byte and the row id as 8 bytes little-endian.
+EntryId MakeEntryId(EntryKind kind, int64_t id);
+bool ParseEntryId(const EntryId& entryId, EntryKind kind, int64_t& id);
+
+class PhoneDb {
+public:
+    // Opens (or, when missing or empty, creates) the store file; ":memory:" for an in-memory
+    // phone. Never throws: a failure leaves an unusable connection with its error text.
+    PhoneDb(const std::string& path, const std::vector<std::u16string>& storeNames);
+    ~PhoneDb();
+    PhoneDb(const PhoneDb&) = delete;
+    PhoneDb& operator=(const PhoneDb&) = delete;
+
+    bool Usable() const { return usable_; }
+    const std::string& Error() const { return error_; }
+    FaultInjector& Faults() { return faults_; }
+
+    sqlite3* Handle() { return db_; }
+    // A cached statement for the SQL text, reset and unbound; nullptr on failure.
+    sqlite3_stmt* Statement(const std::string& sql);
+
+    bool Exec(const char* sql);
+    // One transaction around one call's changes, so that each call is all or nothing.
+    bool Begin() { return Exec("BEGIN IMMEDIATE"); }
+    bool Commit() { return Exec("COMMIT"); }
+    void Rollback() { Exec("ROLLBACK"); }
+
+private:
+    bool CreateSchema(const std::vector<std::u16string>& storeNames);
+    bool HasSchema();
+
+    sqlite3* db_ = nullptr;
+    bool usable_ = false;
+    std::string error_;
+    FaultInjector faults_;
+    std::map<std::string, sqlite3_stmt*> statements_;
+};
+
+// A cached statement in use: binds by 1-based index, steps, reads columns, and resets the
+// statement when it goes out of scope.
+class Query {
+public:
+    Query(PhoneDb& db, const std::string& sql) : stmt_(db.Statement(sql)) {}
+    ~Query();
+    Query(const Query&) = delete;
+    Query& operator=(const Query&) = delete;
+
+    bool Ok() const { return stmt_ != nullptr; }
+    Query& Bind(int index, int64_t value);
+    Query& Bind(int index, std::u16string_view value);
+    Query& BindNull(int index);
+    template <typename T>
+    Query& BindOptional(int index, const std::optional<T>& value) {
+        return value ? Bind(index, *value) : BindNull(index);
+    }
+
+    // True for a row; false at the end or on an error (then Failed() is true).
+    bool Next();
+    // Runs the statement to its end; false on an error.
+    bool Run();
+    bool Failed() const { return failed_; }
+
+    bool IsNull(int column) const;
+    int64_t Int(int column) const;
+    std::u16string Text(int column) const;
+
+private:
+    sqlite3_stmt* stmt_;
+    bool failed_ = false;
+};
+
+}  // namespace parvox::mapi

@@ -1,0 +1,168 @@
+#include "mobile/store/backup_task.h"
+
+#include "mobile/store/sms_folder.h"
+#include "mobile/store/sms_message.h"
+#include "platform/codepage.h"
+#include "platform/replace_file.h"
+#include "platform/trim.h"
+#include "transfer/text_listing.h"
+#include "transfer/writer.h"
+
+#include <algorithm>
+
+namespace parvox {
+
+namespace {
+
+std::string Ansi(std::u16string_view text) { return WideToAnsi(text, /*precompose=*/true); }
+
+std::u16string DecimalWide(int32_t value) {
+    const std::string digits = std::to_string(value);
+    return std::u16string(digits.begin(), digits.end());
+}
+
+// `"name" <address> type` per recipient, joined by ";", built in Unicode and converted once.
+std::u16string RecipientLine(const CSmsMessage::Recipients* recipients) {
+    std::u16string line;
+    if (!recipients) return line;
+    for (size_t i = 0; i < recipients->size(); ++i) {
+        const CSmsRecipient& r = (*recipients)[i];
+        if (i) line += u';';
+        line += u"\"" + r.name + u"\" <" + r.address + u"> " + DecimalWide(r.type);
+    }
+    return line;
+}
+
+}  // namespace
+
+int BackupModeForPath(const std::string& path) {
+    const size_t dot = path.rfind('.');
+    const std::string extension = dot == std::string::npos ? std::string() : path.substr(dot);
+    return extension == ".txt" ? CBackupTask::kTextListing : CBackupTask::kTransferFile;
+}
+
+CBackupTask::CBackupTask(mapi::IMessagingSystem& system, int mode, std::string path,
+                         std::array<int, kStandardFolderCount> folders)
+    : path_(std::move(path)), folders_(folders), mode_(mode), store_(system, u"SMS") {}
+
+uint32_t CBackupTask::CountMessages(CSmsFolder* folder) {
+    if (!folder) return 0;
+    CSmsMessageList* list = folder->GetMessageList();
+    uint32_t count = list ? list->GetRowCount() : 0;
+    if (const CSmsFolder::Subfolders* subfolders = folder->GetSubfolders())
+        for (const auto& sub : *subfolders) count += CountMessages(sub.get());
+    return count;
+}
+
+void CBackupTask::Advance() {
+    ++written_;
+    // More messages than counted (some arrived meanwhile) must not push the bar past its end.
+    const double fraction =
+        total_ == 0 ? 1.0 : static_cast<double>(written_) / static_cast<double>(total_);
+    progress_.store(std::min(fraction, 1.0));
+}
+
+bool CBackupTask::Walk(File& file, CSmsFolder* folder) {
+    if (!folder) return false;
+    CSmsMessageList* list = folder->GetMessageList();
+    if (!list || !list->Reset()) return false;
+    while (list->Next()) {
+        if (mode_ == kTextListing)
+            WriteListingEntry(file, *list->Current());
+        else
+            WriteRecord(file, *list->Current());
+        Advance();
+    }
+    // A message or batch that could not be read fails the backup instead of being skipped.
+    if (list->Failed()) return false;
+    const CSmsFolder::Subfolders* subfolders = folder->GetSubfolders();
+    if (!subfolders) return false;
+    for (const auto& sub : *subfolders)
+        if (!Walk(file, sub.get())) return false;
+    return true;
+}
+
+void CBackupTask::WriteRecord(File& file, CSmsMessage& message) {
+    TransferRecordFields fields;
+    fields.msgClass = Ansi(message.MessageClass());
+    fields.folder = Ansi(message.Folder()->GetPath());
+    fields.mtime = message.LastModificationTime();
+    fields.dtime = message.DeliveryTime();
+    fields.flags = message.Flags();
+    fields.size = message.Size();
+    fields.recipients = Ansi(RecipientLine(message.GetRecipients()));
+    fields.sender = Ansi(message.FormatSender());
+    fields.text = Ansi(message.Text());
+    WriteMobileTransferRecord(file, std::move(fields));
+    file.Flush();
+}
+
+void CBackupTask::WriteListingEntry(File& file, CSmsMessage& message) {
+    MobileListingEntry entry;
+    entry.senderName = message.SenderName();
+    entry.senderAddress = message.SenderAddress();
+    if (const CSmsMessage::Recipients* recipients = message.GetRecipients())
+        for (const CSmsRecipient& r : *recipients) entry.recipients.push_back({r.name, r.address});
+    entry.deliveryTime = message.DeliveryTime();
+    entry.text = message.Text();
+    file.Write(Ansi(FormatMobileListingBlock(entry)));
+    file.Flush();
+}
+
+bool CBackupTask::WriteTransferFile(File& file) {
+    WriteTransferPlaceholder(file);
+    file.WriteU32(total_);
+    for (size_t i = 0; i < kStandardFolderCount; ++i)
+        if (folders_[i] && !Walk(file, store_.GetStandardFolder(i))) return false;
+    // The header announces the records actually written, even when the folders changed
+    // after counting.
+    if (written_ != total_) RewriteTransferCount(file, written_);
+    FinishTransferFile(file);
+    return true;
+}
+
+bool CBackupTask::WriteFolderListing(File& file, CSmsFolder* folder) { return Walk(file, folder); }
+
+std::optional<TaskOutcome> CBackupTask::Prepare() {
+    path_ = Trim(path_);
+    if (path_.empty()) return TaskOutcome{TaskOutcome::Kind::Notice, kTextSelectSavePath, false};
+    if (std::none_of(folders_.begin(), folders_.end(), [](int f) { return f != 0; }))
+        return TaskOutcome{TaskOutcome::Kind::Notice, kTextSelectBackupFolder, false};
+    uint32_t total = 0;
+    for (size_t i = 0; i < kStandardFolderCount; ++i)
+        if (folders_[i]) total += CountMessages(store_.GetStandardFolder(i));
+    total_ = total;
+    progress_.store(0.0);
+    done_.store(0);
+    written_ = 0;
+    return std::nullopt;
+}
+
+TaskOutcome CBackupTask::Work() {
+    try {
+        ReplaceFile output(Trim(path_));
+        bool ok = true;
+        if (mode_ == kTextListing) {
+            for (size_t i = 0; ok && i < kStandardFolderCount; ++i)
+                if (folders_[i]) ok = WriteFolderListing(output.Output(), store_.GetStandardFolder(i));
+        } else {
+            ok = WriteTransferFile(output.Output());
+        }
+        if (!ok) return TaskOutcome{TaskOutcome::Kind::Error, kTextBackupFailed, false};
+        output.Commit();
+        return TaskOutcome{TaskOutcome::Kind::Success, kTextBackupSucceeded, false};
+    } catch (const FileException& e) {
+        return TaskOutcome{TaskOutcome::Kind::Error, e.what(), true};
+    }
+}
+
+TaskOutcome RunBackup(CBackupTask& task) {
+    if (!task.IsReady()) return TaskOutcome{TaskOutcome::Kind::Error, kTextAccountFailed, false};
+    std::optional<TaskOutcome> refusal = task.Prepare();
+    if (refusal) return *refusal;
+    TaskOutcome outcome = task.Work();
+    task.Done().store(1);
+    return outcome;
+}
+
+}  // namespace parvox

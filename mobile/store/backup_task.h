@@ -1,0 +1,75 @@
+// The backup engine: counts the selected folders' messages and writes them, folder by folder
+// with subfolders depth first, as a transfer file or a text listing, advancing the progress.
+#pragma once
+
+#include "mobile/mapi/mapi.h"
+#include "mobile/store/sms_store.h"
+#include "mobile/store/task_outcome.h"
+#include "platform/file.h"
+
+#include <array>
+#include <atomic>
+#include <optional>
+#include <string>
+
+namespace parvox {
+
+class CSmsFolder;
+class CSmsMessage;
+
+class CBackupTask {
+public:
+    enum Mode { kTransferFile = 1, kTextListing = 2 };
+
+    // Makes the store "SMS" and logs on. folders: one flag per key in key order.
+    CBackupTask(mapi::IMessagingSystem& system, int mode, std::string path,
+                std::array<int, kStandardFolderCount> folders);
+
+    bool IsReady() const { return store_.IsOpen(); }
+
+    // Messages of the folder and all its subfolders; 0 for an absent folder.
+    uint32_t CountMessages(CSmsFolder* folder);
+    // Mode 1: the whole transfer file into an empty output file.
+    bool WriteTransferFile(File& file);
+    // Mode 2: the listing of one folder and its subfolders.
+    bool WriteFolderListing(File& file, CSmsFolder* folder);
+
+    // What Run does before the worker starts: trims the path, checks the input, counts and
+    // resets the progress. Returns the refusal to show, or nothing.
+    std::optional<TaskOutcome> Prepare();
+    // The worker's frame: writes the output beside the target and puts it in place only when
+    // complete, so a failure leaves an earlier file untouched. Does not set the done flag.
+    TaskOutcome Work();
+
+    const std::string& Path() const { return path_; }
+    int Mode() const { return mode_; }
+    CSmsStore& Store() { return store_; }
+    std::atomic<double>& Progress() { return progress_; }
+    std::atomic<int>& Done() { return done_; }
+    uint32_t Total() const { return total_; }
+    void SetTotal(uint32_t total) { total_ = total; }
+    uint32_t Written() const { return written_; }
+
+private:
+    bool Walk(File& file, CSmsFolder* folder);
+    void WriteRecord(File& file, CSmsMessage& message);
+    void WriteListingEntry(File& file, CSmsMessage& message);
+    void Advance();
+
+    std::string path_;
+    std::array<int, kStandardFolderCount> folders_;
+    int mode_;
+    CSmsStore store_;
+    std::atomic<double> progress_{0.0};
+    std::atomic<int> done_{0};
+    uint32_t total_ = 0;
+    uint32_t written_ = 0;
+};
+
+// The whole run without a worker thread: refusal or work, then the done flag.
+TaskOutcome RunBackup(CBackupTask& task);
+
+// Mode 2 exactly when the path's extension (from its last ".") is ".txt".
+int BackupModeForPath(const std::string& path);
+
+}  // namespace parvox

@@ -1,0 +1,115 @@
+#include "mobile/store/restore_task.h"
+
+#include "mobile/store/sms_folder.h"
+#include "mobile/store/sms_message.h"
+#include "platform/codepage.h"
+#include "platform/trim.h"
+#include "transfer/address.h"
+#include "transfer/reader.h"
+
+namespace parvox {
+
+CRestoreTask::CRestoreTask(mapi::IMessagingSystem& system, std::string path)
+    : path_(std::move(path)), store_(system, u"SMS") {}
+
+bool CRestoreTask::RestoreRecord(File& file, std::string& error) {
+    auto fail = [&](std::string text) {
+        error = std::move(text);
+        return false;
+    };
+    auto readLine = [&] { return ReadTransferLine(file, LineVariant::Mobile); };
+
+    const std::string classLine = readLine();
+    const std::string folderLine = readLine();
+    if (folderLine.empty()) return fail(kErrorReadFolderLine);
+    const std::u16string folderPath = AnsiToWide(folderLine);
+    FolderHandle target;
+    if (!store_.OpenPath(folderPath, target))
+        return fail("Create folder '" + WideToUtf8(folderPath) + "' error!");
+
+    FileTime mtime, dtime;
+    if (!file.ReadU32(mtime.low) || !file.ReadU32(mtime.high) || !file.ReadU32(dtime.low) ||
+        !file.ReadU32(dtime.high))
+        return fail(kErrorUnexpectedEnd);
+
+    const bool duplicate = target.folder->HasMessageDeliveredAt(dtime);
+    std::unique_ptr<CSmsMessage> message;
+    if (!duplicate) {
+        if (AnsiToWide(classLine) != kSmsMessageClass) return fail(kErrorUnknownClass);
+        message = target.folder->CreateMessage();
+        if (!message) return fail(kErrorCreateMessage);
+        message->SetLastModificationTime(mtime);
+        message->SetDeliveryTime(dtime);
+    }
+
+    uint32_t flags = 0, size = 0;
+    if (!file.ReadU32(flags) || !file.ReadU32(size)) return fail(kErrorUnexpectedEnd);
+    if (message) {
+        message->SetFlags(flags);
+        message->SetSize(size);
+    }
+
+    const std::string recipientLine = readLine();
+    if (message && !recipientLine.empty()) {
+        CSmsMessage::Recipients* recipients = message->GetRecipients();
+        // Dropping the recipients silently would store a different message than the file's.
+        if (!recipients) return fail(kErrorSaveSms);
+        for (std::string_view segment : SplitRecipientLine(recipientLine)) {
+            std::optional<CSmsRecipient> r = CSmsMessage::ParseRecipient(AnsiToWide(segment));
+            if (!r) return fail(kErrorParseRecipient);
+            recipients->push_back(std::move(*r));
+        }
+    }
+
+    const std::string senderLine = readLine();
+    if (message && !message->ParseSender(AnsiToWide(senderLine))) return fail(kErrorParseSender);
+
+    uint32_t length = 0;
+    std::string text;
+    if (!file.ReadU32(length) || !ReadTransferText(file, length, text))
+        return fail(kErrorUnexpectedEnd);
+    if (message) {
+        // The backup appended one line feed to the text; give back what was backed up.
+        if (!text.empty() && text.back() == '\n') text.pop_back();
+        message->SetText(AnsiToWide(text));
+        if (!message->Save()) return fail(kErrorSaveSms);
+    }
+    return true;
+}
+
+std::optional<TaskOutcome> CRestoreTask::Prepare() {
+    if (path_.empty()) return TaskOutcome{TaskOutcome::Kind::Notice, kTextSelectFilePath, false};
+    return std::nullopt;
+}
+
+TaskOutcome CRestoreTask::Work() {
+    progress_.store(0.0);
+    done_.store(0);
+    try {
+        File file(Trim(path_), File::Mode::Read);
+        uint32_t count = 0;
+        if (ReadTransferHeader(file, count) != HeaderCheck::Valid)
+            return TaskOutcome{TaskOutcome::Kind::Notice, kTextValidationFailed, true};
+        for (uint32_t i = 1; i <= count; ++i) {
+            progress_.store(static_cast<double>(i) / static_cast<double>(count));
+            std::string error;
+            if (!RestoreRecord(file, error))
+                return TaskOutcome{TaskOutcome::Kind::Error,
+                                   "No." + std::to_string(i) + ", " + error, false};
+        }
+        return TaskOutcome{TaskOutcome::Kind::Success, kTextRestoreSucceeded, false};
+    } catch (const FileException& e) {
+        return TaskOutcome{TaskOutcome::Kind::Error, e.what(), true};
+    }
+}
+
+TaskOutcome RunRestore(CRestoreTask& task) {
+    if (!task.IsReady()) return TaskOutcome{TaskOutcome::Kind::Error, kTextAccountFailed, false};
+    std::optional<TaskOutcome> refusal = task.Prepare();
+    if (refusal) return *refusal;
+    TaskOutcome outcome = task.Work();
+    task.Done().store(1);
+    return outcome;
+}
+
+}  // namespace parvox

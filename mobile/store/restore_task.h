@@ -1,0 +1,56 @@
+// The restore engine: validates a transfer file and puts its records back into their folders,
+// skipping messages already there.
+#pragma once
+
+#include "mobile/mapi/mapi.h"
+#include "mobile/store/sms_store.h"
+#include "mobile/store/task_outcome.h"
+#include "platform/file.h"
+
+#include <atomic>
+#include <optional>
+#include <string>
+
+namespace parvox {
+
+class CRestoreTask {
+public:
+    // Makes the store "SMS" and logs on.
+    CRestoreTask(mapi::IMessagingSystem& system, std::string path);
+
+    bool IsReady() const { return store_.IsOpen(); }
+
+    // Reads one record and restores it unless its folder already holds it. On false, `error`
+    // holds the record's error text (UTF-8). File failures throw FileException.
+    bool RestoreRecord(File& file, std::string& error);
+
+    // What Run checks before the worker starts: an empty path is refused.
+    std::optional<TaskOutcome> Prepare();
+    // The worker's frame: opens and validates the file and restores record after record.
+    // Does not set the done flag.
+    TaskOutcome Work();
+
+    const std::string& Path() const { return path_; }
+    CSmsStore& Store() { return store_; }
+    std::atomic<double>& Progress() { return progress_; }
+    std::atomic<int>& Done() { return done_; }
+
+private:
+    std::string path_;
+    CSmsStore store_;
+    std::atomic<double> progress_{0.0};
+    std::atomic<int> done_{0};
+};
+
+TaskOutcome RunRestore(CRestoreTask& task);
+
+// Record error texts.
+inline constexpr const char* kErrorReadFolderLine = "Read folder line error!";
+inline constexpr const char* kErrorUnknownClass = "Unknow message class name!";
+inline constexpr const char* kErrorCreateMessage = "Create message error!";
+inline constexpr const char* kErrorParseRecipient = "Parse recipient error!";
+inline constexpr const char* kErrorParseSender = "Parse sender info error!";
+inline constexpr const char* kErrorSaveSms = "Save sms error!";
+inline constexpr const char* kErrorUnexpectedEnd = "Unexpected end of file!";
+
+}  // namespace parvox

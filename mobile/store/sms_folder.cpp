@@ -1,0 +1,129 @@
+#include "mobile/store/sms_folder.h"
+
+#include "mobile/store/sms_message.h"
+#include "mobile/store/sms_store.h"
+#include "platform/trim.h"
+
+#include <unordered_set>
+
+namespace parvox {
+
+using namespace mapi;
+
+CSmsFolder::CSmsFolder(CSmsStore* store, std::unique_ptr<IMAPIFolder> folder, CSmsFolder* parent,
+                       std::u16string name, mapi::EntryId entryId)
+    : store_(store),
+      folder_(std::move(folder)),
+      parent_(parent),
+      name_(std::move(name)),
+      entryId_(std::move(entryId)) {}
+
+CSmsFolder::~CSmsFolder() {
+    duplicateTable_.reset();
+    folder_.reset();
+    messageList_.reset();
+    subfolders_.reset();
+}
+
+const CSmsFolder::Subfolders* CSmsFolder::GetSubfolders() {
+    if (subfolders_) return &*subfolders_;
+    if (!folder_) return nullptr;
+    std::unique_ptr<IMAPITable> table;
+    if (folder_->GetHierarchyTable(0, table) != S_OK) return nullptr;
+    if (table->SetColumns({PR_ENTRYID, PR_DISPLAY_NAME_W}, 0) != S_OK) return nullptr;
+    Subfolders list;
+    for (;;) {
+        SRowSet rows;
+        // A failed read would hide the rest of the subfolders, and with them their messages:
+        // it gives no list rather than a short one.
+        if (table->QueryRows(1, 0, rows) != S_OK) return nullptr;
+        if (rows.empty()) break;
+        const SPropValue* entry = FindProp(rows[0], PR_ENTRYID);
+        const SPropValue* name = FindProp(rows[0], PR_DISPLAY_NAME_W);
+        mapi::EntryId id = entry ? entry->bin : mapi::EntryId{};
+        std::unique_ptr<IMAPIFolder> sub;
+        if (entry && store_->Store()->OpenEntry(id, 0, sub) != S_OK) sub.reset();
+        list.push_back(std::make_unique<CSmsFolder>(store_, std::move(sub), this,
+                                                    name ? name->lpszW : std::u16string(),
+                                                    std::move(id)));
+    }
+    subfolders_ = std::move(list);
+    return &*subfolders_;
+}
+
+std::unique_ptr<CSmsFolder> CSmsFolder::CreateSubfolder(std::u16string_view requested) {
+    if (!folder_) return nullptr;
+    std::u16string name = Trim(requested);
+    if (name.empty()) name = u"NewFolder";
+    std::unique_ptr<IMAPIFolder> created;
+    if (folder_->CreateFolder(0, name, nullptr, MAPI_UNICODE | OPEN_IF_EXISTS, created) != S_OK ||
+        !created)
+        return nullptr;
+    SPropValueArray values;
+    mapi::EntryId id;
+    if (created->GetProps({PR_ENTRYID}, MAPI_UNICODE, values) == S_OK && !values.empty() &&
+        values[0].ulPropTag == PR_ENTRYID)
+        id = values[0].bin;
+    return std::make_unique<CSmsFolder>(store_, std::move(created), nullptr, std::move(name),
+                                        std::move(id));
+}
+
+std::u16string CSmsFolder::GetPath() const {
+    std::u16string path = name_;
+    for (const CSmsFolder* p = parent_; p; p = p->parent_) path = p->name_ + u'\\' + path;
+    return path;
+}
+
+bool CSmsFolder::HasMessageDeliveredAt(FileTime time) {
+    if (time.IsZero()) return false;
+    const uint64_t ticks = time.Ticks();
+    // The table is read once per run into a set that saves keep current, so a restore does
+    // not rescan the folder for every record; the answer is the table's.
+    if (!entryId_.empty())
+        if (const auto* index = store_->DeliveryIndex(entryId_)) return index->contains(ticks);
+    if (duplicateTable_) {
+        if (duplicateTable_->SeekRow(BOOKMARK_BEGINNING, 0, nullptr) != S_OK) return false;
+    } else {
+        if (!folder_) return false;
+        std::unique_ptr<IMAPITable> table;
+        if (folder_->GetContentsTable(0, table) != S_OK) return false;
+        if (table->SetColumns({PR_MESSAGE_DELIVERY_TIME}, 0) != S_OK) return false;
+        duplicateTable_ = std::move(table);
+    }
+    std::unordered_set<uint64_t> times;
+    for (;;) {
+        SRowSet rows;
+        // A failed read answers with what was read so far, as a scan stopping there would,
+        // and keeps nothing, so the next check reads the table again.
+        if (duplicateTable_->QueryRows(1, 0, rows) != S_OK) return times.contains(ticks);
+        if (rows.empty()) break;
+        if (const SPropValue* v = FindProp(rows[0], PR_MESSAGE_DELIVERY_TIME))
+            times.insert(v->ft.Ticks());
+    }
+    const bool found = times.contains(ticks);
+    if (!entryId_.empty()) store_->KeepDeliveryIndex(entryId_, std::move(times));
+    return found;
+}
+
+void CSmsFolder::NoteDelivered(FileTime time) {
+    if (!entryId_.empty()) store_->NoteDelivered(entryId_, time);
+}
+
+CSmsMessageList* CSmsFolder::GetMessageList() {
+    if (messageList_) return messageList_.get();
+    if (!folder_) return nullptr;
+    std::unique_ptr<IMAPITable> table;
+    if (folder_->GetContentsTable(0, table) != S_OK) return nullptr;
+    if (table->SetColumns({PR_ENTRYID}, 0) != S_OK) return nullptr;
+    messageList_ = std::make_unique<CSmsMessageList>(this, std::move(table));
+    return messageList_.get();
+}
+
+std::unique_ptr<CSmsMessage> CSmsFolder::CreateMessage() {
+    if (!folder_) return nullptr;
+    std::unique_ptr<IMessage> message;
+    if (folder_->CreateMessage(0, message) != S_OK || !message) return nullptr;
+    return std::make_unique<CSmsMessage>(this, std::move(message));
+}
+
+}  // namespace parvox

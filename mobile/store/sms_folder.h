@@ -1,0 +1,65 @@
+// One folder of the SMS store: its name and path, its subfolders, its message list and the
+// duplicate check of the restore.
+#pragma once
+
+#include "mobile/mapi/mapi.h"
+#include "platform/filetime.h"
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace parvox {
+
+class CSmsStore;
+class CSmsMessageList;
+class CSmsMessage;
+
+class CSmsFolder {
+public:
+    using Subfolders = std::vector<std::unique_ptr<CSmsFolder>>;
+
+    // folder may be absent (a listed subfolder that could not be opened).
+    CSmsFolder(CSmsStore* store, std::unique_ptr<mapi::IMAPIFolder> folder, CSmsFolder* parent,
+               std::u16string name, mapi::EntryId entryId);
+    ~CSmsFolder();
+    CSmsFolder(const CSmsFolder&) = delete;
+    CSmsFolder& operator=(const CSmsFolder&) = delete;
+
+    // Built on first request and kept; none when the hierarchy cannot be read.
+    const Subfolders* GetSubfolders();
+    // Opens or creates the subfolder of that (trimmed) name; "NewFolder" for an empty name.
+    std::unique_ptr<CSmsFolder> CreateSubfolder(std::u16string_view name);
+    // The key and the subfolder names from the top down, joined by backslashes.
+    std::u16string GetPath() const;
+    // Whether the folder holds a message with that delivery time; zero never matches.
+    bool HasMessageDeliveredAt(FileTime time);
+
+    // Built on first request and kept; none when the contents table cannot be had.
+    CSmsMessageList* GetMessageList();
+    // A new message in this folder, owned by the caller; none when the store refuses.
+    std::unique_ptr<CSmsMessage> CreateMessage();
+
+    // Called when a message saved into this folder carries that delivery time.
+    void NoteDelivered(FileTime time);
+
+    const std::u16string& Name() const { return name_; }
+    const mapi::EntryId& EntryId() const { return entryId_; }
+    CSmsFolder* Parent() const { return parent_; }
+    CSmsStore* Store() const { return store_; }
+    mapi::IMAPIFolder* Interface() const { return folder_.get(); }
+
+private:
+    CSmsStore* store_;
+    std::unique_ptr<mapi::IMAPIFolder> folder_;
+    std::unique_ptr<CSmsMessageList> messageList_;
+    CSmsFolder* parent_;
+    std::optional<Subfolders> subfolders_;
+    std::u16string name_;
+    mapi::EntryId entryId_;
+    std::unique_ptr<mapi::IMAPITable> duplicateTable_;
+};
+
+}  // namespace parvox

@@ -1,0 +1,166 @@
+#include "mobile/store/sms_message.h"
+
+#include "mobile/store/sms_folder.h"
+#include "platform/codepage.h"
+#include "transfer/address.h"
+
+namespace parvox {
+
+using namespace mapi;
+
+namespace {
+const SPropTagArray kLoadTags = {PR_ENTRYID,
+                                 PR_MESSAGE_FLAGS,
+                                 PR_SUBJECT_W,
+                                 PR_LAST_MODIFICATION_TIME,
+                                 PR_MESSAGE_DELIVERY_TIME,
+                                 PR_SENDER_EMAIL_ADDRESS_W,
+                                 PR_SENDER_NAME_W,
+                                 PR_MESSAGE_SIZE};
+}  // namespace
+
+CSmsMessage::CSmsMessage(CSmsFolder* folder, std::unique_ptr<IMessage> message)
+    : message_(std::move(message)), folder_(folder) {
+    Load();
+}
+
+void CSmsMessage::Load() {
+    SPropValueArray values;
+    // Anything but exactly 0, warnings included, takes nothing.
+    if (!message_ || message_->GetProps(kLoadTags, MAPI_UNICODE, values) != S_OK) return;
+    for (const SPropValue& v : values) {
+        switch (v.ulPropTag) {
+            case PR_ENTRYID: entryId_ = v.bin; break;
+            case PR_MESSAGE_FLAGS: flags_ = static_cast<uint32_t>(v.l); break;
+            case PR_SUBJECT_W: text_ = v.lpszW; break;
+            case PR_LAST_MODIFICATION_TIME: mtime_ = v.ft; break;
+            case PR_MESSAGE_DELIVERY_TIME: dtime_ = v.ft; break;
+            case PR_SENDER_EMAIL_ADDRESS_W:
+                if (!ParseSender(v.lpszW)) senderName_ = senderAddress_ = v.lpszW;
+                break;
+            case PR_SENDER_NAME_W:
+                if (senderName_.empty()) senderName_ = v.lpszW;
+                break;
+            case PR_MESSAGE_SIZE: size_ = static_cast<uint32_t>(v.l); break;
+            default: break;  // error-typed values match no tag
+        }
+    }
+}
+
+CSmsMessage::Recipients* CSmsMessage::GetRecipients() {
+    if (recipients_) return &*recipients_;
+    if (!message_) return nullptr;
+    std::unique_ptr<IMAPITable> table;
+    const HRESULT hr = message_->GetRecipientTable(0, table);
+    if (hr == MAPI_E_NO_RECIPIENTS) {
+        recipients_.emplace();
+        return &*recipients_;
+    }
+    if (hr != S_OK || !table) return nullptr;
+    Recipients list;
+    for (;;) {
+        SRowSet rows;
+        if (table->QueryRows(1, 0, rows) != S_OK || rows.empty()) break;
+        CSmsRecipient r;
+        if (const SPropValue* v = FindProp(rows[0], PR_DISPLAY_NAME_W)) r.name = v->lpszW;
+        if (const SPropValue* v = FindProp(rows[0], PR_EMAIL_ADDRESS_W)) r.address = v->lpszW;
+        if (const SPropValue* v = FindProp(rows[0], PR_RECIPIENT_TYPE)) r.type = v->l;
+        list.push_back(std::move(r));
+    }
+    recipients_ = std::move(list);
+    return &*recipients_;
+}
+
+bool CSmsMessage::ParseSender(std::u16string_view text) {
+    std::string name, address;
+    if (!ParseSenderText(WideToAnsi(text), name, address)) return false;
+    senderName_ = AnsiToWide(name);
+    senderAddress_ = AnsiToWide(address);
+    return true;
+}
+
+std::u16string CSmsMessage::FormatSender() const {
+    return u"\"" + senderName_ + u"\" <" + senderAddress_ + u">";
+}
+
+std::optional<CSmsRecipient> CSmsMessage::ParseRecipient(std::u16string_view entry) {
+    AddressEntry parsed;
+    if (!ParseRecipientEntry(WideToAnsi(entry), parsed)) return std::nullopt;
+    return CSmsRecipient{AnsiToWide(parsed.address), AnsiToWide(parsed.name), parsed.type};
+}
+
+bool CSmsMessage::Save() {
+    if (!message_) return false;
+    const SPropValueArray values = {
+        SPropValue::Long(PR_MESSAGE_FLAGS, static_cast<int32_t>(flags_)),
+        SPropValue::Text(PR_SUBJECT_W, text_),
+        SPropValue::Time(PR_LAST_MODIFICATION_TIME, mtime_),
+        SPropValue::Time(PR_MESSAGE_DELIVERY_TIME, dtime_),
+        SPropValue::Text(PR_MESSAGE_CLASS_W, class_),
+        SPropValue::Text(PR_SENDER_EMAIL_ADDRESS_W, FormatSender()),
+        SPropValue::Long(PR_MESSAGE_SIZE, static_cast<int32_t>(size_))};
+    if (message_->SetProps(values) != S_OK) return false;
+    if (folder_) folder_->NoteDelivered(dtime_);
+    if (!recipients_) return true;
+    ADRLIST list;
+    list.reserve(recipients_->size());
+    for (const CSmsRecipient& r : *recipients_)
+        list.push_back({SPropValue::Text(PR_EMAIL_ADDRESS_W, r.address),
+                        SPropValue::Long(PR_RECIPIENT_TYPE, r.type),
+                        SPropValue::Text(PR_DISPLAY_NAME_W, r.name)});
+    return message_->ModifyRecipients(MODRECIP_ADD, list) == S_OK;
+}
+
+CSmsMessageList::CSmsMessageList(CSmsFolder* folder, std::unique_ptr<IMAPITable> table,
+                                 uint32_t batchSize)
+    : table_(std::move(table)),
+      folder_(folder),
+      batchSize_(batchSize == 0 ? kDefaultBatchSize : batchSize) {}
+
+bool CSmsMessageList::Reset() {
+    if (table_->SeekRow(BOOKMARK_BEGINNING, 0, nullptr) != S_OK) return false;
+    batch_.clear();
+    position_ = 0;
+    current_ = nullptr;
+    failed_ = false;
+    return true;
+}
+
+bool CSmsMessageList::Next() {
+    failed_ = false;
+    if (current_ && position_ + 1 < batch_.size()) {
+        current_ = batch_[++position_].get();
+        return true;
+    }
+    batch_.clear();
+    position_ = 0;
+    current_ = nullptr;
+    SRowSet rows;
+    if (table_->QueryRows(static_cast<int32_t>(batchSize_), 0, rows) != S_OK) {
+        failed_ = true;
+        return false;
+    }
+    for (const SRow& row : rows) {
+        const SPropValue* entry = FindProp(row, PR_ENTRYID);
+        std::unique_ptr<IMessage> message;
+        if (!entry || folder_->Interface()->OpenEntry(entry->bin, 0, message) != S_OK || !message) {
+            batch_.clear();  // the rest of this batch is dropped
+            failed_ = true;
+            return false;
+        }
+        batch_.push_back(std::make_unique<CSmsMessage>(folder_, std::move(message)));
+    }
+    if (batch_.empty()) return false;
+    current_ = batch_[0].get();
+    return true;
+}
+
+uint32_t CSmsMessageList::GetRowCount() {
+    if (rowCount_ == 0) {
+        uint32_t count = 0;
+        if (table_->GetRowCount(0, count) == S_OK) rowCount_ = count;
+    }
+    return rowCount_;
+}
+
+}  // namespace parvox

@@ -1,0 +1,33 @@
+// How a backup or restore run ended: the text the user is shown and how it is shown.
+#pragma once
+
+#include <string>
+
+namespace parvox {
+
+struct TaskOutcome {
+    enum class Kind {
+        Success,  // information icon; the run did its work
+        Notice,   // information icon; nothing was done (empty path, file validation failed)
+        Error,    // exclamation icon
+    };
+    Kind kind = Kind::Error;
+    std::string text;  // UTF-8
+    // The worker sets the done flag before showing the text (file errors, validation failure)
+    // rather than after it.
+    bool doneBeforeMessage = false;
+
+    bool Succeeded() const { return kind == Kind::Success; }
+};
+
+// The phone program's texts.
+inline constexpr const char* kTextSelectSavePath = "Please Select Save Path.";          // 129
+inline constexpr const char* kTextSelectBackupFolder = "Please Select Folder for Backup.";  // 130
+inline constexpr const char* kTextBackupFailed = "Error occurred. Backup Failed.";      // 131
+inline constexpr const char* kTextBackupSucceeded = "Backup Succeeded.";                // 132
+inline constexpr const char* kTextSelectFilePath = "Please Select File Path.";          // 135
+inline constexpr const char* kTextRestoreSucceeded = "Restore Succeeded.";              // 136
+inline constexpr const char* kTextAccountFailed = "SMS Account Initialization Failed."; // 137
+inline constexpr const char* kTextValidationFailed = "File Validation Failed.";         // 138
+
+}  // namespace parvox

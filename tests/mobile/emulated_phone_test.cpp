@@ -1,0 +1,179 @@
+#include "mobile/mapi/emulated_phone.h"
+#include "phone_fixture.h"
+#include "tests/support/temp_dir.h"
+
+#include <gtest/gtest.h>
+
+namespace parvox::test {
+namespace {
+
+using namespace mapi;
+
+std::vector<std::u16string> StoreNames(IMessagingSystem& phone) {
+    std::unique_ptr<IMAPISession> session;
+    EXPECT_EQ(phone.MAPILogonEx(0, nullptr, nullptr, 0, session), S_OK);
+    std::unique_ptr<IMAPITable> table;
+    EXPECT_EQ(session->GetMsgStoresTable(0, table), S_OK);
+    std::vector<std::u16string> names;
+    for (;;) {
+        SRowSet rows;
+        EXPECT_EQ(table->QueryRows(1, 0, rows), S_OK);
+        if (rows.empty()) break;
+        names.push_back(rows[0][1].lpszW);
+    }
+    return names;
+}
+
+TEST(EmulatedPhone, NewPhoneHasItsStoresAndTheFiveStandardFolders) {
+    auto phone = EmulatedPhone::InMemory();
+    EXPECT_EQ(StoreNames(*phone), (std::vector<std::u16string>{u"ActiveSync", u"SMS"}));
+    RawPhone raw(*phone);
+    const std::pair<uint32_t, std::u16string> folders[] = {
+        {PR_CE_IPM_DRAFTS_ENTRYID, u"Drafts"},     {PR_CE_IPM_INBOX_ENTRYID, u"Inbox"},
+        {PR_IPM_OUTBOX_ENTRYID, u"Outbox"},        {PR_IPM_SENTMAIL_ENTRYID, u"Sent Items"},
+        {PR_IPM_WASTEBASKET_ENTRYID, u"Deleted Items"}};
+    for (const auto& [tag, name] : folders) {
+        SPropValueArray v;
+        ASSERT_EQ(raw.Store().GetProps({tag}, 0, v), S_OK);
+        ASSERT_EQ(v[0].ulPropTag, tag);
+        std::unique_ptr<IMAPIFolder> folder;
+        ASSERT_EQ(raw.Store().OpenEntry(v[0].bin, 0, folder), S_OK);
+        SPropValueArray props;
+        ASSERT_EQ(folder->GetProps({PR_DISPLAY_NAME_W, PR_ENTRYID}, MAPI_UNICODE, props), S_OK);
+        EXPECT_EQ(props[0].lpszW, name);
+        EXPECT_EQ(props[1].bin, v[0].bin);
+    }
+}
+
+TEST(EmulatedPhone, MissingPropertiesComeBackErrorTypedInTagOrder) {
+    auto phone = EmulatedPhone::InMemory();
+    RawPhone raw(*phone);
+    raw.Add({.text = u"hi", .dtime = TimeAt(1), .senderAddress = u"x"});
+    auto inbox = raw.OpenFolder(u"Inbox");
+    std::unique_ptr<IMAPITable> table;
+    ASSERT_EQ(inbox->GetContentsTable(0, table), S_OK);
+    ASSERT_EQ(table->SetColumns({PR_ENTRYID}, 0), S_OK);
+    SRowSet rows;
+    ASSERT_EQ(table->QueryRows(10, 0, rows), S_OK);
+    ASSERT_EQ(rows.size(), 1u);
+    std::unique_ptr<IMessage> message;
+    ASSERT_EQ(inbox->OpenEntry(rows[0][0].bin, 0, message), S_OK);
+    SPropValueArray v;
+    ASSERT_EQ(message->GetProps({PR_SENDER_NAME_W, PR_SUBJECT_W, PR_SENDER_EMAIL_ADDRESS_W},
+                                MAPI_UNICODE, v),
+              S_OK);
+    ASSERT_EQ(v.size(), 3u);
+    EXPECT_TRUE(v[0].IsError());
+    EXPECT_NE(v[0].ulPropTag, PR_SENDER_NAME_W);
+    EXPECT_EQ(PROP_ID(v[0].ulPropTag), PROP_ID(PR_SENDER_NAME_W));
+    EXPECT_EQ(v[1].lpszW, u"hi");
+    EXPECT_EQ(v[2].lpszW, u"x");
+}
+
+TEST(EmulatedPhone, NewMessageEntersItsFolderWithItsFirstChangeOnly) {
+    auto phone = EmulatedPhone::InMemory();
+    RawPhone raw(*phone);
+    auto inbox = raw.OpenFolder(u"Inbox");
+    {
+        std::unique_ptr<IMessage> unused;
+        ASSERT_EQ(inbox->CreateMessage(0, unused), S_OK);
+        std::unique_ptr<IMAPITable> recipients;
+        EXPECT_EQ(unused->GetRecipientTable(0, recipients), S_OK);  // new: an empty table
+        SRowSet rows;
+        EXPECT_EQ(recipients->QueryRows(10, 0, rows), S_OK);
+        EXPECT_TRUE(rows.empty());
+    }
+    EXPECT_EQ(raw.Count(u"Inbox"), 0u);
+    std::unique_ptr<IMessage> message;
+    ASSERT_EQ(inbox->CreateMessage(0, message), S_OK);
+    ASSERT_EQ(message->SetProps({SPropValue::Text(PR_SUBJECT_W, u"x")}), S_OK);
+    EXPECT_EQ(raw.Count(u"Inbox"), 1u);
+    std::unique_ptr<IMAPITable> recipients;
+    EXPECT_EQ(message->GetRecipientTable(0, recipients), MAPI_E_NO_RECIPIENTS);
+}
+
+TEST(EmulatedPhone, CreateFolderOpensAnExistingNameOnlyWhenAsked) {
+    auto phone = EmulatedPhone::InMemory();
+    RawPhone raw(*phone);
+    auto inbox = raw.OpenFolder(u"Inbox");
+    std::unique_ptr<IMAPIFolder> first, again, collision;
+    ASSERT_EQ(inbox->CreateFolder(0, u"Family", nullptr, MAPI_UNICODE | OPEN_IF_EXISTS, first), S_OK);
+    ASSERT_EQ(inbox->CreateFolder(0, u"family", nullptr, MAPI_UNICODE | OPEN_IF_EXISTS, again), S_OK);
+    EXPECT_EQ(inbox->CreateFolder(0, u"Family", nullptr, MAPI_UNICODE, collision), MAPI_E_COLLISION);
+    SPropValueArray a, b;
+    ASSERT_EQ(first->GetProps({PR_ENTRYID}, 0, a), S_OK);
+    ASSERT_EQ(again->GetProps({PR_ENTRYID}, 0, b), S_OK);
+    EXPECT_EQ(a[0].bin, b[0].bin);
+    std::unique_ptr<IMAPITable> hierarchy;
+    ASSERT_EQ(inbox->GetHierarchyTable(0, hierarchy), S_OK);
+    uint32_t count = 0;
+    ASSERT_EQ(hierarchy->GetRowCount(0, count), S_OK);
+    EXPECT_EQ(count, 1u);
+}
+
+TEST(EmulatedPhone, TablesShowRowsAddedLaterAndRewindToTheBeginning) {
+    auto phone = EmulatedPhone::InMemory();
+    RawPhone raw(*phone);
+    raw.Add({.text = u"1", .dtime = TimeAt(1)});
+    auto inbox = raw.OpenFolder(u"Inbox");
+    std::unique_ptr<IMAPITable> table;
+    ASSERT_EQ(inbox->GetContentsTable(0, table), S_OK);
+    ASSERT_EQ(table->SetColumns({PR_SUBJECT_W}, 0), S_OK);
+    SRowSet rows;
+    ASSERT_EQ(table->QueryRows(10, 0, rows), S_OK);
+    ASSERT_EQ(rows.size(), 1u);
+    raw.Add({.text = u"2", .dtime = TimeAt(2)});
+    ASSERT_EQ(table->QueryRows(10, 0, rows), S_OK);
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0][0].lpszW, u"2");
+    ASSERT_EQ(table->SeekRow(BOOKMARK_BEGINNING, 0, nullptr), S_OK);
+    ASSERT_EQ(table->QueryRows(10, 0, rows), S_OK);
+    EXPECT_EQ(rows.size(), 2u);
+}
+
+TEST(EmulatedPhone, FaultInjectionFailsExactlyTheNthCallFromNowOn) {
+    auto phone = EmulatedPhone::InMemory();
+    RawPhone raw(*phone);
+    const int before = phone->Faults().Calls("IMsgStore::GetProps");
+    phone->Faults().FailNth("IMsgStore::GetProps", 2, MAPI_E_NOT_ENOUGH_MEMORY);
+    SPropValueArray v;
+    EXPECT_EQ(raw.Store().GetProps({PR_DISPLAY_NAME_W}, 0, v), S_OK);
+    EXPECT_EQ(raw.Store().GetProps({PR_DISPLAY_NAME_W}, 0, v), MAPI_E_NOT_ENOUGH_MEMORY);
+    EXPECT_EQ(raw.Store().GetProps({PR_DISPLAY_NAME_W}, 0, v), S_OK);
+    EXPECT_EQ(phone->Faults().Calls("IMsgStore::GetProps"), before + 3);
+}
+
+TEST(EmulatedPhone, EveryChangeIsInTheFileWhenTheCallReturns) {
+    TempDir dir;
+    const std::string path = dir.File("phone.smsstore");
+    auto phone = EmulatedPhone::OpenFile(path);
+    ASSERT_TRUE(phone->IsUsable()) << phone->Error();
+    {
+        RawPhone raw(*phone);
+        raw.Add({.folder = u"Inbox\\Family", .text = u"Grüße", .dtime = TimeAt(5),
+                 .recipients = {{u"Ann", u"+49 1", 1}}});
+    }
+    // A second connection sees it while the first is still open.
+    auto other = EmulatedPhone::OpenFile(path);
+    ASSERT_TRUE(other->IsUsable()) << other->Error();
+    RawPhone raw(*other);
+    EXPECT_EQ(raw.Count(u"Inbox\\Family"), 1u);
+    EXPECT_EQ(raw.Count(u"Inbox"), 0u);
+}
+
+TEST(EmulatedPhone, AFileThatIsNoPhoneStoreCannotBeLoggedOnTo) {
+    TempDir dir;
+    WriteAll(dir.File("junk.smsstore"), "this is not a database at all, just some text bytes");
+    for (const std::string& path : {dir.File("junk.smsstore"), dir.Path().string(),
+                                    dir.File("missing-folder/phone.smsstore")}) {
+        auto phone = EmulatedPhone::OpenFile(path);
+        std::unique_ptr<IMAPISession> session;
+        EXPECT_NE(phone->MAPILogonEx(0, nullptr, nullptr, 0, session), S_OK) << path;
+        EXPECT_EQ(session, nullptr);
+    }
+    EXPECT_EQ(ReadAll(dir.File("junk.smsstore")),
+              "this is not a database at all, just some text bytes");
+}
+
+}  // namespace
+}  // namespace parvox::test

@@ -18,6 +18,8 @@ const Command kCommands[] = {
      RunDeleteContact},
     {"delete", "MSGID... [--yes]", "delete messages by id", RunDelete},
     {"edit", "MSGID TEXT", "replace the text of a message", RunEdit},
+    {"phone", "[--store PATH] COMMAND ...",
+     "the emulated phone: seed, backup FILE, restore FILE, list, dump", RunPhone},
 };
 }  // namespace
 

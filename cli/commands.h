@@ -28,5 +28,6 @@ int RunPage(Context& ctx, const std::vector<std::string>& args);
 int RunDeleteContact(Context& ctx, const std::vector<std::string>& args);
 int RunDelete(Context& ctx, const std::vector<std::string>& args);
 int RunEdit(Context& ctx, const std::vector<std::string>& args);
+int RunPhone(Context& ctx, const std::vector<std::string>& args);
 
 }  // namespace parvox::cli

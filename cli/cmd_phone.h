@@ -1,0 +1,30 @@
+// `parvox phone [--store PATH] COMMAND ...`: the phone program's engines over an emulated phone
+// message store kept in a file. Internal to the phone commands.
+#pragma once
+
+#include "cli/cli.h"
+#include "mobile/mapi/emulated_phone.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace parvox::cli::phone {
+
+inline constexpr const char* kStoreFileName = "phone.smsstore";
+
+// Beside the program when that folder is writable, else $XDG_DATA_HOME/parvox/ (by default
+// ~/.local/share/parvox/); the folder is created when needed.
+std::string DefaultStorePath();
+
+int RunSeed(Context& ctx, mapi::EmulatedPhone& phone, const std::vector<std::string>& args);
+int RunList(Context& ctx, mapi::EmulatedPhone& phone, const std::vector<std::string>& args);
+int RunDumpPhone(Context& ctx, mapi::EmulatedPhone& phone, const std::vector<std::string>& args);
+int RunBackupPhone(Context& ctx, mapi::EmulatedPhone& phone, const std::vector<std::string>& args);
+int RunRestorePhone(Context& ctx, mapi::EmulatedPhone& phone,
+                    const std::vector<std::string>& args);
+
+// Prints "SMS Account Initialization Failed." and returns kExitFailure.
+int AccountFailed(Context& ctx);
+
+}  // namespace parvox::cli::phone

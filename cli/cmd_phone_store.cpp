@@ -1,0 +1,104 @@
+// parvox phone seed / list / dump.
+#include "cli/cmd_phone.h"
+#include "cli/json.h"
+#include "mobile/store/folder_walk.h"
+#include "mobile/store/phone_seed.h"
+#include "mobile/store/sms_folder.h"
+#include "mobile/store/sms_message.h"
+#include "mobile/store/sms_store.h"
+#include "platform/codepage.h"
+
+#include <charconv>
+#include <ostream>
+
+namespace parvox::cli::phone {
+namespace {
+
+bool ParseCount(const std::string& text, uint32_t& out) {
+    const char* end = text.data() + text.size();
+    auto [ptr, ec] = std::from_chars(text.data(), end, out);
+    return ec == std::errc() && ptr == end && !text.empty();
+}
+
+std::string Json(std::u16string_view text) { return JsonString(WideToUtf8(text)); }
+
+std::string Words(FileTime t) {
+    return "[" + std::to_string(t.low) + ", " + std::to_string(t.high) + "]";
+}
+
+std::string MessageJson(const std::u16string& folder, CSmsMessage& m) {
+    std::string j = "{\"folder\": " + Json(folder) + ", \"class\": " + Json(m.MessageClass());
+    j += ", \"mtime\": " + Words(m.LastModificationTime());
+    j += ", \"dtime\": " + Words(m.DeliveryTime());
+    j += ", \"flags\": " + std::to_string(m.Flags()) + ", \"size\": " + std::to_string(m.Size());
+    j += ", \"sender\": {\"name\": " + Json(m.SenderName()) +
+         ", \"address\": " + Json(m.SenderAddress()) + "}";
+    j += ", \"recipients\": [";
+    if (const CSmsMessage::Recipients* recipients = m.GetRecipients()) {
+        for (size_t i = 0; i < recipients->size(); ++i) {
+            const CSmsRecipient& r = (*recipients)[i];
+            if (i) j += ", ";
+            j += "{\"name\": " + Json(r.name) + ", \"address\": " + Json(r.address) +
+                 ", \"type\": " + std::to_string(r.type) + "}";
+        }
+    }
+    j += "], \"text\": " + Json(m.Text()) + "}";
+    return j;
+}
+
+int WalkFailed(Context& ctx) {
+    ctx.out.flush();
+    ctx.err << "Cannot read the phone's folders.\n";
+    return kExitFailure;
+}
+
+}  // namespace
+
+int RunSeed(Context& ctx, mapi::EmulatedPhone& phone, const std::vector<std::string>& args) {
+    uint32_t count = 200, seed = 1;
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        uint32_t* target = a == "--messages" ? &count : a == "--seed" ? &seed : nullptr;
+        if (!target) return UsageError(ctx, "unknown seed option '" + a + "'");
+        if (i + 1 >= args.size() || !ParseCount(args[i + 1], *target))
+            return UsageError(ctx, a + " needs a number");
+        ++i;
+    }
+    CSmsStore store(phone, u"SMS");
+    if (!store.IsOpen()) return AccountFailed(ctx);
+    if (!SeedPhone(store, count, seed)) {
+        ctx.err << "The phone refused a message.\n";
+        return kExitFailure;
+    }
+    ctx.out << "Added " << count << " messages.\n";
+    return kExitOk;
+}
+
+int RunList(Context& ctx, mapi::EmulatedPhone& phone, const std::vector<std::string>& args) {
+    if (!args.empty()) return UsageError(ctx, "list takes no arguments");
+    CSmsStore store(phone, u"SMS");
+    if (!store.IsOpen()) return AccountFailed(ctx);
+    const bool ok = ForEachFolder(store, [&](CSmsFolder& folder) {
+        CSmsMessageList* list = folder.GetMessageList();
+        ctx.out << WideToUtf8(folder.GetPath()) << "\t" << (list ? list->GetRowCount() : 0)
+                << "\n";
+        return true;
+    });
+    return ok ? kExitOk : WalkFailed(ctx);
+}
+
+int RunDumpPhone(Context& ctx, mapi::EmulatedPhone& phone, const std::vector<std::string>& args) {
+    if (!args.empty()) return UsageError(ctx, "dump takes no arguments");
+    CSmsStore store(phone, u"SMS");
+    if (!store.IsOpen()) return AccountFailed(ctx);
+    const bool ok = ForEachFolder(store, [&](CSmsFolder& folder) {
+        CSmsMessageList* list = folder.GetMessageList();
+        if (!list || !list->Reset()) return false;
+        const std::u16string path = folder.GetPath();
+        while (list->Next()) ctx.out << MessageJson(path, *list->Current()) << "\n";
+        return !list->Failed();
+    });
+    return ok ? kExitOk : WalkFailed(ctx);
+}
+
+}  // namespace parvox::cli::phone

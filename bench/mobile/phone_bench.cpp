@@ -1,0 +1,111 @@
+// The phone engines at scale: for phones of 10,000 and 100,000 seeded messages, times the backup
+// to a transfer file, the restore of that file into an empty phone, and the same restore again
+// into the phone that now holds every message (all duplicates). Prints the times, the ratio of
+// the duplicate restore to the first one, and the peak memory after each size.
+//
+//   parvox_phone_bench [--sizes 10000,100000] [--dir FOLDER]
+#include "mobile/mapi/emulated_phone.h"
+#include "mobile/store/backup_task.h"
+#include "mobile/store/phone_seed.h"
+#include "mobile/store/restore_task.h"
+#include "mobile/store/sms_store.h"
+#include "platform/codepage.h"
+
+#include <sys/resource.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace parvox;
+
+double Seconds(const std::function<void()>& work) {
+    const auto start = std::chrono::steady_clock::now();
+    work();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+double PeakMiB() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return static_cast<double>(usage.ru_maxrss) / 1024.0;
+}
+
+void Check(const TaskOutcome& outcome, const char* what) {
+    if (!outcome.Succeeded()) {
+        std::fprintf(stderr, "%s: %s\n", what, outcome.text.c_str());
+        std::exit(1);
+    }
+}
+
+void RunSize(uint32_t count, const std::filesystem::path& dir) {
+    const std::string tag = std::to_string(count);
+    const std::string source = (dir / ("source-" + tag + ".smsstore")).string();
+    const std::string target = (dir / ("target-" + tag + ".smsstore")).string();
+    const std::string bak = (dir / ("backup-" + tag + ".bak")).string();
+
+    auto phone = mapi::EmulatedPhone::OpenFile(source);
+    const double seed = Seconds([&] {
+        CSmsStore store(*phone, u"SMS");
+        if (!store.IsOpen() || !SeedPhone(store, count, 42)) {
+            std::fprintf(stderr, "seeding failed\n");
+            std::exit(1);
+        }
+    });
+    const double backup = Seconds([&] {
+        CBackupTask task(*phone, CBackupTask::kTransferFile, bak, {1, 1, 1, 1, 1});
+        Check(RunBackup(task), "backup");
+    });
+    auto empty = mapi::EmulatedPhone::OpenFile(target);
+    const double restore = Seconds([&] {
+        CRestoreTask task(*empty, bak);
+        Check(RunRestore(task), "restore");
+    });
+    const double again = Seconds([&] {
+        CRestoreTask task(*empty, bak);
+        Check(RunRestore(task), "restore again");
+    });
+    const double bytes = static_cast<double>(std::filesystem::file_size(bak));
+    std::printf("%9u  seed %7.2f s | backup %6.2f s (%5.1f us/msg, %.1f MB) | restore %6.2f s "
+                "(%5.1f us/msg) | restore again %6.2f s = %.2fx | peak %.1f MiB\n",
+                count, seed, backup, backup * 1e6 / count, bytes / 1e6, restore,
+                restore * 1e6 / count, again, again / restore, PeakMiB());
+    std::fflush(stdout);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::vector<uint32_t> sizes{10000, 100000};
+    std::filesystem::path dir;
+    for (int i = 1; i + 1 < argc; i += 2) {
+        const std::string option = argv[i];
+        if (option == "--sizes") {
+            sizes.clear();
+            std::stringstream list(argv[i + 1]);
+            for (std::string item; std::getline(list, item, ',');)
+                sizes.push_back(static_cast<uint32_t>(std::stoul(item)));
+        } else if (option == "--dir") {
+            dir = argv[i + 1];
+        }
+    }
+    bool ownDir = false;
+    if (dir.empty()) {
+        std::string pattern = (std::filesystem::temp_directory_path() / "parvox-bench-XXXXXX").string();
+        if (!mkdtemp(pattern.data())) return 1;
+        dir = pattern;
+        ownDir = true;
+    }
+    SetCodePage("UTF-8");
+    std::printf("phone engines, store files in %s\n", dir.c_str());
+    for (uint32_t n : sizes) RunSize(n, dir);
+    if (ownDir) std::filesystem::remove_all(dir);
+    return 0;
+}

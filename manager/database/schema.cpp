@@ -69,7 +69,10 @@ void EnsureIndexes(CSqliteDb& db) {
          // A message's recipients.
          "CREATE INDEX IF NOT EXISTS pvx_msgrec_msgid ON MsgRec(MsgID)",
          // A contact's sent messages.
-         "CREATE INDEX IF NOT EXISTS pvx_msgrec_address ON MsgRec(RecAddress)"};
+         "CREATE INDEX IF NOT EXISTS pvx_msgrec_address ON MsgRec(RecAddress)",
+         // The contact names: NameTable groups both tables by name.
+         "CREATE INDEX IF NOT EXISTS pvx_msgrec_name ON MsgRec(RecName, RecAddress)",
+         "CREATE INDEX IF NOT EXISTS pvx_smsmsg_name ON SMSMsg(Sender, SendAddress)"};
     std::string keep = db.lastError;
     for (const char* sql : kIndexes) {
         if (!SqliteExec(db, sql)) break;

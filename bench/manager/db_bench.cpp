@@ -1,0 +1,285 @@
+// Benchmark of the PC message database at 10,000 and 100,000 messages: import into an empty
+// database, the same import again (every record a duplicate), export as a transfer file and as
+// text, the tree data, and the first and last page of the biggest folder and contact. The
+// baseline is the same rows inserted with one prepared statement per table in one transaction
+// with plain SQLite. Each import runs in a child process so that its peak memory is its own.
+//
+//   parvox_db_bench [WORKDIR]      (default: a fresh folder under /tmp)
+
+#include "manager/database/document.h"
+#include "manager/database/export.h"
+#include "manager/database/import.h"
+#include "manager/database/pane.h"
+#include "manager/database/schema.h"
+#include "manager/database/tree.h"
+#include "platform/codepage.h"
+#include "platform/file.h"
+#include "transfer/address.h"
+#include "transfer/reader.h"
+#include "transfer/writer.h"
+
+#include <sqlite3.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <random>
+#include <string>
+#include <vector>
+
+using namespace parvox;
+namespace fs = std::filesystem;
+
+namespace {
+
+const char* const kOwner = "+4915100000000";
+
+// Transfer file of n messages: 2,000 contacts with non-ASCII names, one to three recipients,
+// multi-line texts, all five folders and a few subfolders.
+void MakeTransferFile(const std::string& path, int n) {
+    std::mt19937 rng(12345);
+    auto pick = [&](int bound) { return static_cast<int>(rng() % static_cast<unsigned>(bound)); };
+    const char* const names[] = {"Jürgen", "Zoë",   "Åsa",   "Łukasz", "Маша",
+                                 "李雷",    "Ann",   "Bob",   "Chloé",  "Dóra"};
+    const char* const words[] = {"hello", "müde", "café",  "ok",   "see you", "morgen",
+                                 "ça va", "😀",    "where", "late", "Straße",  "tomorrow"};
+    const char* const folders[] = {"Inbox", "Inbox", "Inbox", "Inbox\\Family", "Sentedbox",
+                                   "Sentedbox", "Sentedbox\\Old", "Draft", "Outbox", "Wastebox"};
+    std::vector<std::pair<std::string, std::string>> contacts;
+    for (int i = 0; i < 2000; ++i)
+        contacts.emplace_back(names[i % 10] + std::string(" ") + std::to_string(i),
+                              "+49170" + std::to_string(1000000 + i * 37));
+    File file(path, File::Mode::CreateWrite);
+    WriteTransferPlaceholder(file);
+    file.WriteU32(static_cast<uint32_t>(n));
+    uint64_t ticks = (1230768000ULL + 11644473600ULL) * 10000000ULL;  // 2009-01-01
+    for (int i = 0; i < n; ++i) {
+        ticks += static_cast<uint64_t>(1 + pick(600)) * 10000000ULL;
+        TransferRecordFields f;
+        f.msgClass = "IPM.SMStext";
+        f.folder = folders[pick(10)];
+        f.dtime = FileTime::FromTicks(ticks);
+        f.mtime = FileTime::FromTicks(ticks + 20000000);
+        f.flags = static_cast<uint32_t>(1 + pick(3));
+        const bool sent = f.folder.rfind("Inbox", 0) != 0;
+        std::vector<AddressEntry> recipients;
+        const int count = sent ? 1 + pick(3) : 1;
+        for (int r = 0; r < count; ++r) {
+            // A few contacts are far busier than the rest.
+            const auto& c = contacts[pick(4) == 0 ? pick(20) : pick(2000)];
+            recipients.push_back(sent ? AddressEntry{c.first, c.second, 1}
+                                      : AddressEntry{"Me", kOwner, 1});
+        }
+        const auto& from = contacts[pick(4) == 0 ? pick(20) : pick(2000)];
+        f.sender = sent ? FormatSenderText("Me", kOwner) : FormatSenderText(from.first, from.second);
+        f.recipients = FormatRecipientList(recipients);
+        const int lines = 1 + pick(3);
+        for (int l = 0; l < lines; ++l) {
+            if (l) f.text += "\r\n";
+            for (int w = 0, nw = 2 + pick(8); w < nw; ++w) {
+                if (w) f.text += ' ';
+                f.text += words[pick(12)];
+            }
+        }
+        f.text += ' ' + std::to_string(i);
+        f.size = static_cast<uint32_t>(f.text.size());
+        WriteTransferRecord(file, f);
+    }
+    FinishTransferFile(file);
+    file.Close();
+}
+
+double Seconds(const std::function<void()>& work) {
+    const auto start = std::chrono::steady_clock::now();
+    work();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+struct ChildResult {
+    double seconds = 0;
+    long peakKb = 0;
+    bool ok = false;
+};
+
+// Runs work in a child process: its time (reported through a pipe; negative for a failure)
+// and the child's peak RSS.
+ChildResult InChild(const std::function<double()>& work) {
+    std::fflush(stdout);
+    int fds[2];
+    if (pipe(fds) != 0) return {};
+    const pid_t pid = fork();
+    if (pid == 0) {
+        close(fds[0]);
+        const double report = work();
+        (void)!write(fds[1], &report, sizeof report);
+        _exit(0);
+    }
+    close(fds[1]);
+    ChildResult r;
+    double s = -1;
+    const bool got = read(fds[0], &s, sizeof s) == static_cast<ssize_t>(sizeof s);
+    close(fds[0]);
+    int status = 0;
+    struct rusage usage {};
+    wait4(pid, &status, 0, &usage);
+    r.seconds = s;
+    r.peakKb = usage.ru_maxrss;
+    r.ok = got && s >= 0 && WIFEXITED(status);
+    return r;
+}
+
+ChildResult ImportInChild(const std::string& db, const std::string& file) {
+    return InChild([&] {
+        CZorbelDoc doc(db);
+        Outcome o;
+        const double s = Seconds([&] { o = ImportTransferFile(doc.Db(), file); });
+        if (o.error) std::fprintf(stderr, "import failed: %s\n", o.text.c_str());
+        return o.error ? -1.0 : s;
+    });
+}
+
+// The baseline: the file's records read beforehand, then inserted with one prepared statement
+// per table in one transaction, into a database of the same schema without extra indexes.
+double Baseline(const std::string& db, const std::string& file) {
+    std::vector<std::pair<CSmsRec, CSmsRecRecipients>> records;
+    {
+        File in(file, File::Mode::Read);
+        uint32_t count = 0;
+        ReadTransferHeader(in, count);
+        records.resize(count);
+        for (auto& [rec, recipients] : records) ReadTransferRecord(in, rec, recipients);
+    }
+    CreateDatabaseFile(db);
+    sqlite3* c = nullptr;
+    sqlite3_open(db.c_str(), &c);
+    sqlite3_stmt* msg = nullptr;
+    sqlite3_stmt* rcp = nullptr;
+    sqlite3_prepare_v2(c, kInsertMessageSql, -1, &msg, nullptr);
+    sqlite3_prepare_v2(c, kInsertRecipientSql, -1, &rcp, nullptr);
+    const double s = Seconds([&] {
+        sqlite3_exec(c, "BEGIN", nullptr, nullptr, nullptr);
+        for (const auto& [rec, recipients] : records) {
+            sqlite3_bind_text(msg, 1, rec.SendAddress.c_str(), -1, SQLITE_STATIC);
+            sqlite3_bind_text(msg, 2, rec.Sender.c_str(), -1, SQLITE_STATIC);
+            sqlite3_bind_text(msg, 3, rec.Subject.c_str(), -1, SQLITE_STATIC);
+            sqlite3_bind_text(msg, 4, rec.MsgClass.c_str(), -1, SQLITE_STATIC);
+            sqlite3_bind_text(msg, 5, rec.Folder.c_str(), -1, SQLITE_STATIC);
+            sqlite3_bind_text(msg, 6, "2009-01-01 00:00:00", -1, SQLITE_STATIC);
+            sqlite3_bind_text(msg, 7, "2009-01-01 00:00:00", -1, SQLITE_STATIC);
+            sqlite3_bind_int(msg, 8, rec.MsgFlag);
+            sqlite3_bind_int64(msg, 9, static_cast<int32_t>(rec.LWMTime));
+            sqlite3_bind_int64(msg, 10, static_cast<int32_t>(rec.HWMTime));
+            sqlite3_bind_int64(msg, 11, static_cast<int32_t>(rec.LWDTime));
+            sqlite3_bind_int64(msg, 12, static_cast<int32_t>(rec.HWDTime));
+            sqlite3_bind_int64(msg, 13, rec.MsgSize);
+            sqlite3_step(msg);
+            sqlite3_reset(msg);
+            const sqlite3_int64 id = sqlite3_last_insert_rowid(c);
+            for (const auto& r : recipients) {
+                sqlite3_bind_text(rcp, 1, r.RecAddress.c_str(), -1, SQLITE_STATIC);
+                sqlite3_bind_text(rcp, 2, r.RecName.c_str(), -1, SQLITE_STATIC);
+                sqlite3_bind_int(rcp, 3, r.RecFlag);
+                sqlite3_bind_int64(rcp, 4, id);
+                sqlite3_step(rcp);
+                sqlite3_reset(rcp);
+            }
+        }
+        sqlite3_exec(c, "COMMIT", nullptr, nullptr, nullptr);
+    });
+    sqlite3_finalize(msg);
+    sqlite3_finalize(rcp);
+    sqlite3_close(c);
+    return s;
+}
+
+void Row(const char* what, double seconds, double baseline) {
+    std::printf("  %-38s %9.1f ms   %6.2fx baseline\n", what, seconds * 1000, seconds / baseline);
+}
+
+void RunSize(const fs::path& dir, int n) {
+    const std::string file = (dir / ("msgs" + std::to_string(n) + ".pvx")).string();
+    const std::string db = (dir / ("db" + std::to_string(n) + ".smsdb")).string();
+    const std::string baseDb = (dir / ("base" + std::to_string(n) + ".smsdb")).string();
+    MakeTransferFile(file, n);
+    std::printf("%d messages (transfer file %.1f MB)\n", n,
+                static_cast<double>(fs::file_size(file)) / 1e6);
+
+    // In a child too: the parent stays small, so the imports' peak memory is their own.
+    const double baseline = InChild([&] { return Baseline(baseDb, file); }).seconds;
+    std::printf("  %-38s %9.1f ms\n", "baseline: plain SQLite inserts", baseline * 1000);
+    const ChildResult first = ImportInChild(db, file);
+    const ChildResult again = ImportInChild(db, file);
+    if (!first.ok || !again.ok) {
+        std::printf("  import failed\n");
+        std::exit(1);
+    }
+    Row("import into an empty database", first.seconds, baseline);
+    Row("import again (all duplicates)", again.seconds, baseline);
+    std::printf("  %-38s %9.1f MB\n", "import peak memory (first import)",
+                static_cast<double>(first.peakKb) / 1024);
+
+    CZorbelDoc doc(db);
+    CSqliteDb& c = doc.Db();
+    Outcome o;
+    Row("export to a transfer file",
+        Seconds([&] { o = ExportDatabase(c, (dir / "out.pvx").string()); }), baseline);
+    if (o.error) std::printf("  export failed: %s\n", o.text.c_str());
+    Row("export to text", Seconds([&] { o = ExportDatabase(c, (dir / "out.txt").string()); }),
+        baseline);
+
+    std::optional<TreeData> tree;
+    Row("tree data (contacts and five counts)", Seconds([&] { tree = LoadTree(c, nullptr); }),
+        baseline);
+    std::printf("  %-38s %9zu\n", "contacts", tree ? tree->contacts.size() : 0);
+
+    // The biggest folder and the busiest contact.
+    size_t biggest = 0;
+    for (size_t i = 1; i < kFolders.size(); ++i)
+        if (tree->folderCounts[i] > tree->folderCounts[biggest]) biggest = i;
+    std::string busiest;
+    {
+        const auto rows = SqliteQuery(c, "select sendaddress as a, count(*) as n from smsmsg "
+                                         "where folder like 'Inbox%' group by sendaddress "
+                                         "order by n desc limit 1");
+        busiest = GetText((*rows)[0], "a");
+    }
+    const PaneSelection folder{ViewMode::Folder, "", kFolders[biggest].pattern};
+    const PaneSelection contact{ViewMode::Contact, busiest, ""};
+    for (const auto& [label, sel] : {std::pair{"folder", folder}, std::pair{"contact", contact}}) {
+        PageState state;
+        const double count = Seconds([&] { ShowFirstPage(c, sel, state); });
+        const double firstPage = Seconds([&] { LoadPage(c, sel, state); });
+        const PageState last{state.pageCount, state.pageCount};
+        const double lastPage = Seconds([&] { LoadPage(c, sel, last); });
+        std::printf("  %s %s: %d pages\n", label,
+                    sel.mode == ViewMode::Folder ? kFolders[biggest].key : busiest.c_str(),
+                    state.pageCount);
+        Row((std::string("  count (") + label + ")").c_str(), count, baseline);
+        Row((std::string("  first page (") + label + ")").c_str(), firstPage, baseline);
+        Row((std::string("  last page (") + label + ")").c_str(), lastPage, baseline);
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    SetCodePage("UTF-8");
+    fs::path dir;
+    if (argc > 1) {
+        dir = argv[1];
+        fs::create_directories(dir);
+    } else {
+        std::string pattern = (fs::temp_directory_path() / "parvox-bench-XXXXXX").string();
+        if (!mkdtemp(pattern.data())) return 1;
+        dir = pattern;
+    }
+    std::printf("work folder: %s\n", dir.c_str());
+    for (int n : {10000, 100000}) RunSize(dir, n);
+    if (argc <= 1) fs::remove_all(dir);
+    return 0;
+}

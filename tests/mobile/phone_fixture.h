@@ -13,13 +13,13 @@
 
 namespace parvox::test {
 
-struct RecipientSpec {
+struct FixtureRecipient {
     std::u16string name;
     std::u16string address;
     int32_t type = 1;
 };
 
-struct MessageSpec {
+struct FixtureMessage {
     std::u16string folder = u"Inbox";  // key, then backslash-separated subfolder names
     std::u16string text;
     FileTime mtime;
@@ -28,7 +28,7 @@ struct MessageSpec {
     int32_t size = 0;
     std::optional<std::u16string> senderAddress;  // PR_SENDER_EMAIL_ADDRESS_W
     std::optional<std::u16string> senderName;     // PR_SENDER_NAME_W
-    std::vector<RecipientSpec> recipients;
+    std::vector<FixtureRecipient> recipients;
 };
 
 inline uint32_t TagOfKey(const std::u16string& key) {
@@ -79,7 +79,7 @@ public:
         return folder;
     }
 
-    void Add(const MessageSpec& m) {
+    void Add(const FixtureMessage& m) {
         using namespace mapi;
         auto folder = OpenFolder(m.folder);
         std::unique_ptr<IMessage> message;

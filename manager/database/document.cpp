@@ -17,6 +17,7 @@ CZorbelDoc::CZorbelDoc(const std::string& path)
         openOutcome_ = Outcome{strings::kIds105OpenDatabaseFailed, true};
         return;
     }
+    TuneConnection(*m_pDb);
     EnsureIndexes(*m_pDb);
 }
 

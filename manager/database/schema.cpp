@@ -80,4 +80,10 @@ void EnsureIndexes(CSqliteDb& db) {
     db.lastError = keep;  // creating indexes is not part of opening: nothing to report
 }
 
+void TuneConnection(CSqliteDb& db) {
+    const std::string keep = db.lastError;
+    SqliteExec(db, "PRAGMA cache_size = -8192");
+    db.lastError = keep;
+}
+
 }  // namespace parvox

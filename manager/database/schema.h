@@ -23,4 +23,10 @@ bool CreateDatabaseFile(const std::string& path);
 // file that is not a database, the first real operation reports SQLite's error.
 void EnsureIndexes(CSqliteDb& db);
 
+// Gives the connection a page cache of 8 MiB. With 1024-byte pages SQLite's default of 2 MiB is
+// too small for the indexes of a large database: an import then spills and rereads pages
+// mid-transaction and runs several times slower. A setting of this connection only; the file is
+// not touched, and a failure is ignored like that of the indexes.
+void TuneConnection(CSqliteDb& db);
+
 }  // namespace parvox

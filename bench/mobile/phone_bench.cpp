@@ -102,6 +102,9 @@ int main(int argc, char** argv) {
         if (!mkdtemp(pattern.data())) return 1;
         dir = pattern;
         ownDir = true;
+    } else {
+        std::error_code ec;
+        std::filesystem::create_directories(dir, ec);
     }
     SetCodePage("UTF-8");
     std::printf("phone engines, store files in %s\n", dir.c_str());

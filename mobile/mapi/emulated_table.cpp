@@ -53,15 +53,18 @@ HRESULT EmulatedTable::SeekRow(uint32_t bookmark, int32_t rowCount, int32_t* row
 HRESULT EmulatedTable::QueryRows(int32_t rowCount, uint32_t, SRowSet& rows) {
     rows.clear();
     if (HRESULT hr = db_->Faults().Enter("IMAPITable::QueryRows")) return hr;
-    if (rowCount <= 0) return MAPI_E_INVALID_PARAMETER;
+    const HRESULT failure = rowCount <= 0 ? MAPI_E_INVALID_PARAMETER : MAPI_E_CALL_FAILED;
     std::vector<FullRow> fetched;
-    if (!Fetch(cursor_, rowCount, fetched)) return MAPI_E_CALL_FAILED;
+    if (rowCount <= 0 || !Fetch(cursor_, rowCount, fetched)) {
+        db_->Faults().Leave("IMAPITable::QueryRows");  // a failed call gives no warning
+        return failure;
+    }
     rows.reserve(fetched.size());
     for (const FullRow& row : fetched) {
         rows.push_back(Project(row.props, columns_));
         cursor_ = row.id;
     }
-    return S_OK;
+    return db_->Faults().Leave("IMAPITable::QueryRows");
 }
 
 namespace {

@@ -76,7 +76,8 @@ bool CBackupTask::Walk(File& file, CSmsFolder* folder) {
     // A message or batch that could not be read fails the backup instead of being skipped.
     if (list->Failed()) return false;
     const CSmsFolder::Subfolders* subfolders = folder->GetSubfolders();
-    if (!subfolders) return false;
+    // Subfolders missed by a failed read would be missing from the backup.
+    if (!subfolders || folder->SubfoldersCutShort()) return false;
     for (const auto& sub : *subfolders)
         if (!Walk(file, sub.get())) return false;
     return true;

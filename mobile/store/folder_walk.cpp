@@ -9,7 +9,7 @@ namespace {
 bool Visit(CSmsFolder& folder, const std::function<bool(CSmsFolder&)>& visit) {
     if (!visit(folder)) return false;
     const CSmsFolder::Subfolders* subfolders = folder.GetSubfolders();
-    if (!subfolders) return false;
+    if (!subfolders || folder.SubfoldersCutShort()) return false;
     for (const auto& sub : *subfolders)
         if (!Visit(*sub, visit)) return false;
     return true;

@@ -32,11 +32,15 @@ const CSmsFolder::Subfolders* CSmsFolder::GetSubfolders() {
     if (folder_->GetHierarchyTable(0, table) != S_OK) return nullptr;
     if (table->SetColumns({PR_ENTRYID, PR_DISPLAY_NAME_W}, 0) != S_OK) return nullptr;
     Subfolders list;
+    subfoldersCutShort_ = false;
     for (;;) {
         SRowSet rows;
-        // A failed read would hide the rest of the subfolders, and with them their messages:
-        // it gives no list rather than a short one.
-        if (table->QueryRows(1, 0, rows) != S_OK) return nullptr;
+        // A failed read ends the list there; the backup asks SubfoldersCutShort() so that it
+        // never reports success for a listing that missed folders.
+        if (table->QueryRows(1, 0, rows) < 0) {
+            subfoldersCutShort_ = true;
+            break;
+        }
         if (rows.empty()) break;
         const SPropValue* entry = FindProp(rows[0], PR_ENTRYID);
         const SPropValue* name = FindProp(rows[0], PR_DISPLAY_NAME_W);
@@ -93,9 +97,11 @@ bool CSmsFolder::HasMessageDeliveredAt(FileTime time) {
     std::unordered_set<uint64_t> times;
     for (;;) {
         SRowSet rows;
-        // A failed read answers with what was read so far, as a scan stopping there would,
-        // and keeps nothing, so the next check reads the table again.
-        if (duplicateTable_->QueryRows(1, 0, rows) != S_OK) return times.contains(ticks);
+        const HRESULT hr = duplicateTable_->QueryRows(1, 0, rows);
+        // A failed read (or an end reported with a warning) answers with what was read so
+        // far, as a scan stopping there would, and keeps nothing, so the next check reads the
+        // table again. A warning that delivers a row is no failure.
+        if (hr < 0 || (hr != S_OK && rows.empty())) return times.contains(ticks);
         if (rows.empty()) break;
         if (const SPropValue* v = FindProp(rows[0], PR_MESSAGE_DELIVERY_TIME))
             times.insert(v->ft.Ticks());

@@ -28,8 +28,11 @@ public:
     CSmsFolder(const CSmsFolder&) = delete;
     CSmsFolder& operator=(const CSmsFolder&) = delete;
 
-    // Built on first request and kept; none when the hierarchy cannot be read.
+    // Built on first request and kept; none when the hierarchy cannot be read. A table read
+    // that fails part way ends the list early.
     const Subfolders* GetSubfolders();
+    // Whether the kept subfolder list ended early on a failed table read.
+    bool SubfoldersCutShort() const { return subfoldersCutShort_; }
     // Opens or creates the subfolder of that (trimmed) name; "NewFolder" for an empty name.
     std::unique_ptr<CSmsFolder> CreateSubfolder(std::u16string_view name);
     // The key and the subfolder names from the top down, joined by backslashes.
@@ -57,6 +60,7 @@ private:
     std::unique_ptr<CSmsMessageList> messageList_;
     CSmsFolder* parent_;
     std::optional<Subfolders> subfolders_;
+    bool subfoldersCutShort_ = false;
     std::u16string name_;
     mapi::EntryId entryId_;
     std::unique_ptr<mapi::IMAPITable> duplicateTable_;

@@ -60,7 +60,7 @@ CSmsMessage::Recipients* CSmsMessage::GetRecipients() {
     Recipients list;
     for (;;) {
         SRowSet rows;
-        if (table->QueryRows(1, 0, rows) != S_OK || rows.empty()) break;
+        if (table->QueryRows(1, 0, rows) < 0 || rows.empty()) break;  // warnings deliver
         CSmsRecipient r;
         if (const SPropValue* v = FindProp(rows[0], PR_DISPLAY_NAME_W)) r.name = v->lpszW;
         if (const SPropValue* v = FindProp(rows[0], PR_EMAIL_ADDRESS_W)) r.address = v->lpszW;

@@ -27,7 +27,8 @@ CSmsStore::CSmsStore(IMessagingSystem& system, std::u16string_view storeName) {
     if (stores->SetColumns({PR_ENTRYID, PR_DISPLAY_NAME_W}, 0) != S_OK) return;
     for (;;) {
         SRowSet rows;
-        if (stores->QueryRows(1, 0, rows) != S_OK || rows.empty()) break;
+        // A query fails on a negative result; a warning still delivers its row.
+        if (stores->QueryRows(1, 0, rows) < 0 || rows.empty()) break;
         const SPropValue* name = FindProp(rows[0], PR_DISPLAY_NAME_W);
         const SPropValue* entry = FindProp(rows[0], PR_ENTRYID);
         if (name && entry && EqualsIgnoringCase(name->lpszW, storeName)) {

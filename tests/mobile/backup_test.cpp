@@ -1,4 +1,5 @@
 #include "mobile/store/backup_task.h"
+#include "mobile/store/sms_folder.h"
 #include "phone_fixture.h"
 #include "platform/codepage.h"
 #include "tests/support/temp_dir.h"
@@ -148,6 +149,26 @@ TEST_F(BackupTest, AFailureAnywhereFailsTheBackupAndKeepsTheEarlierFile) {
             }
             EXPECT_EQ(files, 1u) << "temporary file left behind after " << c.op;
         }
+    }
+}
+
+TEST_F(BackupTest, SubfoldersCutShortByAFailedReadFailTheBackup) {
+    FillFour();
+    raw_.Add({.folder = u"Inbox\\Work", .text = u"w", .dtime = TimeAt(5)});
+    for (int mode : {CBackupTask::kTransferFile, CBackupTask::kTextListing}) {
+        const std::string target = dir_.File("earlier.bak");
+        WriteAll(target, "an earlier backup");
+        CBackupTask task(*phone_, mode, target, kAllFolders);
+        ASSERT_FALSE(task.Prepare().has_value());
+        // Counting listed the subfolders; a fresh store lists them again with a failed read.
+        CBackupTask cut(*phone_, mode, target, kAllFolders);
+        phone_->Faults().FailNth("IMAPITable::QueryRows", 2);  // Family listed, Work missed
+        const auto* subs = cut.Store().GetStandardFolder(u"Inbox")->GetSubfolders();
+        ASSERT_NE(subs, nullptr);
+        ASSERT_EQ(subs->size(), 1u);
+        cut.SetTotal(task.Total());
+        EXPECT_EQ(cut.Work().text, "Error occurred. Backup Failed.") << mode;
+        EXPECT_EQ(ReadAll(target), "an earlier backup");
     }
 }
 

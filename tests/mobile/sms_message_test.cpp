@@ -142,6 +142,14 @@ TEST_F(SmsMessageTest, RecipientsAreReadOnceAndNoRecipientsGivesAnEmptyList) {
     ASSERT_TRUE(list->Next());
     phone_->Faults().FailNth("IMessage::GetRecipientTable", 1);
     EXPECT_EQ(list->Current()->GetRecipients(), nullptr);
+
+    // A recipient row that comes with a warning is still read.
+    ASSERT_TRUE(list->Reset());
+    ASSERT_TRUE(list->Next());
+    phone_->Faults().WarnNth("IMAPITable::QueryRows", 1);
+    auto* warned = list->Current()->GetRecipients();
+    ASSERT_NE(warned, nullptr);
+    EXPECT_EQ(warned->size(), 2u);
 }
 
 TEST_F(SmsMessageTest, SaveWritesTheSenderTextAndRecipientsOnlyWhenTheListWasAskedFor) {

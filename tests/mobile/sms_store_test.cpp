@@ -37,6 +37,13 @@ TEST(SmsStore, LogonOrStoreFailuresLeaveTheStoreClosed) {
     }
 }
 
+TEST(SmsStore, OnlyANegativeResultOfAStoresTableReadIsAFailure) {
+    auto phone = EmulatedPhone::InMemory(PhoneSetup{{u"SMS"}});
+    phone->Faults().WarnNth("IMAPITable::QueryRows", 1);  // the warning comes with the row
+    CSmsStore store(*phone, u"SMS");
+    EXPECT_TRUE(store.IsOpen());
+}
+
 TEST(SmsStore, StandardFoldersAreMadeOnceAndRetriedAfterAFailure) {
     auto phone = EmulatedPhone::InMemory();
     CSmsStore store(*phone, u"SMS");
@@ -115,6 +122,31 @@ TEST(SmsStore, CreateSubfolderReusesAnExistingNameAndNamesBlankOnesNewFolder) {
     EXPECT_EQ(inbox->CreateSubfolder(u"Other"), nullptr);
 }
 
+TEST(SmsStore, AFailedHierarchyReadEndsTheSubfolderListEarlyAndAWarningDoesNot) {
+    auto phone = EmulatedPhone::InMemory();
+    RawPhone raw(*phone);
+    for (const char16_t* path : {u"Inbox\\A", u"Inbox\\B", u"Inbox\\C"}) raw.OpenFolder(path);
+    struct Case {
+        bool warn;
+        size_t listed;
+        bool cutShort;
+    };
+    for (const Case c : {Case{false, 1, true}, Case{true, 3, false}}) {
+        CSmsStore store(*phone, u"SMS");
+        CSmsFolder* inbox = store.GetStandardFolder(u"Inbox");
+        if (c.warn)
+            phone->Faults().WarnNth("IMAPITable::QueryRows", 2);
+        else
+            phone->Faults().FailNth("IMAPITable::QueryRows", 2);  // after the first row
+        const CSmsFolder::Subfolders* subs = inbox->GetSubfolders();
+        ASSERT_NE(subs, nullptr);
+        EXPECT_EQ(subs->size(), c.listed);
+        EXPECT_EQ(inbox->SubfoldersCutShort(), c.cutShort);
+        EXPECT_EQ((*subs)[0]->GetPath(), u"Inbox\\A");
+        EXPECT_EQ(inbox->GetSubfolders(), subs);  // kept, not read again
+    }
+}
+
 TEST(SmsStore, ListsAndTablesAreBuiltOnce) {
     auto phone = EmulatedPhone::InMemory();
     RawPhone raw(*phone);
@@ -170,6 +202,11 @@ TEST(SmsStore, DuplicateCheckAnswersFromTheRowsReadBeforeAFailureAndReadsAgainLa
     EXPECT_TRUE(inbox->HasMessageDeliveredAt(TimeAt(3)));
     phone->Faults().FailNth("IMAPITable::SeekRow", 1);
     EXPECT_TRUE(inbox->HasMessageDeliveredAt(TimeAt(2)));  // kept now: no rewind needed
+
+    // A warning that delivers its row is no failure: the row counts.
+    CSmsStore next(*phone, u"SMS");
+    phone->Faults().WarnNth("IMAPITable::QueryRows", 1);
+    EXPECT_TRUE(next.GetStandardFolder(u"Inbox")->HasMessageDeliveredAt(TimeAt(1)));
 }
 
 }  // namespace

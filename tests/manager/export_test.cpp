@@ -65,6 +65,21 @@ TEST_F(Export, TextFileByteForByte) {
               "Sender:\r\nRecipients:\r\nTime:\r\nContent:\r\n\r\n");
 }
 
+// The indexes must not change the order the statement gives on the bare schema: rows of one
+// delivery time (drafts without one above all) keep the order of the table.
+TEST_F(Export, RowsOfEqualTimeKeepTheTableOrder) {
+    Raw("insert into SMSMsg(Subject, Folder, DTime) values "
+        "('d1', 'Draft', NULL), ('s1', 'Inbox\\Sub', '2009-05-01 10:30:00'), "
+        "('d2', 'Draft\\Old', NULL), ('s2', 'Inbox', '2009-05-01 10:30:00'), "
+        "('new', 'Inbox', '2009-06-01 10:30:00'), ('d3', 'Draft', NULL)");
+    ASSERT_FALSE(ExportDatabase(db(), dir.File("out.txt")).error);
+    std::string order;
+    const std::string text = ReadAll(dir.File("out.txt"));
+    for (size_t at = 0; (at = text.find("Content:", at)) != std::string::npos; at += 8)
+        order += text.substr(at + 8, text.find('\r', at) - at - 8) + " ";
+    EXPECT_EQ(order, "new s1 s2 d1 d2 d3 ");
+}
+
 TEST_F(Export, ExportedFileImportsAsDuplicates) {
     Fill();
     ASSERT_FALSE(ExportDatabase(db(), dir.File("out.pvx")).error);

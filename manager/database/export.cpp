@@ -3,6 +3,7 @@
 #include "manager/database/changes.h"
 #include "manager/database/records.h"
 #include "manager/database/strings.h"
+#include "platform/codepage.h"
 #include "platform/replace_file.h"
 #include "transfer/text_listing.h"
 #include "transfer/writer.h"
@@ -88,7 +89,9 @@ Outcome ExportDatabase(CSqliteDb& db, const std::string& path) {
         out.Commit();
         return {strings::kIds108ExportSucceeded, false};
     } catch (const FileException& e) {
-        return {e.what(), true};
+        // Outcome texts are in the code page like every other message; the file error's text
+        // names the file as the file system spells it.
+        return {Utf8ToAnsi(e.what()), true};
     }
 }
 

@@ -1,6 +1,7 @@
 #include "manager/database/import.h"
 
 #include "manager/database/strings.h"
+#include "platform/codepage.h"
 #include "platform/file.h"
 #include "transfer/reader.h"
 #include "transfer/time_text.h"
@@ -96,7 +97,9 @@ Outcome ImportTransferFile(CSqliteDb& db, const std::string& path) {
         return {strings::kIds103ImportSucceeded, false};
     } catch (const FileException& e) {
         if (db.transactionDepth > depthBefore) RollbackTransaction(db);
-        return {e.what(), true};
+        // Outcome texts are in the code page like every other message; the file error's text
+        // names the file as the file system spells it.
+        return {Utf8ToAnsi(e.what()), true};
     }
 }
 

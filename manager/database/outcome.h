@@ -1,4 +1,5 @@
-// What an operation reports: the message text the user would see and whether it is an error.
+// What an operation reports: the message text the user would see (bytes in the code page) and
+// whether it is an error.
 // Operations that may report several messages on their way return them in order.
 #pragma once
 

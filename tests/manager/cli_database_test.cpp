@@ -70,6 +70,18 @@ TEST_F(DatabaseCommands, FailuresGoToStandardError) {
     EXPECT_EQ(Run({"edit", "1"}), 2);
 }
 
+// A file error names the file as the file system spells it; the code page of the messages
+// must not garble it on the way to the terminal.
+TEST_F(DatabaseCommands, FileErrorsKeepNonAsciiFileNames) {
+    const std::string missing = dir.File("r\u00e9sum\u00e9.pvx");
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"import", missing},
+          std::vector<std::string>{"export", dir.File("n\u00f6/x.pvx")}}) {
+        EXPECT_EQ(Run({"--codepage", "windows-1252", args[0], args[1]}), 1);
+        EXPECT_NE(err.str().find("'" + args[1] + "'"), std::string::npos) << err.str();
+    }
+}
+
 TEST_F(DatabaseCommands, DeletionsAskUnlessYes) {
     ASSERT_EQ(Run({"import", Import3()}), 0);
     struct Case {

@@ -64,19 +64,20 @@ void EnsureIndexes(CSqliteDb& db) {
          "ON SMSMsg(SendAddress, LWDTime, HWDTime)",
          // Folder counts ("folder like 'Inbox%'" is case-insensitive, so is the index).
          "CREATE INDEX IF NOT EXISTS pvx_smsmsg_folder ON SMSMsg(Folder COLLATE NOCASE)",
-         // The export, newest first. Rows of one delivery time (drafts have none) must come in
-         // table order, as a sort of the table gives them; a descending scan of an ascending
-         // index would reverse them.
+         // The export, newest first, and the folder pages (read backwards). Rows of one delivery
+         // time (drafts have none) must come in table order, as a sort of the table gives them:
+         // the export reads them so from this index, the pages order them by key explicitly.
+         // No ascending index on DTime: the export would read it backwards, keys reversed.
          "CREATE INDEX IF NOT EXISTS pvx_smsmsg_dtime_desc ON SMSMsg(DTime DESC, MsgID)",
          // A message's recipients.
          "CREATE INDEX IF NOT EXISTS pvx_msgrec_msgid ON MsgRec(MsgID)",
          // A contact's sent messages.
          "CREATE INDEX IF NOT EXISTS pvx_msgrec_address ON MsgRec(RecAddress)",
-         // The contact names: NameTable groups both tables by name.
-         "CREATE INDEX IF NOT EXISTS pvx_msgrec_name ON MsgRec(RecName, RecAddress)",
-         "CREATE INDEX IF NOT EXISTS pvx_smsmsg_name ON SMSMsg(Sender, SendAddress)",
-         // Its predecessor ordered such rows by folder and reversed them in the export.
-         "DROP INDEX IF EXISTS pvx_smsmsg_dtime"};
+         // The contact names: NameTable groups both tables by name and takes the address of
+         // the last row of each name. One column each, so that rows of one name are read in
+         // table order, as the grouping of the plain table reads them.
+         "CREATE INDEX IF NOT EXISTS pvx_msgrec_recname ON MsgRec(RecName)",
+         "CREATE INDEX IF NOT EXISTS pvx_smsmsg_sender ON SMSMsg(Sender)"};
     std::string keep = db.lastError;
     for (const char* sql : kIndexes) {
         if (!SqliteExec(db, sql)) break;

@@ -2,7 +2,9 @@
 // database, the same import again (every record a duplicate), export as a transfer file and as
 // text, the tree data, and the first and last page of the biggest folder and contact. The
 // baseline is the same rows inserted with one prepared statement per table in one transaction
-// with plain SQLite. Each import runs in a child process so that its peak memory is its own.
+// with plain SQLite into a database of the same schema and indexes (what storing the rows costs
+// in this database); the same inserts into bare tables are shown too. Each import runs in a
+// child process so that its peak memory is its own.
 //
 //   parvox_db_bench [WORKDIR]      (default: a fresh folder under /tmp)
 
@@ -144,8 +146,9 @@ ChildResult ImportInChild(const std::string& db, const std::string& file) {
 }
 
 // The baseline: the file's records read beforehand, then inserted with one prepared statement
-// per table in one transaction, into a database of the same schema without extra indexes.
-double Baseline(const std::string& db, const std::string& file) {
+// per table in one transaction, into a database of the same schema, with or without the indexes
+// that the program adds when it opens a database.
+double Baseline(const std::string& db, const std::string& file, bool withIndexes) {
     std::vector<std::pair<CSmsRec, CSmsRecRecipients>> records;
     {
         File in(file, File::Mode::Read);
@@ -154,9 +157,15 @@ double Baseline(const std::string& db, const std::string& file) {
         records.resize(count);
         for (auto& [rec, recipients] : records) ReadTransferRecord(in, rec, recipients);
     }
-    CreateDatabaseFile(db);
+    if (withIndexes) {
+        CZorbelDoc doc(db);  // creates the file and adds the indexes
+    } else {
+        CreateDatabaseFile(db);
+    }
     sqlite3* c = nullptr;
     sqlite3_open(db.c_str(), &c);
+    // The page cache the program gives its own connection, so that only the work differs.
+    sqlite3_exec(c, "PRAGMA cache_size = -8192", nullptr, nullptr, nullptr);
     sqlite3_stmt* msg = nullptr;
     sqlite3_stmt* rcp = nullptr;
     sqlite3_prepare_v2(c, kInsertMessageSql, -1, &msg, nullptr);
@@ -206,12 +215,21 @@ void RunSize(const fs::path& dir, int n) {
     const std::string db = (dir / ("db" + std::to_string(n) + ".smsdb")).string();
     const std::string baseDb = (dir / ("base" + std::to_string(n) + ".smsdb")).string();
     MakeTransferFile(file, n);
+    // Databases of an earlier run in the same folder would turn the first import into a
+    // duplicate run.
+    const std::string bareDb = (dir / ("bare" + std::to_string(n) + ".smsdb")).string();
+    fs::remove(db);
+    fs::remove(baseDb);
+    fs::remove(bareDb);
     std::printf("%d messages (transfer file %.1f MB)\n", n,
                 static_cast<double>(fs::file_size(file)) / 1e6);
 
     // In a child too: the parent stays small, so the imports' peak memory is their own.
-    const double baseline = InChild([&] { return Baseline(baseDb, file); }).seconds;
+    const double baseline = InChild([&] { return Baseline(baseDb, file, true); }).seconds;
+    const double bare = InChild([&] { return Baseline(bareDb, file, false); }).seconds;
     std::printf("  %-38s %9.1f ms\n", "baseline: plain SQLite inserts", baseline * 1000);
+    std::printf("  %-38s %9.1f ms   %6.2fx baseline\n", "  the same into tables without indexes",
+                bare * 1000, bare / baseline);
     const ChildResult first = ImportInChild(db, file);
     const ChildResult again = ImportInChild(db, file);
     if (!first.ok || !again.ok) {

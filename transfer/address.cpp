@@ -16,14 +16,28 @@ RE2::Options LatinOptions() {
     return options;
 }
 
+// The sender and recipient patterns, with the inner "any character" alternations made
+// non-capturing: nothing reads them, and a capture per character costs a third of an import.
+// Groups: 1 name, 2 address (3 type).
 const RE2& SenderPattern() {
-    static const RE2 re(R"re("((\w|\W)*)" <((\w|\W)*)>)re", LatinOptions());
+    static const RE2 re(R"re("((?:\w|\W)*)" <((?:\w|\W)*)>)re", LatinOptions());
     return re;
 }
 
 const RE2& RecipientPattern() {
-    static const RE2 re(R"re("((\w|\W)*)" <((\w|\W)*)> (\d*))re", LatinOptions());
+    static const RE2 re(R"re("((?:\w|\W)*)" <((?:\w|\W)*)> (\d*))re", LatinOptions());
     return re;
+}
+
+// Both patterns begin with a double quote, and if they match anywhere they match from the first
+// double quote of the text (the name group takes whatever lies before a later start). So the
+// search runs anchored there, which spares RE2 its unanchored scan and gives the same groups.
+bool MatchFromFirstQuote(const RE2& re, std::string_view text, re2::StringPiece* groups,
+                         int count) {
+    const size_t quote = text.find('"');
+    if (quote == std::string_view::npos) return false;
+    const re2::StringPiece input(text.data(), text.size());
+    return re.Match(input, quote, input.size(), RE2::ANCHOR_START, groups, count);
 }
 
 std::string ToString(const re2::StringPiece& piece) {
@@ -55,22 +69,19 @@ std::string FormatRecipientList(const std::vector<AddressEntry>& entries) {
 }
 
 bool ParseSenderText(std::string_view text, std::string& name, std::string& address) {
-    re2::StringPiece groups[5];
-    const re2::StringPiece input(text.data(), text.size());
-    if (!SenderPattern().Match(input, 0, input.size(), RE2::UNANCHORED, groups, 5)) return false;
+    re2::StringPiece groups[3];
+    if (!MatchFromFirstQuote(SenderPattern(), text, groups, 3)) return false;
     name = ToString(groups[1]);
-    address = ToString(groups[3]);
+    address = ToString(groups[2]);
     return true;
 }
 
 bool ParseRecipientEntry(std::string_view text, AddressEntry& out) {
-    re2::StringPiece groups[6];
-    const re2::StringPiece input(text.data(), text.size());
-    if (!RecipientPattern().Match(input, 0, input.size(), RE2::UNANCHORED, groups, 6))
-        return false;
+    re2::StringPiece groups[4];
+    if (!MatchFromFirstQuote(RecipientPattern(), text, groups, 4)) return false;
     out.name = ToString(groups[1]);
-    out.address = ToString(groups[3]);
-    out.type = DecimalToInt(std::string_view(groups[5].data(), groups[5].size()));
+    out.address = ToString(groups[2]);
+    out.type = DecimalToInt(std::string_view(groups[3].data(), groups[3].size()));
     return true;
 }
 

@@ -50,6 +50,10 @@ void RunSize(uint32_t count, const std::filesystem::path& dir) {
     const std::string source = (dir / ("source-" + tag + ".smsstore")).string();
     const std::string target = (dir / ("target-" + tag + ".smsstore")).string();
     const std::string bak = (dir / ("backup-" + tag + ".bak")).string();
+    // Phones of an earlier run in the same folder would hold messages already.
+    for (const std::string& path : {source, target, bak}) {
+        for (const char* suffix : {"", "-wal", "-shm"}) std::filesystem::remove(path + suffix);
+    }
 
     auto phone = mapi::EmulatedPhone::OpenFile(source);
     const double seed = Seconds([&] {

@@ -62,8 +62,9 @@ void EnsureIndexes(CSqliteDb& db) {
         // The duplicate test and a contact's received messages.
         {"CREATE INDEX IF NOT EXISTS pvx_smsmsg_sender_time "
          "ON SMSMsg(SendAddress, LWDTime, HWDTime)",
-         // Folder counts ("folder like 'Inbox%'" is case-insensitive, so is the index).
-         "CREATE INDEX IF NOT EXISTS pvx_smsmsg_folder ON SMSMsg(Folder COLLATE NOCASE)",
+         // Folder counts ("folder like 'Inbox%'" is case-insensitive, so is the index), and the
+         // phone owner's own numbers (senders in Sent Items) read from the index alone.
+         "CREATE INDEX IF NOT EXISTS pvx_smsmsg_folder ON SMSMsg(Folder COLLATE NOCASE, SendAddress)",
          // The export, newest first, and the folder pages (read backwards). Rows of one delivery
          // time (drafts have none) must come in table order, as a sort of the table gives them:
          // the export reads them so from this index, the pages order them by key explicitly.

@@ -148,6 +148,8 @@ bool SeedPhone(CSmsStore& store, uint32_t count, uint32_t seed) {
                                       SPropValue::Long(PR_RECIPIENT_TYPE, MAPI_TO),
                                       SPropValue::Text(PR_DISPLAY_NAME_W, u"")});
         } else {
+            // The phone keeps its owner's number as the sender of what it sends.
+            props.push_back(SPropValue::Text(PR_SENDER_EMAIL_ADDRESS_W, kOwnNumber));
             const uint32_t extra = dice.Percent(15) ? 1 + dice.Below(3) : 0;
             for (uint32_t r = 0; r <= extra; ++r) {
                 const Contact& to = r == 0 ? contact : contacts[dice.Below(static_cast<uint32_t>(contacts.size()))];

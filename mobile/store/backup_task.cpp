@@ -157,13 +157,6 @@ TaskOutcome CBackupTask::Work() {
     }
 }
 
-TaskOutcome RunBackup(CBackupTask& task) {
-    if (!task.IsReady()) return TaskOutcome{TaskOutcome::Kind::Error, kTextAccountFailed, false};
-    std::optional<TaskOutcome> refusal = task.Prepare();
-    if (refusal) return *refusal;
-    TaskOutcome outcome = task.Work();
-    task.Done().store(1);
-    return outcome;
-}
+TaskOutcome RunBackup(CBackupTask& task) { return RunTaskSynchronously(task); }
 
 }  // namespace parvox

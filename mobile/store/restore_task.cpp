@@ -103,13 +103,6 @@ TaskOutcome CRestoreTask::Work() {
     }
 }
 
-TaskOutcome RunRestore(CRestoreTask& task) {
-    if (!task.IsReady()) return TaskOutcome{TaskOutcome::Kind::Error, kTextAccountFailed, false};
-    std::optional<TaskOutcome> refusal = task.Prepare();
-    if (refusal) return *refusal;
-    TaskOutcome outcome = task.Work();
-    task.Done().store(1);
-    return outcome;
-}
+TaskOutcome RunRestore(CRestoreTask& task) { return RunTaskSynchronously(task); }
 
 }  // namespace parvox

@@ -1,6 +1,7 @@
 // How a backup or restore run ended: the text the user is shown and how it is shown.
 #pragma once
 
+#include <optional>
 #include <string>
 
 namespace parvox {
@@ -29,5 +30,16 @@ inline constexpr const char* kTextSelectFilePath = "Please Select File Path.";  
 inline constexpr const char* kTextRestoreSucceeded = "Restore Succeeded.";              // 136
 inline constexpr const char* kTextAccountFailed = "SMS Account Initialization Failed."; // 137
 inline constexpr const char* kTextValidationFailed = "File Validation Failed.";         // 138
+
+// A whole backup or restore run without a worker thread: the store check, the task's refusal
+// or its work, then the done flag.
+template <typename Task>
+TaskOutcome RunTaskSynchronously(Task& task) {
+    if (!task.IsReady()) return TaskOutcome{TaskOutcome::Kind::Error, kTextAccountFailed, false};
+    if (std::optional<TaskOutcome> refusal = task.Prepare()) return *refusal;
+    TaskOutcome outcome = task.Work();
+    task.Done().store(1);
+    return outcome;
+}
 
 }  // namespace parvox

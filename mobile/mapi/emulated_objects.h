@@ -33,6 +33,9 @@ protected:
     virtual bool Fetch(int64_t afterId, int limit, std::vector<FullRow>& rows) = 0;
     virtual bool Count(uint32_t& count) = 0;
 
+    // Runs a "SELECT count(*)" query, with `key` bound to ?1 when the SQL has it.
+    bool CountRows(const char* sql, uint32_t& count, int64_t key = 0);
+
     PhoneDbPtr db_;
 
 private:

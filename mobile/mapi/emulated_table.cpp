@@ -1,5 +1,7 @@
 #include "mobile/mapi/emulated_objects.h"
 
+#include <string_view>
+
 namespace parvox::mapi {
 
 SPropValue TextOrError(const Query& q, int column, uint32_t tag) {
@@ -25,6 +27,14 @@ SPropValueArray Project(const SPropValueArray& all, const SPropTagArray& tags) {
         out.push_back(v ? *v : SPropValue::Error(tag));
     }
     return out;
+}
+
+bool EmulatedTable::CountRows(const char* sql, uint32_t& count, int64_t key) {
+    Query q(*db_, sql);
+    if (std::string_view(sql).find("?1") != std::string_view::npos) q.Bind(1, key);
+    if (!q.Next()) return false;
+    count = static_cast<uint32_t>(q.Int(0));
+    return true;
 }
 
 HRESULT EmulatedTable::SetColumns(const SPropTagArray& columns, uint32_t) {
@@ -87,10 +97,7 @@ protected:
         return !q.Failed();
     }
     bool Count(uint32_t& count) override {
-        Query q(*db_, "SELECT count(*) FROM stores");
-        if (!q.Next()) return false;
-        count = static_cast<uint32_t>(q.Int(0));
-        return true;
+        return CountRows("SELECT count(*) FROM stores", count);
     }
 };
 
@@ -113,11 +120,7 @@ protected:
         return !q.Failed();
     }
     bool Count(uint32_t& count) override {
-        Query q(*db_, "SELECT count(*) FROM folders WHERE parent = ?1");
-        q.Bind(1, folderId_);
-        if (!q.Next()) return false;
-        count = static_cast<uint32_t>(q.Int(0));
-        return true;
+        return CountRows("SELECT count(*) FROM folders WHERE parent = ?1", count, folderId_);
     }
 
 private:
@@ -149,11 +152,7 @@ protected:
         return !q.Failed();
     }
     bool Count(uint32_t& count) override {
-        Query q(*db_, "SELECT count(*) FROM messages WHERE folder = ?1");
-        q.Bind(1, folderId_);
-        if (!q.Next()) return false;
-        count = static_cast<uint32_t>(q.Int(0));
-        return true;
+        return CountRows("SELECT count(*) FROM messages WHERE folder = ?1", count, folderId_);
     }
 
 private:
@@ -184,11 +183,7 @@ protected:
     bool Count(uint32_t& count) override {
         count = 0;
         if (messageId_ == 0) return true;
-        Query q(*db_, "SELECT count(*) FROM recipients WHERE message = ?1");
-        q.Bind(1, messageId_);
-        if (!q.Next()) return false;
-        count = static_cast<uint32_t>(q.Int(0));
-        return true;
+        return CountRows("SELECT count(*) FROM recipients WHERE message = ?1", count, messageId_);
     }
 
 private:

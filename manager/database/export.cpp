@@ -34,7 +34,7 @@ CSmsRecRecipients ToRecipients(const CSqliteList& rows) {
 }
 
 // Writes the records; an empty outcome when all went well.
-std::optional<Outcome> WriteTransfer(CSqliteDb& db, File& file) {
+std::optional<Outcome> WriteTransfer(CSqliteDb& db, File& file, const ProgressFn& progress) {
     WriteTransferPlaceholder(file);
     file.Flush();
     int32_t count = 0;
@@ -52,12 +52,13 @@ std::optional<Outcome> WriteTransfer(CSqliteDb& db, File& file) {
         const auto recipients = QueryRecipients(db, rec.MsgID);
         if (!recipients) return Outcome{RecordFailure(i + 1, db.lastError), true};
         WriteTransferRecord(file, rec, ToRecipients(*recipients));
+        if (progress) progress(i + 1, rows->size());
     }
     FinishTransferFile(file);
     return std::nullopt;
 }
 
-std::optional<Outcome> WriteText(CSqliteDb& db, File& file) {
+std::optional<Outcome> WriteText(CSqliteDb& db, File& file, const ProgressFn& progress) {
     const auto rows = SqliteQuery(db, kAllMessagesSql);
     if (!rows) return Outcome{WholeFailure(db.lastError), true};
     for (size_t i = 0; i < rows->size(); ++i) {
@@ -68,6 +69,7 @@ std::optional<Outcome> WriteText(CSqliteDb& db, File& file) {
         file.Write(ManagerRecipientLine(ToRecipients(*recipients)));
         file.Write(ManagerTimeLine(rec));
         file.Write(ManagerContentLine(rec));
+        if (progress) progress(i + 1, rows->size());
     }
     file.Flush();
     return std::nullopt;
@@ -80,11 +82,11 @@ ExportForm ExportFormFor(const std::string& path) {
                                                                        : ExportForm::Transfer;
 }
 
-Outcome ExportDatabase(CSqliteDb& db, const std::string& path) {
+Outcome ExportDatabase(CSqliteDb& db, const std::string& path, const ProgressFn& progress) {
     try {
         ReplaceFile out(path);
-        const auto failure = ExportFormFor(path) == ExportForm::Text ? WriteText(db, out.Output())
-                                                                     : WriteTransfer(db, out.Output());
+        const auto failure = ExportFormFor(path) == ExportForm::Text ? WriteText(db, out.Output(), progress)
+                                                                     : WriteTransfer(db, out.Output(), progress);
         if (failure) return *failure;  // the temporary file goes, the target stays as it was
         out.Commit();
         return {strings::kIds108ExportSucceeded, false};

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "manager/database/outcome.h"
+#include "manager/database/progress.h"
 #include "manager/database/sqlite_db.h"
 
 #include <string>
@@ -21,7 +22,7 @@ ExportForm ExportFormFor(const std::string& path);
 // "Export Succeeded." (not an error) or the failure: the file error's text, "%s, %s" or
 // "No.%d, %s, %s". The bytes go to a temporary file in the target's folder, renamed over the
 // target only when complete; on any failure the target is unchanged.
-Outcome ExportDatabase(CSqliteDb& db, const std::string& path);
+Outcome ExportDatabase(CSqliteDb& db, const std::string& path, const ProgressFn& progress = {});
 
 // "delete from msgrec" and "delete from smsmsg" in one transaction; each failure is reported as
 // "Error occurred, %s" after a rollback, and the other delete still runs. No messages on success.

@@ -64,7 +64,7 @@ Outcome ImportRecord(CSqliteDb& db, int number, CSmsRec& rec, CSmsRecRecipients&
     return {};
 }
 
-Outcome ImportTransferFile(CSqliteDb& db, const std::string& path) {
+Outcome ImportTransferFile(CSqliteDb& db, const std::string& path, const ProgressFn& progress) {
     const int32_t depthBefore = db.transactionDepth;
     try {
         File file(path, File::Mode::Read);
@@ -86,6 +86,7 @@ Outcome ImportTransferFile(CSqliteDb& db, const std::string& path) {
             }
             Outcome o = ImportRecord(db, number, rec, recipients);
             if (o.error) return o;
+            if (progress) progress(i, count);
         }
         CommitTransaction(db);
         if (db.transactionDepth > depthBefore) {

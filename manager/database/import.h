@@ -4,6 +4,7 @@
 #pragma once
 
 #include "manager/database/outcome.h"
+#include "manager/database/progress.h"
 #include "manager/database/sqlite_db.h"
 #include "transfer/record.h"
 
@@ -30,6 +31,7 @@ Outcome ImportRecord(CSqliteDb& db, int number, CSmsRec& rec, CSmsRecRecipients&
 
 // Imports the file: "Import Succeeded." (not an error), or the failure's message (an error):
 // "File Validation Failed.", "No.%d %s, %s", or the file error's text.
-Outcome ImportTransferFile(CSqliteDb& db, const std::string& path);
+Outcome ImportTransferFile(CSqliteDb& db, const std::string& path,
+                           const ProgressFn& progress = {});
 
 }  // namespace parvox

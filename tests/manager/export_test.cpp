@@ -89,6 +89,27 @@ TEST_F(Export, ExportedFileImportsAsDuplicates) {
     EXPECT_EQ(Count("select count(*) from SMSMsg"), 4);
 }
 
+TEST_F(Export, ProgressCountsEveryRecordOfBothFormsAndOfTheImport) {
+    Fill();
+    for (const char* name : {"p.pvx", "p.txt"}) {
+        std::vector<std::pair<uint64_t, uint64_t>> calls;
+        ASSERT_FALSE(ExportDatabase(db(), dir.File(name), [&](uint64_t done, uint64_t total) {
+                         calls.emplace_back(done, total);
+                     }).error);
+        ASSERT_EQ(calls.size(), 3u) << name;
+        EXPECT_EQ(calls.front(), std::make_pair(uint64_t{1}, uint64_t{3})) << name;
+        EXPECT_EQ(calls.back(), std::make_pair(uint64_t{3}, uint64_t{3})) << name;
+    }
+    uint64_t last = 0, total = 0;
+    ASSERT_FALSE(ImportTransferFile(db(), dir.File("p.pvx"), [&](uint64_t d, uint64_t t) {
+                     EXPECT_EQ(d, last + 1);
+                     last = d;
+                     total = t;
+                 }).error);
+    EXPECT_EQ(last, 3u);
+    EXPECT_EQ(total, 3u);
+}
+
 struct ExportFailureCase {
     const char* name;
     const char* sabotage;

@@ -49,10 +49,10 @@ int RunDump(Context& ctx, const std::vector<std::string>& args) {
         CSmsRecRecipients recipients;
         for (uint32_t i = 1; i <= count; ++i) {
             bool senderMatched = false;
-            if (ReadTransferRecord(*file, rec, recipients, &senderMatched) !=
-                RecordRead::Ok) {
+            const RecordRead read = ReadTransferRecord(*file, rec, recipients, &senderMatched);
+            if (read != RecordRead::Ok) {
                 ctx.out.flush();
-                ctx.err << "No." << i << ", unexpected end of file\n";
+                ctx.err << "No." << i << ", " << RecordReadText(read) << "\n";
                 return kExitFailure;
             }
             ctx.out << RecordJson(rec, recipients, senderMatched) << "\n";

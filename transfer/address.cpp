@@ -85,21 +85,39 @@ bool ParseRecipientEntry(std::string_view text, AddressEntry& out) {
     return true;
 }
 
-std::vector<std::string_view> SplitRecipientLine(std::string_view line) {
-    std::vector<std::string_view> segments;
-    if (line.empty()) return segments;
-    size_t start = 0;
-    while (true) {
-        const size_t semi = line.find(';', start);
-        if (semi == std::string_view::npos) {
-            segments.push_back(line.substr(start));
-            break;
-        }
-        segments.push_back(line.substr(start, semi - start));
-        start = semi + 1;
+RecipientSegments::iterator::iterator(std::string_view line, bool done)
+    : line_(line), done_(done) {
+    if (!done_) {
+        next_ = 0;
+        ++*this;
     }
-    return segments;
 }
+
+RecipientSegments::iterator& RecipientSegments::iterator::operator++() {
+    if (next_ == std::string_view::npos) {
+        done_ = true;
+        return *this;
+    }
+    const size_t start = next_;
+    const size_t semi = line_.find(';', start);
+    if (semi == std::string_view::npos) {
+        segment_ = line_.substr(start);
+        next_ = std::string_view::npos;
+    } else {
+        segment_ = line_.substr(start, semi - start);
+        next_ = semi + 1;
+    }
+    return *this;
+}
+
+size_t RecipientSegments::size() const {
+    if (line_.empty()) return 0;
+    size_t n = 1;
+    for (char c : line_) n += c == ';';
+    return n;
+}
+
+RecipientSegments SplitRecipientLine(std::string_view line) { return RecipientSegments(line); }
 
 int32_t DecimalToInt(std::string_view text) {
     size_t i = 0;

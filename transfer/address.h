@@ -24,9 +24,52 @@ std::string FormatRecipientList(const std::vector<AddressEntry>& entries);
 bool ParseSenderText(std::string_view text, std::string& name, std::string& address);
 bool ParseRecipientEntry(std::string_view text, AddressEntry& out);
 
-// Splits a recipient line at every ";": empty segments count, and so does the one after the
-// last ";". An empty line has no segments.
-std::vector<std::string_view> SplitRecipientLine(std::string_view line);
+// The segments of a recipient line split at every ";": empty segments count, and so does the
+// one after the last ";". An empty line has no segments. Segments are found one at a time as
+// the range is walked, so a line of nothing but separators costs no memory; the range views
+// the line, which must outlive it.
+class RecipientSegments {
+public:
+    class iterator {
+    public:
+        using value_type = std::string_view;
+        using difference_type = std::ptrdiff_t;
+        iterator() = default;
+        std::string_view operator*() const { return segment_; }
+        iterator& operator++();
+        iterator operator++(int) {
+            iterator before = *this;
+            ++*this;
+            return before;
+        }
+        bool operator==(const iterator& other) const { return done_ == other.done_ &&
+                                                              (done_ || next_ == other.next_); }
+
+    private:
+        friend class RecipientSegments;
+        iterator(std::string_view line, bool done);
+        std::string_view line_;
+        std::string_view segment_;
+        size_t next_ = 0;  // where the segment after this one starts; npos after the last
+        bool done_ = true;
+    };
+
+    explicit RecipientSegments(std::string_view line) : line_(line) {}
+    iterator begin() const { return iterator(line_, line_.empty()); }
+    iterator end() const { return iterator(); }
+    bool empty() const { return line_.empty(); }
+    // Counts by walking the line.
+    size_t size() const;
+
+private:
+    std::string_view line_;
+};
+
+RecipientSegments SplitRecipientLine(std::string_view line);
+inline RecipientSegments SplitRecipientLine(const char* line) {
+    return SplitRecipientLine(std::string_view(line));
+}
+RecipientSegments SplitRecipientLine(std::string&& line) = delete;  // would view a temporary
 
 // Decimal text-to-integer conversion as atoi does it: leading white space, optional sign,
 // digits; anything else ends the number; an empty text gives 0.

@@ -4,14 +4,16 @@
 #include "transfer/address.h"
 #include "transfer/digest.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace parvox {
 
-std::string ReadTransferLine(File& file, LineVariant variant, bool* complete) {
+std::string ReadTransferLine(File& file, LineVariant variant, bool* complete, bool* tooLong) {
     std::string line;
     uint8_t byte = 0;
     bool sawLineFeed = false;
+    if (tooLong) *tooLong = false;
     while (file.ReadByte(byte)) {
         if (byte == '\n') {
             sawLineFeed = true;
@@ -20,6 +22,9 @@ std::string ReadTransferLine(File& file, LineVariant variant, bool* complete) {
         if (variant == LineVariant::Mobile) {
             if (byte == '\r') continue;
             if (line.size() >= kMobileLineLimit) continue;  // the rest of a long line is dropped
+        } else if (line.size() >= kMaxLineBytes) {
+            if (tooLong) *tooLong = true;
+            break;
         }
         line += static_cast<char>(byte);
     }
@@ -27,9 +32,18 @@ std::string ReadTransferLine(File& file, LineVariant variant, bool* complete) {
     return line;
 }
 
-bool ReadTransferText(File& file, uint32_t length, std::string& out) {
+bool ReadTransferText(File& file, uint32_t length, std::string& out, bool* tooLong) {
     const uint64_t available = file.Remaining();
-    const size_t wanted = static_cast<size_t>(std::min<uint64_t>(length, available));
+    // A length the file cannot hold is a cut record, whatever its size; one it can hold but
+    // beyond the limit is refused before anything is read.
+    const bool overLimit = length > kMaxTextBytes && length <= available;
+    if (tooLong) *tooLong = overLimit;
+    if (overLimit) {
+        out.clear();
+        return false;
+    }
+    const size_t wanted = static_cast<size_t>(
+        std::min<uint64_t>({length, available, uint64_t{kMaxTextBytes}}));
     std::string buffer(wanted, '\0');
     const size_t got = wanted ? file.Read(buffer.data(), wanted) : 0;
     buffer.resize(got);
@@ -56,12 +70,26 @@ void FillCalendarTime(uint32_t low, uint32_t high, int64_t& out) {
 }
 }  // namespace
 
+const char* RecordReadText(RecordRead result) {
+    switch (result) {
+        case RecordRead::Ok: return "";
+        case RecordRead::Truncated: return "unexpected end of file";
+        case RecordRead::LineTooLong: return "line longer than 1 MiB";
+        case RecordRead::TextTooLong: return "text longer than 16 MiB";
+    }
+    return "";
+}
+
 RecordRead ReadTransferRecord(File& file, CSmsRec& rec, CSmsRecRecipients& recipients,
                               bool* senderMatched) {
     rec = CSmsRec{};
     recipients.clear();
-    rec.MsgClass = ReadTransferLine(file, LineVariant::Manager);
-    rec.Folder = ReadTransferLine(file, LineVariant::Manager);
+    bool tooLong = false;
+    auto readLine = [&](std::string& out) {
+        out = ReadTransferLine(file, LineVariant::Manager, nullptr, &tooLong);
+        return !tooLong;
+    };
+    if (!readLine(rec.MsgClass) || !readLine(rec.Folder)) return RecordRead::LineTooLong;
     uint32_t flags = 0, size = 0;
     if (!file.ReadU32(rec.LWMTime) || !file.ReadU32(rec.HWMTime) || !file.ReadU32(rec.LWDTime) ||
         !file.ReadU32(rec.HWDTime) || !file.ReadU32(flags) || !file.ReadU32(size))
@@ -71,7 +99,8 @@ RecordRead ReadTransferRecord(File& file, CSmsRec& rec, CSmsRecRecipients& recip
     rec.MsgFlag = static_cast<int32_t>(flags);
     rec.MsgSize = static_cast<int32_t>(size);
 
-    const std::string recipientLine = ReadTransferLine(file, LineVariant::Manager);
+    std::string recipientLine;
+    if (!readLine(recipientLine)) return RecordRead::LineTooLong;
     for (std::string_view segment : SplitRecipientLine(recipientLine)) {
         AddressEntry entry;
         if (!ParseRecipientEntry(segment, entry)) continue;  // unmatched entries are dropped
@@ -82,7 +111,8 @@ RecordRead ReadTransferRecord(File& file, CSmsRec& rec, CSmsRecRecipients& recip
         recipients.push_back(std::move(r));
     }
 
-    const std::string senderLine = ReadTransferLine(file, LineVariant::Manager);
+    std::string senderLine;
+    if (!readLine(senderLine)) return RecordRead::LineTooLong;
     std::string name, address;
     const bool matched = ParseSenderText(senderLine, name, address);
     if (matched) {
@@ -93,7 +123,8 @@ RecordRead ReadTransferRecord(File& file, CSmsRec& rec, CSmsRecRecipients& recip
 
     uint32_t length = 0;
     if (!file.ReadU32(length)) return RecordRead::Truncated;
-    if (!ReadTransferText(file, length, rec.Subject)) return RecordRead::Truncated;
+    if (!ReadTransferText(file, length, rec.Subject, &tooLong))
+        return tooLong ? RecordRead::TextTooLong : RecordRead::Truncated;
     return RecordRead::Ok;
 }
 

@@ -1,6 +1,6 @@
 // Reading transfer files. Nothing here trusts the sizes in the file: a line or a text can never
-// take more memory than what is left of the file, and a record that the end of the file cuts
-// short is reported as truncated.
+// take more memory than what is left of the file, nor more than the limits below (far above any
+// real message), and a record that the end of the file cuts short is reported as truncated.
 #pragma once
 
 #include "platform/file.h"
@@ -17,15 +17,21 @@ enum class LineVariant {
 };
 
 inline constexpr size_t kMobileLineLimit = 1023;
+// The longest line (class, folder, recipients, sender) and text a record may carry.
+inline constexpr size_t kMaxLineBytes = size_t{1} << 20;  // 1 MiB
+inline constexpr size_t kMaxTextBytes = size_t{1} << 24;  // 16 MiB
 
 // Reads up to and including the next LF (or to the end of the file) and returns the line's
-// bytes without the LF. `complete` is false when the file ended before an LF.
-std::string ReadTransferLine(File& file, LineVariant variant, bool* complete = nullptr);
+// bytes without the LF. `complete` is false when the file ended before an LF. A Manager line
+// stops after kMaxLineBytes: `tooLong` is then set, `complete` false, and the rest is unread.
+std::string ReadTransferLine(File& file, LineVariant variant, bool* complete = nullptr,
+                             bool* tooLong = nullptr);
 
 // Reads a counted text of `length` bytes and keeps it up to the first zero byte. Returns false
-// when the file holds fewer than `length` bytes; nothing larger than the rest of the file is
-// ever allocated.
-bool ReadTransferText(File& file, uint32_t length, std::string& out);
+// when the file holds fewer than `length` bytes (what there is, up to the limit, is kept), or
+// when `length` exceeds kMaxTextBytes though the file holds it (then `tooLong` is set and
+// nothing is read). Never allocates more than the rest of the file or the limit.
+bool ReadTransferText(File& file, uint32_t length, std::string& out, bool* tooLong = nullptr);
 
 enum class HeaderCheck { Valid, ValidationFailed };
 
@@ -33,7 +39,11 @@ enum class HeaderCheck { Valid, ValidationFailed };
 // also reads the record count. A file too short to hold header and count fails validation.
 HeaderCheck ReadTransferHeader(File& file, uint32_t& count);
 
-enum class RecordRead { Ok, Truncated };
+enum class RecordRead { Ok, Truncated, LineTooLong, TextTooLong };
+
+// Why a record could not be read, as the PC program reports it: "unexpected end of file",
+// "line longer than 1 MiB", "text longer than 16 MiB"; empty for Ok.
+const char* RecordReadText(RecordRead result);
 
 // The PC program's record reader: lines in the Manager variant, unmatched recipient entries
 // dropped, an unmatched sender left empty, calendar times filled where the FILETIMEs allow.

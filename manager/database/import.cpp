@@ -9,7 +9,13 @@
 namespace parvox {
 namespace {
 
-std::string RecordFailure(int number, const char* what, const std::string& error) {
+std::string WholeFailure(const std::string& error) {
+    return std::string(strings::kIds101SmsImportFailed) + ", " + error;
+}
+
+// A database still busy after the timeout is no fault of the record being imported.
+std::string RecordFailure(CSqliteDb& db, int number, const char* what, const std::string& error) {
+    if (IsBusy(db)) return WholeFailure(strings::kDatabaseBusy);
     return "No." + std::to_string(number) + " " + what + ", " + error;
 }
 
@@ -26,9 +32,10 @@ Outcome ImportRecord(CSqliteDb& db, int number, CSmsRec& rec, CSmsRecRecipients&
     int32_t found = 0;
     const int dup = SqliteQueryInt(db, kDuplicateSql, found, key);
     if (dup == -1) {
-        const std::string error = db.lastError;
+        const std::string failure =
+            RecordFailure(db, number, strings::kIds101SmsImportFailed, db.lastError);
         RollbackTransaction(db);
-        return {RecordFailure(number, strings::kIds101SmsImportFailed, error), true};
+        return {failure, true};
     }
     if (dup == 0) return {};  // already stored
 
@@ -45,9 +52,10 @@ Outcome ImportRecord(CSqliteDb& db, int number, CSmsRec& rec, CSmsRecRecipients&
     int32_t newKey = 0;
     if (!SqliteExec(db, kInsertMessageSql, insert) ||
         SqliteQueryInt(db, kNewKeySql, newKey) != 0) {
-        const std::string error = db.lastError;
+        const std::string failure =
+            RecordFailure(db, number, strings::kIds101SmsImportFailed, db.lastError);
         RollbackTransaction(db);
-        return {RecordFailure(number, strings::kIds101SmsImportFailed, error), true};
+        return {failure, true};
     }
     rec.MsgID = newKey;
     for (CSmsRecRecipient& r : recipients) {
@@ -56,9 +64,10 @@ Outcome ImportRecord(CSqliteDb& db, int number, CSmsRec& rec, CSmsRecRecipients&
             CSqliteParam::TextOrNull(r.RecAddress), CSqliteParam::TextOrNull(r.RecName),
             CSqliteParam::IntOrNull(r.RecFlag), CSqliteParam::Int(r.MsgID)};
         if (!SqliteExec(db, kInsertRecipientSql, params)) {
-            const std::string error = db.lastError;
+            const std::string failure =
+                RecordFailure(db, number, strings::kIds104ContactsImportError, db.lastError);
             RollbackTransaction(db);
-            return {RecordFailure(number, strings::kIds104ContactsImportError, error), true};
+            return {failure, true};
         }
     }
     return {};
@@ -73,15 +82,21 @@ Outcome ImportTransferFile(CSqliteDb& db, const std::string& path, const Progres
             return {strings::kIds102FileValidationFailed, true};
 
         BeginTransaction(db);
+        // Without a transaction the records would go in one by one; a busy database would
+        // refuse every one of them, so say so now.
+        if (db.transactionDepth == depthBefore && IsBusy(db))
+            return {WholeFailure(strings::kDatabaseBusy), true};
         CSmsRec rec;
         CSmsRecRecipients recipients;
         for (uint32_t i = 1; i <= count; ++i) {
             const int number = static_cast<int>(i);
-            if (ReadTransferRecord(file, rec, recipients) != RecordRead::Ok) {
-                // A record cut short by the end of the file fails like any other record.
+            const RecordRead read = ReadTransferRecord(file, rec, recipients);
+            if (read != RecordRead::Ok) {
+                // A record cut short by the end of the file, or beyond the size limits, fails
+                // like any other record.
                 RollbackTransaction(db);
-                return {RecordFailure(number, strings::kIds101SmsImportFailed,
-                                      "unexpected end of file"),
+                return {"No." + std::to_string(number) + " " + strings::kIds101SmsImportFailed +
+                            ", " + RecordReadText(read),
                         true};
             }
             Outcome o = ImportRecord(db, number, rec, recipients);
@@ -91,9 +106,10 @@ Outcome ImportTransferFile(CSqliteDb& db, const std::string& path, const Progres
         CommitTransaction(db);
         if (db.transactionDepth > depthBefore) {
             // The commit failed: nothing of the file is stored, so this is no success.
-            const std::string error = db.lastError;
+            const std::string failure =
+                WholeFailure(IsBusy(db) ? strings::kDatabaseBusy : db.lastError);
             RollbackTransaction(db);
-            return {std::string(strings::kIds101SmsImportFailed) + ", " + error, true};
+            return {failure, true};
         }
         return {strings::kIds103ImportSucceeded, false};
     } catch (const FileException& e) {

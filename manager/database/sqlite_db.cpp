@@ -152,7 +152,11 @@ void OpenDatabase(CSqliteDb& db, const std::string& path) {
     if (sqlite3_open(path.c_str(), &db.connection) != SQLITE_OK) {
         StoreError(db);
         db.openFailed = 1;
+        return;
     }
+    // Another program (a second window, a script running parvox) may hold the file for a
+    // moment; wait for it rather than fail at once.
+    sqlite3_busy_timeout(db.connection, kBusyTimeoutMs);
 }
 
 int SqliteExec(CSqliteDb& db, const std::string& sql, CSqliteParams params) {
@@ -165,46 +169,71 @@ int SqliteExec(CSqliteDb& db, const std::string& sql, CSqliteParams params) {
     return 1;
 }
 
-std::unique_ptr<CSqliteList> SqliteQuery(CSqliteDb& db, const std::string& sql,
-                                         CSqliteParams params) {
-    Statement stmt(db, sql);
-    if (!stmt || !Bind(db, stmt.get(), params)) return nullptr;
-    sqlite3_stmt* s = stmt.get();
-    const int columnCount = sqlite3_column_count(s);
+namespace {
+
+// The column names of a statement, shared by all its rows.
+std::shared_ptr<const CSqliteRow::Columns> ColumnsOf(sqlite3_stmt* s) {
     auto columns = std::make_shared<CSqliteRow::Columns>();
+    const int columnCount = sqlite3_column_count(s);
     for (int c = 0; c < columnCount; ++c) {
         const char* name = sqlite3_column_name(s, c);
         (*columns)[name ? name : ""] = static_cast<size_t>(c);  // a later column of the same
                                                                  // name replaces an earlier one
     }
+    return columns;
+}
+
+CSqliteRow RowOf(sqlite3_stmt* s, const std::shared_ptr<const CSqliteRow::Columns>& columns) {
+    const int columnCount = sqlite3_column_count(s);
+    std::vector<CSqliteValue> values(static_cast<size_t>(columnCount));
+    std::vector<bool> present(static_cast<size_t>(columnCount), true);
+    for (int c = 0; c < columnCount; ++c) {
+        auto& v = values[static_cast<size_t>(c)];
+        switch (sqlite3_column_type(s, c)) {
+            case SQLITE_INTEGER:
+                v = static_cast<int32_t>(static_cast<uint32_t>(sqlite3_column_int64(s, c)));
+                break;
+            case SQLITE_FLOAT: v = sqlite3_column_double(s, c); break;
+            case SQLITE_TEXT: {
+                const auto* text = sqlite3_column_text(s, c);
+                v = std::string(text ? reinterpret_cast<const char*>(text) : "");
+                break;
+            }
+            case SQLITE_NULL: break;
+            default: present[static_cast<size_t>(c)] = false; break;  // BLOB: no entry
+        }
+    }
+    return CSqliteRow(columns, std::move(values), std::move(present));
+}
+
+}  // namespace
+
+std::unique_ptr<CSqliteList> SqliteQuery(CSqliteDb& db, const std::string& sql,
+                                         CSqliteParams params) {
     auto list = std::make_unique<CSqliteList>();
+    if (!SqliteForEachRow(db, sql, std::move(params), [&](const CSqliteRow& row) {
+            list->push_back(row);
+            return true;
+        }))
+        return nullptr;
+    return list;
+}
+
+int SqliteForEachRow(CSqliteDb& db, const std::string& sql, CSqliteParams params,
+                     const std::function<bool(const CSqliteRow&)>& visit) {
+    Statement stmt(db, sql);
+    if (!stmt || !Bind(db, stmt.get(), params)) return 0;
+    sqlite3_stmt* s = stmt.get();
+    const auto columns = ColumnsOf(s);
     int rc;
     while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
-        std::vector<CSqliteValue> values(static_cast<size_t>(columnCount));
-        std::vector<bool> present(static_cast<size_t>(columnCount), true);
-        for (int c = 0; c < columnCount; ++c) {
-            auto& v = values[static_cast<size_t>(c)];
-            switch (sqlite3_column_type(s, c)) {
-                case SQLITE_INTEGER:
-                    v = static_cast<int32_t>(static_cast<uint32_t>(sqlite3_column_int64(s, c)));
-                    break;
-                case SQLITE_FLOAT: v = sqlite3_column_double(s, c); break;
-                case SQLITE_TEXT: {
-                    const auto* text = sqlite3_column_text(s, c);
-                    v = std::string(text ? reinterpret_cast<const char*>(text) : "");
-                    break;
-                }
-                case SQLITE_NULL: break;
-                default: present[static_cast<size_t>(c)] = false; break;  // BLOB: no entry
-            }
-        }
-        list->emplace_back(columns, std::move(values), std::move(present));
+        if (!visit(RowOf(s, columns))) return 1;
     }
     if (rc != SQLITE_DONE) {
         StoreError(db);
-        return nullptr;
+        return 0;
     }
-    return list;
+    return 1;
 }
 
 int SqliteQueryInt(CSqliteDb& db, const std::string& sql, int32_t& out, CSqliteParams params) {
@@ -222,7 +251,10 @@ int SqliteQueryInt(CSqliteDb& db, const std::string& sql, int32_t& out, CSqliteP
 
 void BeginTransaction(CSqliteDb& db) {
     if (db.transactionDepth == 0) {
-        if (SqliteExec(db, "BEGIN TRANSACTION")) db.transactionDepth = 1;
+        // IMMEDIATE: every transaction here writes. A deferred one that reads first and writes
+        // later can meet another writer in a deadlock that no waiting resolves (SQLite then
+        // fails it at once); taking the write lock at the start lets the busy timeout work.
+        if (SqliteExec(db, "BEGIN IMMEDIATE TRANSACTION")) db.transactionDepth = 1;
     } else {
         ++db.transactionDepth;
     }
@@ -234,6 +266,12 @@ void CommitTransaction(CSqliteDb& db) {
     } else if (db.transactionDepth > 1) {
         --db.transactionDepth;
     }
+}
+
+bool IsBusy(const CSqliteDb& db) {
+    if (!db.connection) return false;
+    const int code = sqlite3_errcode(db.connection) & 0xFF;
+    return code == SQLITE_BUSY || code == SQLITE_LOCKED;
 }
 
 bool RollbackTransaction(CSqliteDb& db) {

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -103,6 +104,9 @@ private:
 using _CSqliteMap = CSqliteRow;
 using CSqliteList = std::vector<CSqliteRow>;
 
+// How long a statement waits for another connection's lock before it fails as busy.
+inline constexpr int kBusyTimeoutMs = 5000;
+
 // Opens (SQLite creates a missing file). open failed = 1 and last error set on failure.
 void OpenDatabase(CSqliteDb& db, const std::string& path);
 
@@ -113,6 +117,12 @@ int SqliteExec(CSqliteDb& db, const std::string& sql, CSqliteParams params = {})
 std::unique_ptr<CSqliteList> SqliteQuery(CSqliteDb& db, const std::string& sql,
                                          CSqliteParams params = {});
 
+// Streams the rows to visit one at a time (none is kept); visit returns false to stop early.
+// 1 on success (stopped or not), 0 on failure. The row is valid only during the call; visit
+// may run other statements on the connection, not this one.
+int SqliteForEachRow(CSqliteDb& db, const std::string& sql, CSqliteParams params,
+                     const std::function<bool(const CSqliteRow&)>& visit);
+
 // 0 = value stored in out; 1 = no row or NULL (out untouched); -1 = failure.
 int SqliteQueryInt(CSqliteDb& db, const std::string& sql, int32_t& out,
                    CSqliteParams params = {});
@@ -120,6 +130,8 @@ int SqliteQueryInt(CSqliteDb& db, const std::string& sql, int32_t& out,
 void BeginTransaction(CSqliteDb& db);
 void CommitTransaction(CSqliteDb& db);
 bool RollbackTransaction(CSqliteDb& db);
+// Whether the last failure was another connection holding the database past the busy timeout.
+bool IsBusy(const CSqliteDb& db);
 
 std::string GetText(const CSqliteRow& row, const std::string& column);
 int32_t GetInt(const CSqliteRow& row, const std::string& column);

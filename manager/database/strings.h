@@ -20,4 +20,9 @@ inline constexpr const char* kDeleteAllWarning =
     "Are you sure to delete all folders' messages?                Click 'OK' and all messages "
     "will be lost!";
 
+// Not in the string table: the reason shown when another program held the database past the
+// busy timeout, in place of SQLite's "database is locked".
+inline constexpr const char* kDatabaseBusy =
+    "the database is busy: another program is using it; try again later";
+
 }  // namespace parvox::strings

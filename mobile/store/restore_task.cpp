@@ -66,8 +66,10 @@ bool CRestoreTask::RestoreRecord(File& file, std::string& error) {
 
     uint32_t length = 0;
     std::string text;
-    if (!file.ReadU32(length) || !ReadTransferText(file, length, text))
-        return fail(kErrorUnexpectedEnd);
+    bool tooLong = false;
+    if (!file.ReadU32(length)) return fail(kErrorUnexpectedEnd);
+    if (!ReadTransferText(file, length, text, &tooLong))
+        return fail(tooLong ? kErrorTextTooLong : kErrorUnexpectedEnd);
     if (message) {
         // The backup appended one line feed to the text; give back what was backed up.
         if (!text.empty() && text.back() == '\n') text.pop_back();

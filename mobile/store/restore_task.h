@@ -52,5 +52,7 @@ inline constexpr const char* kErrorParseRecipient = "Parse recipient error!";
 inline constexpr const char* kErrorParseSender = "Parse sender info error!";
 inline constexpr const char* kErrorSaveSms = "Save sms error!";
 inline constexpr const char* kErrorUnexpectedEnd = "Unexpected end of file!";
+// A text beyond the readers' limit (kMaxTextBytes); no phone holds such a message.
+inline constexpr const char* kErrorTextTooLong = "Text longer than 16 MiB!";
 
 }  // namespace parvox

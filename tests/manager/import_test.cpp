@@ -1,4 +1,8 @@
 #include "manager/database/import.h"
+#include "transfer/reader.h"
+
+#include <chrono>
+#include <thread>
 #include "tests/manager/db_fixture.h"
 
 namespace parvox {
@@ -110,6 +114,49 @@ TEST_F(Import, TruncatedRecordFailsAndRollsBack) {
               (Outcome{"No.3 SMS Import Failed., unexpected end of file", true}));
     EXPECT_EQ(Count("select count(*) from SMSMsg"), 0);
     EXPECT_EQ(db().transactionDepth, 0);
+}
+
+TEST_F(Import, RecordsBeyondTheSizeLimitsFailLikeCutRecords) {
+    const std::pair<std::string, std::string> cases[] = {
+        {std::string(kMaxLineBytes + 1, ';'), "No.2 SMS Import Failed., line longer than 1 MiB"},
+        {"", "No.2 SMS Import Failed., text longer than 16 MiB"}};
+    for (const auto& [recipientLine, message] : cases) {
+        TransferBytes b;
+        AddMessage(b, "Inbox", kMay1, "", "\"Ann\" <+1>", "one");
+        AddMessage(b, "Inbox", kMay1 + 1, recipientLine, "\"Ann\" <+1>",
+                   recipientLine.empty() ? std::string(kMaxTextBytes + 1, 'x') : "two");
+        EXPECT_EQ(ImportBytes(b.File(2)), (Outcome{message, true}));
+        EXPECT_EQ(Count("select count(*) from SMSMsg"), 0);
+    }
+}
+
+// Another program writing to the database: the import waits for it, and one still writing
+// after the busy timeout is reported as a busy database, not as a fault of a record.
+TEST_F(Import, WaitsForAnotherWriterAndReportsOneThatStaysBusy) {
+    TransferBytes b;
+    AddMessage(b, "Inbox", kMay1, "", "\"Ann\" <+1>", "one");
+    const std::string path = WriteFile("in.pvx", b.File(1));
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(dir.File("db.smsdb").c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+
+    sqlite3_busy_timeout(db().connection, 50);
+    EXPECT_EQ(ImportTransferFile(db(), path),
+              (Outcome{"SMS Import Failed., the database is busy: another program is using it; "
+                       "try again later",
+                       true}));
+    EXPECT_EQ(db().transactionDepth, 0);
+
+    // The other writer finishes while the import waits (the default timeout is seconds).
+    sqlite3_busy_timeout(db().connection, kBusyTimeoutMs);
+    std::thread release([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr);
+    });
+    EXPECT_EQ(ImportTransferFile(db(), path), (Outcome{"Import Succeeded.", false}));
+    release.join();
+    sqlite3_close(other);
+    EXPECT_EQ(Count("select count(*) from SMSMsg"), 1);
 }
 
 // Ten records, the seventh refused by a trigger on the named table.

@@ -1,6 +1,7 @@
 #include "mobile/store/backup_task.h"
 #include "mobile/store/folder_walk.h"
 #include "mobile/store/restore_task.h"
+#include "transfer/reader.h"
 #include "mobile/store/sms_folder.h"
 #include "mobile/store/sms_message.h"
 #include "phone_fixture.h"
@@ -169,6 +170,8 @@ TEST_F(RestoreTest, AFailingRecordStopsTheRunWithItsNumberAndText) {
         {"create", [&](TransferBytes& b) { Good(b, d); }, "Create message error!", "IMAPIFolder::CreateMessage"},
         {"save", [&](TransferBytes& b) { Good(b, d); }, "Save sms error!", "IMessage::SetProps"},
         {"recipients", [&](TransferBytes& b) { Good(b, d); }, "Save sms error!", "IMessage::ModifyRecipients"},
+        {"text beyond the limit", [&](TransferBytes& b) { Good(b, d, std::string(kMaxTextBytes + 1, 't')); },
+         "Text longer than 16 MiB!"},
         {"text beyond the file", [&](TransferBytes& b) {
              b.Line("IPM.SMStext").Line("Inbox").U32(0).U32(0).U32(d).U32(kHigh).U32(0).U32(0);
              b.Line("").Line("\"\" <>").U32(0xFFFFFFFF).Raw("abc");

@@ -70,14 +70,19 @@ TEST(ParseRecipientEntry, TrickyInputs) {
 }
 
 TEST(RecipientLine, SplitAndRoundTrip) {
+    auto split = [](std::string_view line) {
+        std::vector<std::string_view> out;
+        for (std::string_view s : SplitRecipientLine(line)) out.push_back(s);
+        EXPECT_EQ(out.size(), SplitRecipientLine(line).size()) << line;
+        return out;
+    };
     EXPECT_TRUE(SplitRecipientLine("").empty());
-    const auto two = SplitRecipientLine("\"A\" <1> 1;\"B\" <2> 1");
-    ASSERT_EQ(two.size(), 2u);
-    EXPECT_EQ(two[1], "\"B\" <2> 1");
-    const auto trailing = SplitRecipientLine("\"A\" <1> 1;");
-    ASSERT_EQ(trailing.size(), 2u);
-    EXPECT_EQ(trailing[1], "");
-    EXPECT_EQ(SplitRecipientLine(";;").size(), 3u);
+    EXPECT_TRUE(split("").empty());
+    EXPECT_EQ(split("\"A\" <1> 1;\"B\" <2> 1"),
+              (std::vector<std::string_view>{"\"A\" <1> 1", "\"B\" <2> 1"}));
+    EXPECT_EQ(split("\"A\" <1> 1;"), (std::vector<std::string_view>{"\"A\" <1> 1", ""}));
+    EXPECT_EQ(split(";;"), (std::vector<std::string_view>{"", "", ""}));
+    EXPECT_EQ(split("x"), (std::vector<std::string_view>{"x"}));
 
     const std::vector<AddressEntry> entries = {{"Anna", "+49 1", 1}, {"", "555", 2}, {"B", "", 3}};
     std::vector<AddressEntry> back;

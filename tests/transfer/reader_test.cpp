@@ -165,3 +165,48 @@ TEST_F(ReaderTest, CountBeyondTheRecordsStopsAtEndOfFile) {
 
 }  // namespace
 }  // namespace parvox
+
+namespace parvox {
+namespace {
+
+// Lines and texts beyond the limits fail the record as soon as the limit is passed, so no
+// reader ever holds more than the limit of one field; exactly at the limit they are read.
+TEST(ReaderLimits, LinesAndTextsBeyondTheLimitsFailTheRecord) {
+    test::TempDir dir;
+    const std::string atLine(kMaxLineBytes, 'x'), overLine(kMaxLineBytes + 1, ';');
+    const std::string atText(kMaxTextBytes, 't'), overText(kMaxTextBytes + 1, 't');
+    struct Case {
+        const char* name;
+        std::string msgClass, folder, recipients, sender, text;
+        RecordRead expected;
+    };
+    const Case cases[] = {
+        {"class", overLine, "Inbox", "", "\"A\" <1>", "x", RecordRead::LineTooLong},
+        {"folder", "IPM.SMStext", overLine, "", "\"A\" <1>", "x", RecordRead::LineTooLong},
+        {"recipients", "IPM.SMStext", "Inbox", overLine, "\"A\" <1>", "x", RecordRead::LineTooLong},
+        {"sender", "IPM.SMStext", "Inbox", "", overLine, "x", RecordRead::LineTooLong},
+        {"text", "IPM.SMStext", "Inbox", "", "\"A\" <1>", overText, RecordRead::TextTooLong},
+        {"at the limits", "IPM.SMStext", "Inbox", atLine, "\"A\" <1>", atText, RecordRead::Ok},
+    };
+    for (const Case& c : cases) {
+        test::TransferBytes b;
+        b.Record(c.msgClass, c.folder, 0, 0, 0, 0, 0, 0, c.recipients, c.sender, c.text);
+        const std::string path = dir.File("limits.pvx");
+        test::WriteAll(path, b.File(1));
+        File f(path, File::Mode::Read);
+        uint32_t count = 0;
+        ASSERT_EQ(ReadTransferHeader(f, count), HeaderCheck::Valid) << c.name;
+        CSmsRec rec;
+        CSmsRecRecipients recipients;
+        EXPECT_EQ(ReadTransferRecord(f, rec, recipients), c.expected) << c.name;
+        if (c.expected == RecordRead::Ok) {
+            EXPECT_EQ(rec.Subject.size(), kMaxTextBytes);
+            EXPECT_TRUE(recipients.empty());  // a line of x is no recipient entry
+        }
+    }
+    EXPECT_STREQ(RecordReadText(RecordRead::LineTooLong), "line longer than 1 MiB");
+    EXPECT_STREQ(RecordReadText(RecordRead::TextTooLong), "text longer than 16 MiB");
+}
+
+}  // namespace
+}  // namespace parvox

@@ -4,7 +4,8 @@
 // baseline is the same rows inserted with one prepared statement per table in one transaction
 // with plain SQLite into a database of the same schema and indexes (what storing the rows costs
 // in this database); the same inserts into bare tables are shown too. Each import runs in a
-// child process so that its peak memory is its own.
+// child process so that its peak memory is its own. Last, drafts of one sender without delivery
+// times at 10,000, 20,000 and 40,000: the import's time per record.
 //
 //   parvox_db_bench [WORKDIR]      (default: a fresh folder under /tmp)
 
@@ -89,6 +90,26 @@ void MakeTransferFile(const std::string& path, int n) {
             }
         }
         f.text += ' ' + std::to_string(i);
+        f.size = static_cast<uint32_t>(f.text.size());
+        WriteTransferRecord(file, f);
+    }
+    FinishTransferFile(file);
+    file.Close();
+}
+
+// Transfer file of n drafts of one sender, none with a delivery time: every record has the same
+// sender and time words, so a duplicate test that narrows its candidates by those alone reads
+// all earlier drafts for each new one.
+void MakeDraftsFile(const std::string& path, int n) {
+    File file(path, File::Mode::CreateWrite);
+    WriteTransferPlaceholder(file);
+    file.WriteU32(static_cast<uint32_t>(n));
+    for (int i = 0; i < n; ++i) {
+        TransferRecordFields f;
+        f.msgClass = "IPM.SMStext";
+        f.folder = "Draft";
+        f.sender = FormatSenderText("Me", kOwner);
+        f.text = "draft number " + std::to_string(i);
         f.size = static_cast<uint32_t>(f.text.size());
         WriteTransferRecord(file, f);
     }
@@ -241,12 +262,20 @@ void RunSize(const fs::path& dir, int n) {
     std::printf("  %-38s %9.1f MB\n", "import peak memory (first import)",
                 static_cast<double>(first.peakKb) / 1024);
 
+    const ChildResult exported = InChild([&] {
+        CZorbelDoc doc(db);
+        Outcome o;
+        const double s = Seconds([&] { o = ExportDatabase(doc.Db(), (dir / "out.pvx").string()); });
+        if (o.error) std::fprintf(stderr, "export failed: %s\n", o.text.c_str());
+        return o.error ? -1.0 : s;
+    });
+    Row("export to a transfer file", exported.seconds, baseline);
+    std::printf("  %-38s %9.1f MB\n", "export peak memory",
+                static_cast<double>(exported.peakKb) / 1024);
+
     CZorbelDoc doc(db);
     CSqliteDb& c = doc.Db();
     Outcome o;
-    Row("export to a transfer file",
-        Seconds([&] { o = ExportDatabase(c, (dir / "out.pvx").string()); }), baseline);
-    if (o.error) std::printf("  export failed: %s\n", o.text.c_str());
     Row("export to text", Seconds([&] { o = ExportDatabase(c, (dir / "out.txt").string()); }),
         baseline);
 
@@ -283,6 +312,24 @@ void RunSize(const fs::path& dir, int n) {
     }
 }
 
+// Drafts of one sender at growing sizes: the time per record must stay flat.
+void RunDrafts(const fs::path& dir) {
+    std::printf("drafts of one sender without delivery times\n");
+    for (int n : {10000, 20000, 40000}) {
+        const std::string file = (dir / ("drafts" + std::to_string(n) + ".pvx")).string();
+        const std::string db = (dir / ("drafts" + std::to_string(n) + ".smsdb")).string();
+        MakeDraftsFile(file, n);
+        fs::remove(db);
+        const ChildResult r = ImportInChild(db, file);
+        if (!r.ok) {
+            std::printf("  import failed\n");
+            std::exit(1);
+        }
+        std::printf("  %6d drafts: import %8.1f ms   %6.2f us per record\n", n, r.seconds * 1000,
+                    r.seconds * 1e6 / n);
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -298,6 +345,7 @@ int main(int argc, char** argv) {
     }
     std::printf("work folder: %s\n", dir.c_str());
     for (int n : {10000, 100000}) RunSize(dir, n);
+    RunDrafts(dir);
     if (argc <= 1) fs::remove_all(dir);
     return 0;
 }

@@ -8,7 +8,9 @@
 #include "transfer/text_listing.h"
 #include "transfer/writer.h"
 
+#include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <optional>
 
 namespace parvox {
@@ -33,7 +35,30 @@ CSmsRecRecipients ToRecipients(const CSqliteList& rows) {
     return out;
 }
 
-// Writes the records; an empty outcome when all went well.
+// Streams every message, newest first, to write(record number, message, its recipients); none
+// is kept after it is written. An empty outcome when all went well.
+std::optional<Outcome> ForEachMessage(
+    CSqliteDb& db, const ProgressFn& progress, uint64_t total,
+    const std::function<void(const CSmsRec&, const CSmsRecRecipients&)>& write,
+    size_t& written) {
+    std::optional<Outcome> failure;
+    written = 0;
+    const int ok = SqliteForEachRow(db, kAllMessagesSql, {}, [&](const CSqliteRow& row) {
+        const CSmsRec rec = RecFromRow(row);
+        const auto recipients = QueryRecipients(db, rec.MsgID);
+        if (!recipients) {
+            failure = Outcome{RecordFailure(written + 1, db.lastError), true};
+            return false;
+        }
+        write(rec, ToRecipients(*recipients));
+        ++written;
+        if (progress) progress(written, std::max<uint64_t>(total, written));
+        return true;
+    });
+    if (!ok) return Outcome{WholeFailure(db.lastError), true};
+    return failure;
+}
+
 std::optional<Outcome> WriteTransfer(CSqliteDb& db, File& file, const ProgressFn& progress) {
     WriteTransferPlaceholder(file);
     file.Flush();
@@ -41,36 +66,37 @@ std::optional<Outcome> WriteTransfer(CSqliteDb& db, File& file, const ProgressFn
     if (SqliteQueryInt(db, kCountMessagesSql, count) == -1)
         return Outcome{WholeFailure(db.lastError), true};
     file.WriteU32(static_cast<uint32_t>(count));
-    const auto rows = SqliteQuery(db, kAllMessagesSql);
-    if (!rows) return Outcome{WholeFailure(db.lastError), true};
-    if (rows->size() != static_cast<size_t>(count)) {
+    size_t written = 0;
+    if (auto failure = ForEachMessage(
+            db, progress, static_cast<uint64_t>(count),
+            [&](const CSmsRec& rec, const CSmsRecRecipients& recipients) {
+                WriteTransferRecord(file, rec, recipients);
+            },
+            written))
+        return failure;
+    if (written != static_cast<size_t>(count)) {
         // The count and the rows were read apart; the file must hold what its count says.
-        RewriteTransferCount(file, static_cast<uint32_t>(rows->size()));
-    }
-    for (size_t i = 0; i < rows->size(); ++i) {
-        const CSmsRec rec = RecFromRow((*rows)[i]);
-        const auto recipients = QueryRecipients(db, rec.MsgID);
-        if (!recipients) return Outcome{RecordFailure(i + 1, db.lastError), true};
-        WriteTransferRecord(file, rec, ToRecipients(*recipients));
-        if (progress) progress(i + 1, rows->size());
+        RewriteTransferCount(file, static_cast<uint32_t>(written));
     }
     FinishTransferFile(file);
     return std::nullopt;
 }
 
 std::optional<Outcome> WriteText(CSqliteDb& db, File& file, const ProgressFn& progress) {
-    const auto rows = SqliteQuery(db, kAllMessagesSql);
-    if (!rows) return Outcome{WholeFailure(db.lastError), true};
-    for (size_t i = 0; i < rows->size(); ++i) {
-        const CSmsRec rec = RecFromRow((*rows)[i]);
-        file.Write(ManagerSenderLine(rec));
-        const auto recipients = QueryRecipients(db, rec.MsgID);
-        if (!recipients) return Outcome{RecordFailure(i + 1, db.lastError), true};
-        file.Write(ManagerRecipientLine(ToRecipients(*recipients)));
-        file.Write(ManagerTimeLine(rec));
-        file.Write(ManagerContentLine(rec));
-        if (progress) progress(i + 1, rows->size());
-    }
+    int32_t count = 0;
+    if (progress && SqliteQueryInt(db, kCountMessagesSql, count) == -1)
+        return Outcome{WholeFailure(db.lastError), true};
+    size_t written = 0;
+    if (auto failure = ForEachMessage(
+            db, progress, static_cast<uint64_t>(count),
+            [&](const CSmsRec& rec, const CSmsRecRecipients& recipients) {
+                file.Write(ManagerSenderLine(rec));
+                file.Write(ManagerRecipientLine(recipients));
+                file.Write(ManagerTimeLine(rec));
+                file.Write(ManagerContentLine(rec));
+            },
+            written))
+        return failure;
     file.Flush();
     return std::nullopt;
 }

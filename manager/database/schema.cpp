@@ -59,9 +59,12 @@ bool CreateDatabaseFile(const std::string& path) {
 
 void EnsureIndexes(CSqliteDb& db) {
     static const char* const kIndexes[] =
-        // The duplicate test and a contact's received messages.
-        {"CREATE INDEX IF NOT EXISTS pvx_smsmsg_sender_time "
-         "ON SMSMsg(SendAddress, LWDTime, HWDTime)",
+        // The duplicate test and a contact's received messages. Every column the duplicate test
+        // compares is in the key, so that its look-up stays one index probe however many
+        // messages share a sender and a time (drafts have no time at all).
+        {"DROP INDEX IF EXISTS pvx_smsmsg_sender_time",
+         "CREATE INDEX IF NOT EXISTS pvx_smsmsg_duplicate "
+         "ON SMSMsg(SendAddress, LWDTime, HWDTime, MsgFlag, Folder, MsgClass, Sender, Subject)",
          // Folder counts ("folder like 'Inbox%'" is case-insensitive, so is the index), and the
          // phone owner's own numbers (senders in Sent Items) read from the index alone.
          "CREATE INDEX IF NOT EXISTS pvx_smsmsg_folder ON SMSMsg(Folder COLLATE NOCASE, SendAddress)",

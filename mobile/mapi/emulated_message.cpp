@@ -62,19 +62,37 @@ public:
 
     HRESULT SetProps(const SPropValueArray& values) override {
         if (HRESULT hr = db_->Faults().Enter("IMessage::SetProps")) return hr;
+        if (id_ == 0) {  // kept until SaveChanges
+            Apply(pending_, values);
+            return S_OK;
+        }
         if (!db_->Begin()) return MAPI_E_CALL_FAILED;
         MessageRow row;
-        if (id_ != 0 && !Load(row)) {
+        if (!Load(row)) {
             db_->Rollback();
             return MAPI_E_CALL_FAILED;
         }
         Apply(row, values);
         if (!Store(row) || !db_->Commit()) {
             db_->Rollback();
-            if (newlyInserted_) id_ = 0;
             return MAPI_E_CALL_FAILED;
         }
-        newlyInserted_ = false;
+        return S_OK;
+    }
+
+    HRESULT SaveChanges(uint32_t) override {
+        if (HRESULT hr = db_->Faults().Enter("IMessage::SaveChanges")) return hr;
+        if (id_ != 0) return S_OK;  // a stored message keeps each change at once
+        // The message enters its folder with its properties and recipients in one commit, so
+        // that no failure or kill leaves it in the folder without its recipients.
+        if (!db_->Begin()) return MAPI_E_CALL_FAILED;
+        if (!Store(pending_) || !InsertRecipients(pendingRecipients_) || !db_->Commit()) {
+            db_->Rollback();
+            id_ = 0;
+            return MAPI_E_CALL_FAILED;
+        }
+        pending_ = MessageRow{};
+        pendingRecipients_.clear();
         return S_OK;
     }
 
@@ -96,11 +114,23 @@ public:
     HRESULT ModifyRecipients(uint32_t flags, const ADRLIST& recipients) override {
         if (HRESULT hr = db_->Faults().Enter("IMessage::ModifyRecipients")) return hr;
         if (flags != MODRECIP_ADD) return MAPI_E_NO_SUPPORT;
-        if (recipients.empty() && id_ != 0) return S_OK;
+        if (id_ == 0) {  // kept until SaveChanges
+            pendingRecipients_.insert(pendingRecipients_.end(), recipients.begin(),
+                                      recipients.end());
+            return S_OK;
+        }
+        if (recipients.empty()) return S_OK;
         if (!db_->Begin()) return MAPI_E_CALL_FAILED;
-        bool ok = id_ != 0 || Store(MessageRow{});
-        for (size_t i = 0; ok && i < recipients.size(); ++i) {
-            const auto& entry = recipients[i];
+        if (!InsertRecipients(recipients) || !db_->Commit()) {
+            db_->Rollback();
+            return MAPI_E_CALL_FAILED;
+        }
+        return S_OK;
+    }
+
+private:
+    bool InsertRecipients(const ADRLIST& recipients) {
+        for (const auto& entry : recipients) {
             const SPropValue* name = FindProp(entry, PR_DISPLAY_NAME_W);
             const SPropValue* address = FindProp(entry, PR_EMAIL_ADDRESS_W);
             const SPropValue* type = FindProp(entry, PR_RECIPIENT_TYPE);
@@ -110,18 +140,11 @@ public:
             name ? q.Bind(2, name->lpszW) : q.BindNull(2);
             address ? q.Bind(3, address->lpszW) : q.BindNull(3);
             type ? q.Bind(4, int64_t{type->l}) : q.BindNull(4);
-            ok = q.Run();
+            if (!q.Run()) return false;
         }
-        if (!ok || !db_->Commit()) {
-            db_->Rollback();
-            if (newlyInserted_) id_ = 0;
-            return MAPI_E_CALL_FAILED;
-        }
-        newlyInserted_ = false;
-        return S_OK;
+        return true;
     }
 
-private:
     bool Load(MessageRow& row) {
         Query q(*db_,
                 "SELECT flags, subject, mtime, dtime, class, sender_address, sender_name, size"
@@ -149,17 +172,16 @@ private:
         q.BindOptional(6, row.senderAddress).BindOptional(7, row.senderName);
         q.BindOptional(8, row.size).Bind(9, insert ? folderId_ : id_);
         if (!q.Run()) return false;
-        if (insert) {
-            id_ = sqlite3_last_insert_rowid(db_->Handle());
-            newlyInserted_ = true;
-        }
+        if (insert) id_ = sqlite3_last_insert_rowid(db_->Handle());
         return true;
     }
 
     PhoneDbPtr db_;
     int64_t folderId_;
     int64_t id_;
-    bool newlyInserted_ = false;  // inserted inside the transaction now running
+    // What a new message carries until SaveChanges stores it.
+    MessageRow pending_;
+    ADRLIST pendingRecipients_;
 };
 
 }  // namespace

@@ -2,8 +2,9 @@
 // through the messaging-API interfaces. A new phone has the stores named in its setup, each with
 // the five standard folders (Drafts, Inbox, Outbox, Sent Items, Deleted Items) reachable through
 // the store's entry-id properties. Every change is committed to the file before the call that
-// makes it returns. A new message enters its folder with its first SetProps or ModifyRecipients;
-// one released before that leaves nothing behind. A stored message without recipients answers
+// makes it returns. A new message keeps what SetProps and ModifyRecipients give it until
+// SaveChanges, which stores it with its recipients in one commit; one released before that, or
+// whose SaveChanges fails, leaves nothing behind. A stored message without recipients answers
 // GetRecipientTable with MAPI_E_NO_RECIPIENTS; a new one offers an empty table.
 #pragma once
 

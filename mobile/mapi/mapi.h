@@ -32,6 +32,9 @@ class IMessage : public IMAPIProp {
 public:
     virtual HRESULT GetRecipientTable(uint32_t flags, std::unique_ptr<IMAPITable>& table) = 0;
     virtual HRESULT ModifyRecipients(uint32_t flags, const ADRLIST& recipients) = 0;
+    // Stores a new message with everything set on it so far, properties and recipients
+    // together; a store that keeps each change at once answers S_OK.
+    virtual HRESULT SaveChanges(uint32_t flags) = 0;
 };
 
 class IMAPIFolder : public IMAPIProp {

@@ -166,6 +166,7 @@ bool SeedPhone(CSmsStore& store, uint32_t count, uint32_t seed) {
         if (message->SetProps(props) != S_OK) return false;
         if (!recipients.empty() && message->ModifyRecipients(MODRECIP_ADD, recipients) != S_OK)
             return false;
+        if (message->SaveChanges(0) != S_OK) return false;
     }
     return true;
 }

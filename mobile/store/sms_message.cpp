@@ -100,15 +100,19 @@ bool CSmsMessage::Save() {
         SPropValue::Text(PR_SENDER_EMAIL_ADDRESS_W, FormatSender()),
         SPropValue::Long(PR_MESSAGE_SIZE, static_cast<int32_t>(size_))};
     if (message_->SetProps(values) != S_OK) return false;
+    if (recipients_) {
+        ADRLIST list;
+        list.reserve(recipients_->size());
+        for (const CSmsRecipient& r : *recipients_)
+            list.push_back({SPropValue::Text(PR_EMAIL_ADDRESS_W, r.address),
+                            SPropValue::Long(PR_RECIPIENT_TYPE, r.type),
+                            SPropValue::Text(PR_DISPLAY_NAME_W, r.name)});
+        if (message_->ModifyRecipients(MODRECIP_ADD, list) != S_OK) return false;
+    }
+    // Properties and recipients reach the folder together or not at all.
+    if (message_->SaveChanges(0) != S_OK) return false;
     if (folder_) folder_->NoteDelivered(dtime_);
-    if (!recipients_) return true;
-    ADRLIST list;
-    list.reserve(recipients_->size());
-    for (const CSmsRecipient& r : *recipients_)
-        list.push_back({SPropValue::Text(PR_EMAIL_ADDRESS_W, r.address),
-                        SPropValue::Long(PR_RECIPIENT_TYPE, r.type),
-                        SPropValue::Text(PR_DISPLAY_NAME_W, r.name)});
-    return message_->ModifyRecipients(MODRECIP_ADD, list) == S_OK;
+    return true;
 }
 
 CSmsMessageList::CSmsMessageList(CSmsFolder* folder, std::unique_ptr<IMAPITable> table,

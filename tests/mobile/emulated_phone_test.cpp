@@ -70,7 +70,7 @@ TEST(EmulatedPhone, MissingPropertiesComeBackErrorTypedInTagOrder) {
     EXPECT_EQ(v[2].lpszW, u"x");
 }
 
-TEST(EmulatedPhone, NewMessageEntersItsFolderWithItsFirstChangeOnly) {
+TEST(EmulatedPhone, NewMessageEntersItsFolderWithItsRecipientsAtSaveChangesOnly) {
     auto phone = EmulatedPhone::InMemory();
     RawPhone raw(*phone);
     auto inbox = raw.OpenFolder(u"Inbox");
@@ -84,12 +84,43 @@ TEST(EmulatedPhone, NewMessageEntersItsFolderWithItsFirstChangeOnly) {
         EXPECT_TRUE(rows.empty());
     }
     EXPECT_EQ(raw.Count(u"Inbox"), 0u);
+    {
+        // Changed but never saved: nothing stays.
+        std::unique_ptr<IMessage> unsaved;
+        ASSERT_EQ(inbox->CreateMessage(0, unsaved), S_OK);
+        ASSERT_EQ(unsaved->SetProps({SPropValue::Text(PR_SUBJECT_W, u"y")}), S_OK);
+        ASSERT_EQ(unsaved->ModifyRecipients(
+                      MODRECIP_ADD, {{SPropValue::Text(PR_EMAIL_ADDRESS_W, u"+1")}}),
+                  S_OK);
+        EXPECT_EQ(raw.Count(u"Inbox"), 0u);
+    }
+    EXPECT_EQ(raw.Count(u"Inbox"), 0u);
     std::unique_ptr<IMessage> message;
     ASSERT_EQ(inbox->CreateMessage(0, message), S_OK);
     ASSERT_EQ(message->SetProps({SPropValue::Text(PR_SUBJECT_W, u"x")}), S_OK);
+    ASSERT_EQ(message->ModifyRecipients(MODRECIP_ADD,
+                                        {{SPropValue::Text(PR_EMAIL_ADDRESS_W, u"+1")},
+                                         {SPropValue::Text(PR_EMAIL_ADDRESS_W, u"+2")}}),
+              S_OK);
+    EXPECT_EQ(raw.Count(u"Inbox"), 0u);
+    ASSERT_EQ(message->SaveChanges(0), S_OK);
     EXPECT_EQ(raw.Count(u"Inbox"), 1u);
     std::unique_ptr<IMAPITable> recipients;
-    EXPECT_EQ(message->GetRecipientTable(0, recipients), MAPI_E_NO_RECIPIENTS);
+    ASSERT_EQ(message->GetRecipientTable(0, recipients), S_OK);
+    uint32_t count = 0;
+    EXPECT_EQ(recipients->GetRowCount(0, count), S_OK);
+    EXPECT_EQ(count, 2u);
+    // A stored message takes later changes at once; saving again stores no second copy.
+    ASSERT_EQ(message->SetProps({SPropValue::Text(PR_SUBJECT_W, u"z")}), S_OK);
+    ASSERT_EQ(message->SaveChanges(0), S_OK);
+    EXPECT_EQ(raw.Count(u"Inbox"), 1u);
+
+    std::unique_ptr<IMessage> bare;
+    ASSERT_EQ(inbox->CreateMessage(0, bare), S_OK);
+    ASSERT_EQ(bare->SetProps({SPropValue::Text(PR_SUBJECT_W, u"no recipients")}), S_OK);
+    ASSERT_EQ(bare->SaveChanges(0), S_OK);
+    EXPECT_EQ(raw.Count(u"Inbox"), 2u);
+    EXPECT_EQ(bare->GetRecipientTable(0, recipients), MAPI_E_NO_RECIPIENTS);
 }
 
 TEST(EmulatedPhone, CreateFolderOpensAnExistingNameOnlyWhenAsked) {

@@ -102,6 +102,7 @@ public:
                                 SPropValue::Text(PR_DISPLAY_NAME_W, r.name)});
             ASSERT_EQ(message->ModifyRecipients(MODRECIP_ADD, list), S_OK);
         }
+        ASSERT_EQ(message->SaveChanges(0), S_OK);
     }
 
     // Number of messages directly in the folder.

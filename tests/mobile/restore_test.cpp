@@ -189,10 +189,8 @@ TEST_F(RestoreTest, AFailingRecordStopsTheRunWithItsNumberAndText) {
         EXPECT_EQ(outcome.text, "No.2, " + c.error) << c.name;
         EXPECT_EQ(outcome.kind, TaskOutcome::Kind::Error);
         const std::vector<Seen> got = Messages(*phone);
-        // The first record stays; the failing one is not stored (its message dropped unsaved),
-        // except where its properties were saved before the recipients failed.
-        ASSERT_GE(got.size(), 1u) << c.name;
-        EXPECT_EQ(got.size(), c.name == "recipients" ? 2u : 1u) << c.name;
+        // The first record stays; the failing one is not stored at all.
+        ASSERT_EQ(got.size(), 1u) << c.name;
         EXPECT_EQ(got[0].dtime, (uint64_t{kHigh} << 32) | kLow);
     }
 }

@@ -26,7 +26,26 @@ HRESULT EmulatedPhone::MAPILogonEx(uintptr_t, const char16_t*, const char16_t*, 
     return S_OK;
 }
 
+namespace {
+
+class FileRunReservation : public IRunReservation {
+public:
+    explicit FileRunReservation(std::shared_ptr<PhoneDb> db) : db_(std::move(db)) {}
+    ~FileRunReservation() override { db_->UnlockAfterRun(); }
+
+private:
+    std::shared_ptr<PhoneDb> db_;
+};
+
+}  // namespace
+
+std::unique_ptr<IRunReservation> EmulatedPhone::ReserveForRun() {
+    if (!db_->TryLockForRun()) return nullptr;
+    return std::make_unique<FileRunReservation>(db_);
+}
+
 bool EmulatedPhone::IsUsable() const { return db_->Usable(); }
+bool EmulatedPhone::IsReadOnly() const { return db_->ReadOnly(); }
 std::string EmulatedPhone::Error() const { return db_->Usable() ? std::string() : db_->Error(); }
 FaultInjector& EmulatedPhone::Faults() { return db_->Faults(); }
 

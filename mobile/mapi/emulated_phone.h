@@ -27,7 +27,8 @@ struct PhoneSetup {
 class EmulatedPhone : public IMessagingSystem {
 public:
     // Opens the store file; a missing or empty file becomes a new phone. A file that cannot be
-    // opened or is no phone store gives a phone whose logon fails.
+    // opened or is no phone store gives a phone whose logon fails, and is left unchanged; one
+    // that cannot be written is opened for reading only.
     static std::unique_ptr<EmulatedPhone> OpenFile(const std::string& path,
                                                    const PhoneSetup& setup = {});
     static std::unique_ptr<EmulatedPhone> InMemory(const PhoneSetup& setup = {});
@@ -37,7 +38,13 @@ public:
     HRESULT MAPILogonEx(uintptr_t uiParam, const char16_t* profileName, const char16_t* password,
                         uint32_t flags, std::unique_ptr<IMAPISession>& session) override;
 
+    // An exclusive lock on the store file (an in-memory phone: within the process) for as long
+    // as the reservation lives.
+    std::unique_ptr<IRunReservation> ReserveForRun() override;
+
     bool IsUsable() const;
+    // Whether the file could only be opened for reading (then every change fails).
+    bool IsReadOnly() const;
     // Why the phone is not usable (SQLite's text), or empty.
     std::string Error() const;
     FaultInjector& Faults();

@@ -64,6 +64,12 @@ public:
     virtual HRESULT Logoff(uintptr_t uiParam, uint32_t flags, uint32_t reserved) = 0;
 };
 
+// Holds a whole store for one backup or restore run until it is destroyed.
+class IRunReservation {
+public:
+    virtual ~IRunReservation() = default;
+};
+
 // The entry point of the messaging system on one phone.
 class IMessagingSystem {
 public:
@@ -71,6 +77,11 @@ public:
     virtual HRESULT MAPILogonEx(uintptr_t uiParam, const char16_t* profileName,
                                 const char16_t* password, uint32_t flags,
                                 std::unique_ptr<IMAPISession>& session) = 0;
+    // Reserves the store for one backup or restore run; none while another run, in this
+    // process or another, holds it. A phone that runs one program at a time always grants it.
+    virtual std::unique_ptr<IRunReservation> ReserveForRun() {
+        return std::make_unique<IRunReservation>();
+    }
 };
 
 }  // namespace parvox::mapi

@@ -1,7 +1,10 @@
 #include "mobile/mapi/phone_db.h"
 
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace parvox::mapi {
 namespace {
@@ -11,6 +14,35 @@ constexpr const char* kFormat = "parvox-smsstore-1";
 // The display names of the standard folders, in the order of their roles 1 to 5.
 constexpr const char16_t* kStandardFolderNames[] = {u"Drafts", u"Inbox", u"Outbox",
                                                     u"Sent Items", u"Deleted Items"};
+
+constexpr const char* kNotAStore = "not a phone message store";
+
+std::string FolderOf(const std::string& path) {
+    const size_t slash = path.rfind('/');
+    if (slash == std::string::npos) return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+bool Exists(const std::string& path) {
+    struct stat st{};
+    return ::stat(path.c_str(), &st) == 0;
+}
+
+// The path as a file: URI path, with the characters a URI gives meaning to escaped.
+std::string UriPath(const std::string& path) {
+    static const char* const kHex = "0123456789ABCDEF";
+    std::string out;
+    for (unsigned char c : path) {
+        if (c == '%' || c == '?' || c == '#' || c < 0x21 || c >= 0x7F) {
+            out += '%';
+            out += kHex[c >> 4];
+            out += kHex[c & 15];
+        } else {
+            out += static_cast<char>(c);
+        }
+    }
+    return out;
+}
 
 bool FileIsMissingOrEmpty(const std::string& path) {
     struct stat st{};
@@ -39,24 +71,92 @@ bool ParseEntryId(const EntryId& e, EntryKind kind, int64_t& id) {
 PhoneDb::PhoneDb(const std::string& path, const std::vector<std::u16string>& storeNames) {
     const bool inMemory = path == ":memory:";
     const bool fresh = inMemory || FileIsMissingOrEmpty(path);
-    const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
-    if (sqlite3_open_v2(path.c_str(), &db_, flags, nullptr) != SQLITE_OK) {
+    if (fresh) {
+        if (!Open(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE)) return;
+        // Each call commits before it returns. WAL with NORMAL sync keeps every commit in the
+        // file across a crash of the program without an fsync per call, which would make a
+        // restore of many messages take minutes.
+        if (!inMemory && (!Exec("PRAGMA journal_mode=WAL") || !Exec("PRAGMA synchronous=NORMAL")))
+            return;
+        usable_ = CreateSchema(storeNames) && CreateIndexes();
+    } else {
+        // A file is looked at before anything is changed in it: one that is no phone store is
+        // left exactly as it was. One that cannot be written (or whose folder cannot hold the
+        // journal beside it) is read without changing it.
+        const bool writable = ::access(path.c_str(), W_OK) == 0 &&
+                              ::access(FolderOf(path).c_str(), W_OK) == 0;
+        bool opened = false;
+        if (writable) {
+            opened = Open(path, SQLITE_OPEN_READWRITE) && HasSchema();
+            if (!opened && error_ == kNotAStore) return;
+        }
+        if (!opened) {
+            readOnly_ = true;
+            opened = Open(path, SQLITE_OPEN_READONLY) && HasSchema();
+            // A read-only folder cannot hold the shared-memory file a journal needs; a store
+            // with no journal left over can still be read as an unchanging file.
+            if (!opened && error_ != kNotAStore && !Exists(path + "-wal"))
+                opened = Open("file:" + UriPath(path) + "?immutable=1",
+                              SQLITE_OPEN_READONLY | SQLITE_OPEN_URI) &&
+                         HasSchema();
+        }
+        if (!opened) return;
+        if (!readOnly_ &&
+            (!Exec("PRAGMA journal_mode=WAL") || !Exec("PRAGMA synchronous=NORMAL") ||
+             !CreateIndexes()))
+            return;
+        usable_ = true;
+    }
+    if (!inMemory) lockFd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+}
+
+bool PhoneDb::Open(const std::string& name, int flags) {
+    CloseConnection();
+    error_.clear();
+    if (sqlite3_open_v2(name.c_str(), &db_, flags | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK) {
         error_ = db_ ? sqlite3_errmsg(db_) : "out of memory";
-        return;
+        CloseConnection();
+        return false;
     }
     sqlite3_busy_timeout(db_, 5000);
-    // Each call commits before it returns. WAL with NORMAL sync keeps every commit in the file
-    // across a crash of the program without an fsync per call, which would make a restore of
-    // many messages take minutes.
-    if (!inMemory && (!Exec("PRAGMA journal_mode=WAL") || !Exec("PRAGMA synchronous=NORMAL")))
-        return;
-    usable_ = fresh ? CreateSchema(storeNames) : HasSchema();
-    if (!usable_ && error_.empty()) error_ = "not a phone message store";
+    return true;
+}
+
+void PhoneDb::CloseConnection() {
+    for (auto& [sql, stmt] : statements_) sqlite3_finalize(stmt);
+    statements_.clear();
+    if (db_) sqlite3_close(db_);
+    db_ = nullptr;
 }
 
 PhoneDb::~PhoneDb() {
-    for (auto& [sql, stmt] : statements_) sqlite3_finalize(stmt);
-    if (db_) sqlite3_close(db_);
+    CloseConnection();
+    // Only after SQLite has let go of the file: closing any descriptor of a file drops the
+    // process's record locks on it, SQLite's included.
+    if (lockFd_ >= 0) ::close(lockFd_);
+}
+
+bool PhoneDb::TryLockForRun() {
+    // The flag covers runs on this connection (a lock on one descriptor can be taken again
+    // through it); the file lock covers every other connection, in any process. An in-memory
+    // phone has only the flag.
+    if (runLocked_) return false;
+    if (lockFd_ >= 0 && ::flock(lockFd_, LOCK_EX | LOCK_NB) != 0) return false;
+    runLocked_ = true;
+    return true;
+}
+
+void PhoneDb::UnlockAfterRun() {
+    if (!runLocked_) return;
+    runLocked_ = false;
+    if (lockFd_ >= 0) ::flock(lockFd_, LOCK_UN);
+}
+
+bool PhoneDb::CreateIndexes() {
+    // Folder look-ups by parent (hierarchy tables) and by parent and name (CreateFolder).
+    return Exec(
+        "CREATE INDEX IF NOT EXISTS folders_children ON folders(parent, id);"
+        "CREATE INDEX IF NOT EXISTS folders_names ON folders(parent, name COLLATE NOCASE, id);");
 }
 
 bool PhoneDb::Exec(const char* sql) {
@@ -81,10 +181,27 @@ sqlite3_stmt* PhoneDb::Statement(const std::string& sql) {
 }
 
 bool PhoneDb::HasSchema() {
-    Query q(*this, "SELECT value FROM phone_info WHERE key = 'format'");
-    if (!q.Ok() || !q.Next()) return false;
-    const std::u16string value = q.Text(0);
-    return value == std::u16string(kFormat, kFormat + std::char_traits<char>::length(kFormat));
+    // A file SQLite cannot read says why; a database without our format row is no store.
+    sqlite3_stmt* stmt = nullptr;
+    const int rc = sqlite3_prepare_v2(db_, "SELECT value FROM phone_info WHERE key = 'format'",
+                                      -1, &stmt, nullptr);
+    if (rc != SQLITE_OK) {
+        const int code = sqlite3_errcode(db_);
+        error_ = code == SQLITE_ERROR || code == SQLITE_NOTADB ? kNotAStore : sqlite3_errmsg(db_);
+        sqlite3_finalize(stmt);
+        return false;
+    }
+    bool matches = false;
+    if (sqlite3_step(stmt) == SQLITE_ROW) {
+        const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));
+        matches = text && std::string(text) == kFormat;
+        if (!matches) error_ = kNotAStore;
+    } else {
+        const int code = sqlite3_errcode(db_);
+        error_ = code == SQLITE_DONE || code == SQLITE_OK ? kNotAStore : sqlite3_errmsg(db_);
+    }
+    sqlite3_finalize(stmt);
+    return matches;
 }
 
 bool PhoneDb::CreateSchema(const std::vector<std::u16string>& storeNames) {

@@ -25,13 +25,20 @@ bool ParseEntryId(const EntryId& entryId, EntryKind kind, int64_t& id);
 class PhoneDb {
 public:
     // Opens (or, when missing or empty, creates) the store file; ":memory:" for an in-memory
-    // phone. Never throws: a failure leaves an unusable connection with its error text.
+    // phone. An existing file is checked before anything in it changes: one that is no store
+    // is left untouched; one that cannot be written is opened read-only. Never throws: a
+    // failure leaves an unusable connection with its error text.
     PhoneDb(const std::string& path, const std::vector<std::u16string>& storeNames);
     ~PhoneDb();
     PhoneDb(const PhoneDb&) = delete;
     PhoneDb& operator=(const PhoneDb&) = delete;
 
     bool Usable() const { return usable_; }
+    bool ReadOnly() const { return readOnly_; }
+    // Whole-store reservation for one backup or restore: an exclusive advisory lock on the
+    // file (flock), so a second run in any process is refused while this one holds it.
+    bool TryLockForRun();
+    void UnlockAfterRun();
     const std::string& Error() const { return error_; }
     FaultInjector& Faults() { return faults_; }
 
@@ -46,11 +53,17 @@ public:
     void Rollback() { Exec("ROLLBACK"); }
 
 private:
+    bool Open(const std::string& name, int flags);
+    void CloseConnection();
     bool CreateSchema(const std::vector<std::u16string>& storeNames);
+    bool CreateIndexes();
     bool HasSchema();
 
     sqlite3* db_ = nullptr;
     bool usable_ = false;
+    bool readOnly_ = false;
+    int lockFd_ = -1;  // a descriptor of the store file, held for the run lock
+    bool runLocked_ = false;
     std::string error_;
     FaultInjector faults_;
     std::map<std::string, sqlite3_stmt*> statements_;

@@ -43,7 +43,7 @@ int BackupModeForPath(const std::string& path) {
 
 CBackupTask::CBackupTask(mapi::IMessagingSystem& system, int mode, std::string path,
                          std::array<int, kStandardFolderCount> folders)
-    : path_(std::move(path)), folders_(folders), mode_(mode), store_(system, u"SMS") {}
+    : system_(system), path_(std::move(path)), folders_(folders), mode_(mode), store_(system, u"SMS") {}
 
 uint32_t CBackupTask::CountMessages(CSmsFolder* folder) {
     if (!folder) return 0;
@@ -129,6 +129,8 @@ std::optional<TaskOutcome> CBackupTask::Prepare() {
     if (path_.empty()) return TaskOutcome{TaskOutcome::Kind::Notice, kTextSelectSavePath, false};
     if (std::none_of(folders_.begin(), folders_.end(), [](int f) { return f != 0; }))
         return TaskOutcome{TaskOutcome::Kind::Notice, kTextSelectBackupFolder, false};
+    if (!reservation_) reservation_ = system_.ReserveForRun();
+    if (!reservation_) return TaskOutcome{TaskOutcome::Kind::Error, kTextStoreBusy, false};
     uint32_t total = 0;
     for (size_t i = 0; i < kStandardFolderCount; ++i)
         if (folders_[i]) total += CountMessages(store_.GetStandardFolder(i));
@@ -140,6 +142,8 @@ std::optional<TaskOutcome> CBackupTask::Prepare() {
 }
 
 TaskOutcome CBackupTask::Work() {
+    // The store is held for the run and let go when it ends, however it ends.
+    const std::unique_ptr<mapi::IRunReservation> held = std::move(reservation_);
     try {
         ReplaceFile output(Trim(path_));
         bool ok = true;

@@ -34,7 +34,8 @@ public:
     // Mode 2: the listing of one folder and its subfolders.
     bool WriteFolderListing(File& file, CSmsFolder* folder);
 
-    // What Run does before the worker starts: trims the path, checks the input, counts and
+    // What Run does before the worker starts: trims the path, checks the input, holds the
+    // store (refused while another run holds it) until Work ends, counts and
     // resets the progress. Returns the refusal to show, or nothing.
     std::optional<TaskOutcome> Prepare();
     // The worker's frame: writes the output beside the target and puts it in place only when
@@ -56,10 +57,12 @@ private:
     void WriteListingEntry(File& file, CSmsMessage& message);
     void Advance();
 
+    mapi::IMessagingSystem& system_;
     std::string path_;
     std::array<int, kStandardFolderCount> folders_;
     int mode_;
     CSmsStore store_;
+    std::unique_ptr<mapi::IRunReservation> reservation_;
     std::atomic<double> progress_{0.0};
     std::atomic<int> done_{0};
     uint32_t total_ = 0;

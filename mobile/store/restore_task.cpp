@@ -10,7 +10,7 @@
 namespace parvox {
 
 CRestoreTask::CRestoreTask(mapi::IMessagingSystem& system, std::string path)
-    : path_(std::move(path)), store_(system, u"SMS") {}
+    : system_(system), path_(std::move(path)), store_(system, u"SMS") {}
 
 bool CRestoreTask::RestoreRecord(File& file, std::string& error) {
     auto fail = [&](std::string text) {
@@ -81,10 +81,15 @@ bool CRestoreTask::RestoreRecord(File& file, std::string& error) {
 
 std::optional<TaskOutcome> CRestoreTask::Prepare() {
     if (path_.empty()) return TaskOutcome{TaskOutcome::Kind::Notice, kTextSelectFilePath, false};
+    // Two runs on one store would both miss each other's messages in the duplicate check.
+    if (!reservation_) reservation_ = system_.ReserveForRun();
+    if (!reservation_) return TaskOutcome{TaskOutcome::Kind::Error, kTextStoreBusy, false};
     return std::nullopt;
 }
 
 TaskOutcome CRestoreTask::Work() {
+    // The store is held for the run and let go when it ends, however it ends.
+    const std::unique_ptr<mapi::IRunReservation> held = std::move(reservation_);
     progress_.store(0.0);
     done_.store(0);
     try {

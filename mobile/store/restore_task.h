@@ -24,7 +24,8 @@ public:
     // holds the record's error text (UTF-8). File failures throw FileException.
     bool RestoreRecord(File& file, std::string& error);
 
-    // What Run checks before the worker starts: an empty path is refused.
+    // What Run checks before the worker starts: an empty path is refused, and so is a store
+    // that another run holds; otherwise the store is held until Work ends.
     std::optional<TaskOutcome> Prepare();
     // The worker's frame: opens and validates the file and restores record after record.
     // Does not set the done flag.
@@ -36,8 +37,10 @@ public:
     std::atomic<int>& Done() { return done_; }
 
 private:
+    mapi::IMessagingSystem& system_;
     std::string path_;
     CSmsStore store_;
+    std::unique_ptr<mapi::IRunReservation> reservation_;
     std::atomic<double> progress_{0.0};
     std::atomic<int> done_{0};
 };

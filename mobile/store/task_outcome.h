@@ -30,6 +30,9 @@ inline constexpr const char* kTextSelectFilePath = "Please Select File Path.";  
 inline constexpr const char* kTextRestoreSucceeded = "Restore Succeeded.";              // 136
 inline constexpr const char* kTextAccountFailed = "SMS Account Initialization Failed."; // 137
 inline constexpr const char* kTextValidationFailed = "File Validation Failed.";         // 138
+// Not in the string table: a second backup or restore on a store that one already holds.
+inline constexpr const char* kTextStoreBusy =
+    "The phone store is busy: another backup or restore is running on it.";
 
 // A whole backup or restore run without a worker thread: the store check, the task's refusal
 // or its work, then the done flag.

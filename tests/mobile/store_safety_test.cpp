@@ -1,0 +1,156 @@
+// The phone store under careless and hostile use: files that are no store are left as they
+// were, read-only stores are read, two runs on one store never overlap, and old stores get the
+// folder indexes.
+#include "mobile/mapi/emulated_phone.h"
+#include "mobile/store/backup_task.h"
+#include "mobile/store/phone_seed.h"
+#include "mobile/store/restore_task.h"
+#include "tests/mobile/store_dump.h"
+#include "tests/support/temp_dir.h"
+
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <functional>
+#include <string>
+
+namespace parvox::test {
+namespace {
+
+using namespace mapi;
+namespace fs = std::filesystem;
+
+void Sql(const std::string& path, const char* sql) {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+    char* error = nullptr;
+    EXPECT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, &error), SQLITE_OK) << (error ? error : "");
+    sqlite3_free(error);
+    sqlite3_close(db);
+}
+
+std::string SeededStore(const TempDir& dir, const std::string& name, uint32_t messages) {
+    const std::string path = dir.File(name);
+    auto phone = EmulatedPhone::OpenFile(path);
+    CSmsStore store(*phone, u"SMS");
+    EXPECT_TRUE(store.IsOpen());
+    EXPECT_TRUE(SeedPhone(store, messages, 7));
+    return path;
+}
+
+// Runs `check` where the files' permissions bind: as root, in a child that has become the
+// unprivileged user "nobody". True when the check passed.
+bool AsUnprivileged(const std::function<bool()>& check) {
+    if (::geteuid() != 0) return check();
+    std::fflush(nullptr);
+    const pid_t pid = fork();
+    if (pid == 0) {
+        if (::setgid(65534) != 0 || ::setuid(65534) != 0) _exit(2);
+        _exit(check() ? 0 : 1);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+TEST(StoreSafety, ASqliteFileThatIsNoStoreIsLeftExactlyAsItWas) {
+    TempDir dir;
+    const std::string path = dir.File("other.db");
+    Sql(path, "CREATE TABLE notes(text TEXT); INSERT INTO notes VALUES('mine')");
+    const std::string before = ReadAll(path);
+    auto phone = EmulatedPhone::OpenFile(path);
+    EXPECT_FALSE(phone->IsUsable());
+    EXPECT_EQ(phone->Error(), "not a phone message store");
+    phone.reset();
+    EXPECT_EQ(ReadAll(path), before);  // still a rollback-journal database, not switched to WAL
+    EXPECT_FALSE(fs::exists(path + "-wal"));
+}
+
+TEST(StoreSafety, AReadOnlyStoreInAReadOnlyFolderIsListedAndBackedUpButNotChanged) {
+    TempDir dir;
+    fs::create_directory(dir.Path() / "ro");
+    const std::string path = SeededStore(dir, "ro/phone.smsstore", 40);
+    const std::string expected = [&] {
+        auto phone = EmulatedPhone::OpenFile(path);
+        return DumpStore(*phone);
+    }();
+    const std::string before = ReadAll(path);
+    const fs::path out = dir.Path() / "out";
+    fs::create_directory(out);
+    fs::permissions(out, fs::perms::all);
+    fs::permissions(dir.Path(), fs::perms::owner_all | fs::perms::group_exec | fs::perms::others_exec);
+    ::chmod(path.c_str(), 0444);
+    ::chmod((dir.Path() / "ro").c_str(), 0555);
+
+    const bool passed = AsUnprivileged([&] {
+        auto phone = EmulatedPhone::OpenFile(path);
+        if (!phone->IsUsable() || !phone->IsReadOnly()) return false;
+        if (DumpStore(*phone) != expected) return false;
+        CBackupTask backup(*phone, CBackupTask::kTransferFile, (out / "b.bak").string(),
+                           {1, 1, 1, 1, 1});
+        if (RunBackup(backup).text != "Backup Succeeded.") return false;
+        CRestoreTask restore(*phone, (out / "b.bak").string());
+        // Every message is already there; nothing needs writing.
+        return RunRestore(restore).text == "Restore Succeeded.";
+    });
+    ::chmod((dir.Path() / "ro").c_str(), 0755);
+    EXPECT_TRUE(passed);
+    EXPECT_EQ(ReadAll(path), before);
+    EXPECT_TRUE(fs::exists(out / "b.bak"));
+}
+
+TEST(StoreSafety, ASecondRunOnAStoreIsRefusedWhileTheFirstHoldsIt) {
+    TempDir dir;
+    const std::string path = SeededStore(dir, "phone.smsstore", 10);
+    auto first = EmulatedPhone::OpenFile(path);
+    auto second = EmulatedPhone::OpenFile(path);  // as another program would open it
+    CBackupTask backup(*first, CBackupTask::kTransferFile, dir.File("a.bak"), {1, 1, 1, 1, 1});
+    ASSERT_FALSE(backup.Prepare().has_value());  // holds the store from here to the end of Work
+
+    CRestoreTask restore(*second, dir.File("a.bak"));
+    const TaskOutcome refused = RunRestore(restore);
+    EXPECT_EQ(refused.text, "The phone store is busy: another backup or restore is running on it.");
+    EXPECT_EQ(refused.kind, TaskOutcome::Kind::Error);
+    CBackupTask inProcess(*first, CBackupTask::kTransferFile, dir.File("b.bak"), {1, 1, 1, 1, 1});
+    EXPECT_EQ(RunBackup(inProcess).text, refused.text);
+
+    EXPECT_EQ(backup.Work().text, "Backup Succeeded.");
+    EXPECT_EQ(RunRestore(restore).text, "Restore Succeeded.");  // free again
+
+    // An in-memory phone keeps the same rule within the process.
+    auto memory = EmulatedPhone::InMemory();
+    auto held = memory->ReserveForRun();
+    ASSERT_NE(held, nullptr);
+    EXPECT_EQ(memory->ReserveForRun(), nullptr);
+    held.reset();
+    EXPECT_NE(memory->ReserveForRun(), nullptr);
+}
+
+TEST(StoreSafety, AnOlderStoreGetsTheFolderIndexesWhenOpened) {
+    TempDir dir;
+    const std::string path = SeededStore(dir, "phone.smsstore", 5);
+    Sql(path, "DROP INDEX folders_children; DROP INDEX folders_names");
+    auto phone = EmulatedPhone::OpenFile(path);
+    ASSERT_TRUE(phone->IsUsable());
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
+    sqlite3_stmt* stmt = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(db,
+                                 "EXPLAIN QUERY PLAN SELECT id FROM folders WHERE parent = 2 AND "
+                                 "name = 'x' COLLATE NOCASE ORDER BY id LIMIT 1",
+                                 -1, &stmt, nullptr),
+              SQLITE_OK);
+    std::string plan;
+    while (sqlite3_step(stmt) == SQLITE_ROW)
+        plan += reinterpret_cast<const char*>(sqlite3_column_text(stmt, 3));
+    sqlite3_finalize(stmt);
+    sqlite3_close(db);
+    EXPECT_NE(plan.find("folders_names"), std::string::npos) << plan;
+}
+
+}  // namespace
+}  // namespace parvox::test

@@ -46,9 +46,11 @@ std::string MessageJson(const std::u16string& folder, CSmsMessage& m) {
     return j;
 }
 
-int WalkFailed(Context& ctx) {
+int WalkFailed(Context& ctx, const CSmsStore& store) {
     ctx.out.flush();
-    ctx.err << "Cannot read the phone's folders.\n";
+    ctx.err << (store.FolderFault().empty() ? std::string("Cannot read the phone's folders.")
+                                            : WideToUtf8(store.FolderFault()))
+            << "\n";
     return kExitFailure;
 }
 
@@ -84,7 +86,7 @@ int RunList(Context& ctx, mapi::EmulatedPhone& phone, const std::vector<std::str
                 << "\n";
         return true;
     });
-    return ok ? kExitOk : WalkFailed(ctx);
+    return ok ? kExitOk : WalkFailed(ctx, store);
 }
 
 int RunDumpPhone(Context& ctx, mapi::EmulatedPhone& phone, const std::vector<std::string>& args) {
@@ -98,7 +100,7 @@ int RunDumpPhone(Context& ctx, mapi::EmulatedPhone& phone, const std::vector<std
         while (list->Next()) ctx.out << MessageJson(path, *list->Current()) << "\n";
         return !list->Failed();
     });
-    return ok ? kExitOk : WalkFailed(ctx);
+    return ok ? kExitOk : WalkFailed(ctx, store);
 }
 
 }  // namespace parvox::cli::phone

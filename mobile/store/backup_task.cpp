@@ -153,7 +153,12 @@ TaskOutcome CBackupTask::Work() {
         } else {
             ok = WriteTransferFile(output.Output());
         }
-        if (!ok) return TaskOutcome{TaskOutcome::Kind::Error, kTextBackupFailed, false};
+        if (!ok) {
+            // A damaged folder tree is named under the usual failure text.
+            std::string text = kTextBackupFailed;
+            if (!store_.FolderFault().empty()) text += "\n" + WideToUtf8(store_.FolderFault());
+            return TaskOutcome{TaskOutcome::Kind::Error, text, false};
+        }
         output.Commit();
         return TaskOutcome{TaskOutcome::Kind::Success, kTextBackupSucceeded, false};
     } catch (const FileException& e) {

@@ -2,6 +2,7 @@
 
 #include "mobile/store/sms_message.h"
 #include "mobile/store/sms_store.h"
+#include "platform/codepage.h"
 #include "platform/trim.h"
 
 #include <unordered_set>
@@ -28,6 +29,15 @@ CSmsFolder::~CSmsFolder() {
 const CSmsFolder::Subfolders* CSmsFolder::GetSubfolders() {
     if (subfolders_) return &*subfolders_;
     if (!folder_) return nullptr;
+    // A damaged store can list a folder among its own descendants; walking it would never end.
+    size_t depth = 1;
+    for (const CSmsFolder* p = parent_; p; p = p->parent_) ++depth;
+    if (depth >= kMaxFolderDepth) {
+        store_->NoteFolderFault(u"The phone's folders are nested more than " +
+                                Utf8ToWide(std::to_string(kMaxFolderDepth)) +
+                                u" levels deep below '" + Root().name_ + u"'.");
+        return nullptr;
+    }
     std::unique_ptr<IMAPITable> table;
     if (folder_->GetHierarchyTable(0, table) != S_OK) return nullptr;
     if (table->SetColumns({PR_ENTRYID, PR_DISPLAY_NAME_W}, 0) != S_OK) return nullptr;
@@ -45,6 +55,11 @@ const CSmsFolder::Subfolders* CSmsFolder::GetSubfolders() {
         const SPropValue* entry = FindProp(rows[0], PR_ENTRYID);
         const SPropValue* name = FindProp(rows[0], PR_DISPLAY_NAME_W);
         mapi::EntryId id = entry ? entry->bin : mapi::EntryId{};
+        if (!id.empty() && IsSelfOrAncestor(id)) {
+            store_->NoteFolderFault(u"The phone's folders form a loop: '" + GetPath() +
+                                    u"' holds one of its own parent folders.");
+            return nullptr;
+        }
         std::unique_ptr<IMAPIFolder> sub;
         if (entry && store_->Store()->OpenEntry(id, 0, sub) != S_OK) sub.reset();
         list.push_back(std::make_unique<CSmsFolder>(store_, std::move(sub), this,
@@ -53,6 +68,18 @@ const CSmsFolder::Subfolders* CSmsFolder::GetSubfolders() {
     }
     subfolders_ = std::move(list);
     return &*subfolders_;
+}
+
+bool CSmsFolder::IsSelfOrAncestor(const mapi::EntryId& id) const {
+    for (const CSmsFolder* f = this; f; f = f->parent_)
+        if (f->entryId_ == id) return true;
+    return false;
+}
+
+const CSmsFolder& CSmsFolder::Root() const {
+    const CSmsFolder* f = this;
+    while (f->parent_) f = f->parent_;
+    return *f;
 }
 
 std::unique_ptr<CSmsFolder> CSmsFolder::CreateSubfolder(std::u16string_view requested) {

@@ -17,6 +17,10 @@ class CSmsStore;
 class CSmsMessageList;
 class CSmsMessage;
 
+// Deeper than any phone's folders: a restore's folder line (at most 1023 bytes) reaches about
+// 510 levels.
+inline constexpr size_t kMaxFolderDepth = 1024;
+
 class CSmsFolder {
 public:
     using Subfolders = std::vector<std::unique_ptr<CSmsFolder>>;
@@ -28,8 +32,10 @@ public:
     CSmsFolder(const CSmsFolder&) = delete;
     CSmsFolder& operator=(const CSmsFolder&) = delete;
 
-    // Built on first request and kept; none when the hierarchy cannot be read. A table read
-    // that fails part way ends the list early.
+    // Built on first request and kept; none when the hierarchy cannot be read, or when it is
+    // damaged (a subfolder that is this folder or one of its parents, or nesting beyond
+    // kMaxFolderDepth), which the store then records as its FolderFault. A table read that
+    // fails part way ends the list early.
     const Subfolders* GetSubfolders();
     // Whether the kept subfolder list ended early on a failed table read.
     bool SubfoldersCutShort() const { return subfoldersCutShort_; }
@@ -55,6 +61,9 @@ public:
     mapi::IMAPIFolder* Interface() const { return folder_.get(); }
 
 private:
+    bool IsSelfOrAncestor(const mapi::EntryId& id) const;
+    const CSmsFolder& Root() const;
+
     CSmsStore* store_;
     std::unique_ptr<mapi::IMAPIFolder> folder_;
     std::unique_ptr<CSmsMessageList> messageList_;

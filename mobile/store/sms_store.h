@@ -52,6 +52,10 @@ public:
 
     mapi::IMsgStore* Store() { return store_.get(); }
 
+    // Why a walk of the folders had to stop (a loop, nesting beyond any phone's), or empty.
+    const std::u16string& FolderFault() const { return folderFault_; }
+    void NoteFolderFault(std::u16string text) { folderFault_ = std::move(text); }
+
     // ---- Delivery times per folder entry id, for this store's lifetime (one run).
     const std::unordered_set<uint64_t>* DeliveryIndex(const mapi::EntryId& folder) const;
     void KeepDeliveryIndex(const mapi::EntryId& folder, std::unordered_set<uint64_t> times);
@@ -64,6 +68,7 @@ private:
     std::array<std::unique_ptr<CSmsFolder>, kStandardFolderCount> standard_;
     bool open_ = false;
     std::map<mapi::EntryId, std::unordered_set<uint64_t>> deliveryIndex_;
+    std::u16string folderFault_;
 };
 
 // Case-insensitive comparison as the phone compares store names and folder keys.

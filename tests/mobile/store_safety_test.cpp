@@ -5,6 +5,7 @@
 #include "mobile/store/backup_task.h"
 #include "mobile/store/phone_seed.h"
 #include "mobile/store/restore_task.h"
+#include "tests/mobile/damaged_store_fixture.h"
 #include "tests/mobile/store_dump.h"
 #include "tests/support/temp_dir.h"
 
@@ -150,6 +151,47 @@ TEST(StoreSafety, AnOlderStoreGetsTheFolderIndexesWhenOpened) {
     sqlite3_finalize(stmt);
     sqlite3_close(db);
     EXPECT_NE(plan.find("folders_names"), std::string::npos) << plan;
+}
+
+}  // namespace
+}  // namespace parvox::test
+
+namespace parvox::test {
+namespace {
+
+// A damaged folder tree stops every walk with a clear reason instead of recursing forever.
+TEST(StoreSafety, FolderLoopsAndAbsurdNestingFailTheWalksWithTheirReason) {
+    TempDir dir;
+    struct Case {
+        const char* name;
+        std::function<void(const std::string&)> make;
+        std::string fault;
+    };
+    const Case cases[] = {
+        {"loop", MakeLoopedStore,
+         "The phone's folders form a loop: 'Inbox\\Family' holds one of its own parent folders."},
+        {"deep", [](const std::string& p) { MakeDeepStore(p, 1100); },
+         "The phone's folders are nested more than 1024 levels deep below 'Draft'."},
+    };
+    for (const Case& c : cases) {
+        const std::string path = dir.File(std::string(c.name) + ".smsstore");
+        c.make(path);
+        auto phone = EmulatedPhone::OpenFile(path);
+        {
+            CSmsStore store(*phone, u"SMS");
+            ASSERT_TRUE(store.IsOpen());
+            int visits = 0;
+            EXPECT_FALSE(ForEachFolder(store, [&](CSmsFolder&) { return ++visits < 5000; }))
+                << c.name;
+            EXPECT_LT(visits, 5000) << c.name;
+            EXPECT_EQ(WideToUtf8(store.FolderFault()), c.fault);
+        }
+        CBackupTask backup(*phone, CBackupTask::kTransferFile, dir.File("b.bak"), {1, 1, 1, 1, 1});
+        const TaskOutcome outcome = RunBackup(backup);
+        EXPECT_EQ(outcome.kind, TaskOutcome::Kind::Error) << c.name;
+        EXPECT_EQ(outcome.text, "Error occurred. Backup Failed.\n" + c.fault);
+        EXPECT_FALSE(fs::exists(dir.File("b.bak")));
+    }
 }
 
 }  // namespace

@@ -5,25 +5,9 @@
 #include "platform/codepage.h"
 
 namespace parvox::cli {
-namespace {
-
-// Splits off --yes; the rest are the operands.
-std::vector<std::string> Operands(const std::vector<std::string>& args, bool& yes) {
-    std::vector<std::string> rest;
-    for (const std::string& a : args) {
-        if (a == "--yes")
-            yes = true;
-        else
-            rest.push_back(a);
-    }
-    return rest;
-}
-
-}  // namespace
-
-int RunDeleteContact(Context& ctx, const std::vector<std::string>& args) {
-    bool yes = false;
-    const auto rest = Operands(args, yes);
+int RunDeleteContact(Context& ctx, const ParsedArgs& args) {
+    const bool yes = args.Has("--yes");
+    const auto& rest = args.operands;
     if (rest.size() != 1) return UsageError(ctx, "delete-contact needs exactly one ADDRESS");
     auto doc = OpenDocument(ctx);
     if (!doc) return kExitFailure;
@@ -32,9 +16,9 @@ int RunDeleteContact(Context& ctx, const std::vector<std::string>& args) {
                                                                              : kExitFailure;
 }
 
-int RunDelete(Context& ctx, const std::vector<std::string>& args) {
-    bool yes = false;
-    const auto rest = Operands(args, yes);
+int RunDelete(Context& ctx, const ParsedArgs& args) {
+    const bool yes = args.Has("--yes");
+    const auto& rest = args.operands;
     if (rest.empty()) return UsageError(ctx, "delete needs at least one MSGID");
     std::vector<int32_t> ids;
     for (const std::string& a : rest) {
@@ -48,7 +32,8 @@ int RunDelete(Context& ctx, const std::vector<std::string>& args) {
     return Print(ctx, DeleteMessages(doc->Db(), ids)) ? kExitOk : kExitFailure;
 }
 
-int RunEdit(Context& ctx, const std::vector<std::string>& args) {
+int RunEdit(Context& ctx, const ParsedArgs& parsed) {
+    const auto& args = parsed.operands;
     if (args.size() != 2) return UsageError(ctx, "edit needs a MSGID and a TEXT");
     const auto id = ParseMsgId(args[0]);
     if (!id) return UsageError(ctx, "edit: '" + args[0] + "' is not a message id");

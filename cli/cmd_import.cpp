@@ -4,12 +4,13 @@
 
 namespace parvox::cli {
 
-int RunImport(Context& ctx, const std::vector<std::string>& args) {
-    if (args.empty()) return UsageError(ctx, "import needs at least one FILE");
+int RunImport(Context& ctx, const ParsedArgs& args) {
+    if (args.operands.empty()) return UsageError(ctx, "import needs at least one FILE");
     auto doc = OpenDocument(ctx);
     if (!doc) return kExitFailure;
     bool ok = true;
-    for (const std::string& path : args) ok = Print(ctx, ImportTransferFile(doc->Db(), path)) && ok;
+    for (const std::string& path : args.operands)
+        ok = Print(ctx, ImportTransferFile(doc->Db(), path)) && ok;
     return ok ? kExitOk : kExitFailure;
 }
 

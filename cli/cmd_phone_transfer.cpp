@@ -19,15 +19,16 @@ int Report(Context& ctx, const TaskOutcome& outcome) {
 
 }  // namespace
 
-int RunBackupPhone(Context& ctx, mapi::EmulatedPhone& phone, const std::vector<std::string>& args) {
+int RunBackupPhone(Context& ctx, mapi::EmulatedPhone& phone, const ParsedArgs& parsed) {
+    const auto& args = parsed.operands;
     if (args.size() != 1) return UsageError(ctx, "backup needs exactly one FILE");
     CBackupTask task(phone, BackupModeForPath(args[0]), args[0], {1, 1, 1, 1, 1});
     if (!task.IsReady()) return AccountFailed(ctx);
     return Report(ctx, RunBackup(task));
 }
 
-int RunRestorePhone(Context& ctx, mapi::EmulatedPhone& phone,
-                    const std::vector<std::string>& args) {
+int RunRestorePhone(Context& ctx, mapi::EmulatedPhone& phone, const ParsedArgs& parsed) {
+    const auto& args = parsed.operands;
     if (args.size() != 1) return UsageError(ctx, "restore needs exactly one FILE");
     CRestoreTask task(phone, args[0]);
     if (!task.IsReady()) return AccountFailed(ctx);

@@ -7,8 +7,8 @@
 
 namespace parvox::cli {
 
-int RunTree(Context& ctx, const std::vector<std::string>& args) {
-    if (!args.empty()) return UsageError(ctx, "tree takes no arguments");
+int RunTree(Context& ctx, const ParsedArgs& args) {
+    if (!args.operands.empty()) return UsageError(ctx, "tree takes no arguments");
     auto doc = OpenDocument(ctx);
     if (!doc) return kExitFailure;
     Outcome failure;

@@ -1,6 +1,7 @@
 #include "cli/cli.h"
 #include "tests/manager/db_fixture.h"
 
+#include <filesystem>
 #include <sstream>
 
 namespace parvox {
@@ -102,6 +103,43 @@ TEST_F(DatabaseCommands, DeletionsAskUnlessYes) {
         ASSERT_EQ(Run({"tree"}), 0);
         EXPECT_EQ(out.str().substr(0, c.wantTree.size()), c.wantTree) << c.args[0];
     }
+}
+
+// One parser for every command: --opt=VALUE works as --opt VALUE does, and a repeated or
+// unknown option is a usage error that changes nothing.
+TEST_F(DatabaseCommands, OptionsTakeBothFormsAndRefuseRepeats) {
+    ASSERT_EQ(Run({"import", Import3()}), 0);
+    ASSERT_EQ(Run({"page", "--folder", "Inbox"}), 0);
+    const std::string inbox = out.str();
+    ASSERT_EQ(Run({"page", "--folder=Inbox", "--page=1"}), 0) << err.str();
+    EXPECT_EQ(out.str(), inbox);
+    ASSERT_EQ(Run({"page", "--contact=+1"}), 0) << err.str();
+    EXPECT_EQ(out.str().substr(0, 10), "Page: 1/1\n");
+    const std::vector<std::vector<std::string>> refused = {
+        {"delete-all", "--yes", "--yes"},
+        {"delete-all", "--yes=1"},
+        {"delete", "1", "--yes", "--yes"},
+        {"delete", "1", "--force"},
+        {"delete-contact", "+1", "--yes", "--yes"},
+        {"page", "--folder", "Inbox", "--folder", "Draft"},
+        {"page", "--folder=Inbox", "--contact=+1"},
+        {"page", "--folder"},
+        {"tree", "--all"},
+        {"export", "--bogus", dir.File("x.pvx")},
+    };
+    for (const auto& args : refused) {
+        EXPECT_EQ(Run(args), 2) << args[0] << " " << args[1];
+        EXPECT_EQ(out.str(), "");
+        EXPECT_NE(err.str().find("Try 'parvox --help'."), std::string::npos);
+    }
+    EXPECT_EQ(err.str().substr(0, 26), "parvox: export: unknown op");
+    ASSERT_EQ(Run({"tree"}), 0);
+    EXPECT_EQ(out.str().substr(0, 42), "Folders\n  Drafts(1)\n  Inbox(1)\n  Outbox(0)");
+    EXPECT_FALSE(std::filesystem::exists(dir.File("x.pvx")));
+    // After "--" a text that starts with dashes is an operand.
+    ASSERT_EQ(Run({"edit", "--", "3", "--not an option"}), 0) << err.str();
+    ASSERT_EQ(Run({"page", "--folder=Draft"}), 0);
+    EXPECT_NE(out.str().find("\t3\t--not an option\n"), std::string::npos) << out.str();
 }
 
 TEST_F(DatabaseCommands, EditStoresTheText) {

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <sstream>
 
 namespace parvox::test {
@@ -130,8 +131,24 @@ TEST_F(PhoneCliTest, UsageErrors) {
         {"phone"}, {"phone", "--store"}, {"phone", "--store", dir_.File("p.smsstore"), "fly"},
         {"phone", "--store", dir_.File("p.smsstore"), "backup"},
         {"phone", "--store", dir_.File("p.smsstore"), "seed", "--messages", "x"},
-        {"phone", "--store", dir_.File("p.smsstore"), "list", "extra"}};
+        {"phone", "--store", dir_.File("p.smsstore"), "list", "extra"},
+        {"phone", "--store", dir_.File("p.smsstore"), "--store", dir_.File("q.smsstore"), "list"},
+        {"phone", "--store=", "list"},
+        {"phone", "--store", dir_.File("p.smsstore"), "seed", "--messages", "1", "--messages=2"},
+        {"phone", "--store", dir_.File("p.smsstore"), "seed", "--count", "1"},
+        {"phone", "--store", dir_.File("p.smsstore"), "list", "--all"}};
     for (const auto& args : cases) EXPECT_EQ(Parvox(args).status, 2) << args.back();
+    // A usage error is found before the store is opened: no store file is made for it.
+    EXPECT_FALSE(std::filesystem::exists(dir_.File("q.smsstore")));
+}
+
+TEST_F(PhoneCliTest, OptionsTakeBothForms) {
+    ASSERT_EQ(Phone("a.smsstore", {"seed", "--messages=7", "--seed=4"}).status, 0);
+    ASSERT_EQ(Phone("b.smsstore", {"seed", "--seed", "4", "--messages", "7"}).status, 0);
+    const Result a = Parvox({"phone", "--store=" + dir_.File("a.smsstore"), "dump"});
+    ASSERT_EQ(a.status, 0);
+    EXPECT_EQ(a.out, Phone("b.smsstore", {"dump"}).out);
+    EXPECT_EQ(std::count(a.out.begin(), a.out.end(), '\n'), 7);
 }
 
 }  // namespace

@@ -5,6 +5,15 @@
 #include "platform/codepage.h"
 
 namespace parvox::cli {
+namespace {
+
+// The failure line for an id that names no stored message.
+void NotFound(Context& ctx, int32_t id) {
+    ctx.out.flush();
+    ctx.err << "No message with id " << id << ".\n";
+}
+
+}  // namespace
 int RunDeleteContact(Context& ctx, const ParsedArgs& args) {
     const bool yes = args.Has("--yes");
     const auto& rest = args.operands;
@@ -29,7 +38,10 @@ int RunDelete(Context& ctx, const ParsedArgs& args) {
     auto doc = OpenDocument(ctx);
     if (!doc) return kExitFailure;
     if (!yes && !Confirm(ctx, strings::kIds110ConfirmDeleteMessages)) return kExitOk;
-    return Print(ctx, DeleteMessages(doc->Db(), ids)) ? kExitOk : kExitFailure;
+    std::vector<int32_t> notFound;
+    const bool ok = Print(ctx, DeleteMessages(doc->Db(), ids, &notFound));
+    for (int32_t id : notFound) NotFound(ctx, id);
+    return ok && notFound.empty() ? kExitOk : kExitFailure;
 }
 
 int RunEdit(Context& ctx, const ParsedArgs& parsed) {
@@ -39,8 +51,13 @@ int RunEdit(Context& ctx, const ParsedArgs& parsed) {
     if (!id) return UsageError(ctx, "edit: '" + args[0] + "' is not a message id");
     auto doc = OpenDocument(ctx);
     if (!doc) return kExitFailure;
-    if (auto failure = SaveMessageText(doc->Db(), *id, Utf8ToAnsi(args[1]))) {
+    bool found = false;
+    if (auto failure = SaveMessageText(doc->Db(), *id, Utf8ToAnsi(args[1]), &found)) {
         Print(ctx, *failure);
+        return kExitFailure;
+    }
+    if (!found) {
+        NotFound(ctx, *id);
         return kExitFailure;
     }
     return kExitOk;

@@ -1,5 +1,6 @@
 #include "cli/cmd_database.h"
 #include "cli/commands.h"
+#include "cli/terminal_text.h"
 #include "manager/database/pane.h"
 #include "manager/database/tree.h"
 #include "platform/codepage.h"
@@ -9,20 +10,9 @@
 namespace parvox::cli {
 namespace {
 
-// One cell of a tab-separated line: the characters that would break the line are escaped.
-std::string Cell(const std::string& ansi) {
-    std::string out;
-    for (char c : AnsiToUtf8(ansi)) {
-        switch (c) {
-            case '\\': out += "\\\\"; break;
-            case '\r': out += "\\r"; break;
-            case '\n': out += "\\n"; break;
-            case '\t': out += "\\t"; break;
-            default: out += c;
-        }
-    }
-    return out;
-}
+// One cell of a tab-separated line: nothing in it can break the line or reach the terminal as a
+// control sequence.
+std::string Cell(const std::string& ansi) { return EscapeControls(AnsiToUtf8(ansi)); }
 
 }  // namespace
 

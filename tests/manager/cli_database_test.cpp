@@ -142,6 +142,51 @@ TEST_F(DatabaseCommands, OptionsTakeBothFormsAndRefuseRepeats) {
     EXPECT_NE(out.str().find("\t3\t--not an option\n"), std::string::npos) << out.str();
 }
 
+// A crafted message cannot reach the terminal as control sequences through page or tree.
+TEST_F(DatabaseCommands, PageAndTreeEscapeControlCharacters) {
+    TransferBytes b;
+    AddMessage(b, "Inbox", kMay1, "\"Me\" <+900> 1", "\"\x1b]0;owned\x07\" <+7\x1b[2J>",
+               "hi\x1b[2J\x1b[H\u009b31m\\x1b\tend");
+    test::WriteAll(dir.File("evil.pvx"), b.File(1));
+    ASSERT_EQ(Run({"import", dir.File("evil.pvx")}), 0) << err.str();
+    ASSERT_EQ(Run({"page", "--folder", "Inbox"}), 0);
+    EXPECT_EQ(out.str(),
+              "Page: 1/1\n"
+              "\\x1b]0;owned\\x07<+7\\x1b[2J> \t\"Me\"<+900>\t2009-05-01 10:30:00\t1\t"
+              "hi\\x1b[2J\\x1b[H\\x9b31m\\\\x1b\\tend\n");
+    ASSERT_EQ(Run({"tree"}), 0);
+    EXPECT_NE(out.str().find("Contacts\n  +7\\x1b[2J(\\x1b]0;owned\\x07)\n"), std::string::npos)
+        << out.str();
+    for (const std::vector<std::string>& args : {std::vector<std::string>{"page", "--folder=Inbox"},
+                                                 std::vector<std::string>{"tree"}}) {
+        ASSERT_EQ(Run(args), 0);
+        EXPECT_EQ(out.str().find('\x1b'), std::string::npos) << args[0];
+        EXPECT_EQ(out.str().find('\x07'), std::string::npos) << args[0];
+        EXPECT_EQ(out.str().find("\u009b"), std::string::npos) << args[0];
+    }
+}
+
+// Ids that name no message are named, and the command fails; the other ids are handled.
+TEST_F(DatabaseCommands, DeleteAndEditOfIdsThatDoNotExistFail) {
+    ASSERT_EQ(Run({"import", Import3()}), 0);
+    EXPECT_EQ(Run({"delete", "77", "1", "78", "--yes"}), 1);
+    EXPECT_EQ(err.str(), "No message with id 77.\nNo message with id 78.\n");
+    EXPECT_EQ(out.str(), "");
+    ASSERT_EQ(Run({"tree"}), 0);
+    EXPECT_EQ(out.str().substr(0, 31), "Folders\n  Drafts(1)\n  Inbox(0)\n");
+    EXPECT_EQ(Run({"delete", "1", "--yes"}), 1);  // gone by now
+    EXPECT_EQ(err.str(), "No message with id 1.\n");
+    EXPECT_EQ(Run({"delete", "1"}, "n\n"), 0);  // declined: nothing asked of the database
+    EXPECT_EQ(err.str(), "");
+
+    EXPECT_EQ(Run({"edit", "99", "text"}), 1);
+    EXPECT_EQ(err.str(), "No message with id 99.\n");
+    EXPECT_EQ(Run({"edit", "2", "reply"}), 0);  // the same text again is still a success
+    EXPECT_EQ(err.str(), "");
+    ASSERT_EQ(Run({"page", "--folder", "Sentedbox"}), 0);
+    EXPECT_NE(out.str().find("\t2\treply\n"), std::string::npos);
+}
+
 TEST_F(DatabaseCommands, EditStoresTheText) {
     ASSERT_EQ(Run({"import", Import3()}), 0);
     ASSERT_EQ(Run({"edit", "2", "new é"}), 0);

@@ -1,5 +1,6 @@
 #include "cli/cmd_database.h"
 #include "cli/commands.h"
+#include "cli/progress_bar.h"
 #include "manager/database/export.h"
 #include "manager/database/strings.h"
 
@@ -9,7 +10,10 @@ int RunExport(Context& ctx, const ParsedArgs& args) {
     if (args.operands.size() != 1) return UsageError(ctx, "export needs exactly one FILE");
     auto doc = OpenDocument(ctx);
     if (!doc) return kExitFailure;
-    return Print(ctx, ExportDatabase(doc->Db(), args.operands[0])) ? kExitOk : kExitFailure;
+    ProgressBar bar(ctx.err, ctx.errIsTerminal, "Exporting");
+    const Outcome outcome = ExportDatabase(doc->Db(), args.operands[0], bar.Callback());
+    bar.Clear();
+    return Print(ctx, outcome) ? kExitOk : kExitFailure;
 }
 
 int RunDeleteAll(Context& ctx, const ParsedArgs& args) {

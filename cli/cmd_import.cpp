@@ -1,5 +1,6 @@
 #include "cli/cmd_database.h"
 #include "cli/commands.h"
+#include "cli/progress_bar.h"
 #include "manager/database/import.h"
 
 namespace parvox::cli {
@@ -9,8 +10,12 @@ int RunImport(Context& ctx, const ParsedArgs& args) {
     auto doc = OpenDocument(ctx);
     if (!doc) return kExitFailure;
     bool ok = true;
-    for (const std::string& path : args.operands)
-        ok = Print(ctx, ImportTransferFile(doc->Db(), path)) && ok;
+    for (const std::string& path : args.operands) {
+        ProgressBar bar(ctx.err, ctx.errIsTerminal, "Importing");
+        const Outcome outcome = ImportTransferFile(doc->Db(), path, bar.Callback());
+        bar.Clear();
+        ok = Print(ctx, outcome) && ok;
+    }
     return ok ? kExitOk : kExitFailure;
 }
 

@@ -1,4 +1,5 @@
 #include "cli/cli.h"
+#include "cli/progress_bar.h"
 #include "tests/manager/db_fixture.h"
 
 #include <filesystem>
@@ -23,7 +24,7 @@ protected:
         out.str("");
         err.str("");
         std::istringstream in(input);
-        return cli::Run(args, out, err, in);
+        return cli::Run(args, out, err, in, terminal);
     }
     std::string Import3() {
         TransferBytes b;
@@ -36,6 +37,7 @@ protected:
     }
     test::TempDir dir;
     std::ostringstream out, err;
+    bool terminal = false;  // standard error is a terminal
 };
 
 TEST_F(DatabaseCommands, ImportTreeAndPage) {
@@ -185,6 +187,27 @@ TEST_F(DatabaseCommands, DeleteAndEditOfIdsThatDoNotExistFail) {
     EXPECT_EQ(err.str(), "");
     ASSERT_EQ(Run({"page", "--folder", "Sentedbox"}), 0);
     EXPECT_NE(out.str().find("\t2\treply\n"), std::string::npos);
+}
+
+// On a terminal, import and export draw a bar on standard error and erase it before their
+// result line; elsewhere (the other tests) standard error holds only failures.
+TEST_F(DatabaseCommands, ProgressBarOnlyOnATerminal) {
+    const std::string file = Import3();
+    const std::string erased = "\r" + std::string(cli::ProgressBarText("Importing", 1).size(), ' ') + "\r";
+    terminal = true;
+    ASSERT_EQ(Run({"import", file}), 0);
+    EXPECT_EQ(out.str(), "Import Succeeded.\n");
+    EXPECT_EQ(err.str().rfind("\r" + cli::ProgressBarText("Importing", 0), 0), 0u) << err.str();
+    EXPECT_NE(err.str().find("\r" + cli::ProgressBarText("Importing", 1)), std::string::npos);
+    EXPECT_EQ(err.str().substr(err.str().size() - erased.size()), erased);
+    ASSERT_EQ(Run({"export", dir.File("out.pvx")}), 0);
+    EXPECT_EQ(out.str(), "Export Succeeded.\n");
+    EXPECT_NE(err.str().find("\r" + cli::ProgressBarText("Exporting", 1)), std::string::npos);
+    terminal = false;
+    ASSERT_EQ(Run({"import", file}), 0);
+    ASSERT_EQ(Run({"export", dir.File("out2.pvx")}), 0);
+    EXPECT_EQ(err.str(), "");
+    EXPECT_EQ(test::ReadAll(dir.File("out.pvx")), test::ReadAll(dir.File("out2.pvx")));
 }
 
 TEST_F(DatabaseCommands, EditStoresTheText) {

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <functional>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -159,31 +160,52 @@ TEST(ReplaceFileWritesInPlace, AFifoGetsTheWholeFileAndStaysAFifo) {
     EXPECT_EQ(Names(dir.Path()), std::vector<std::string>{"pipe"});
 }
 
+// The devices are made in the test's own folder where the process may (root), so that the test
+// neither depends on nor risks the system's /dev; else the system's, checked before use.
+std::string Device(const TempDir& dir, const char* name, unsigned minor) {
+    const std::string own = dir.File(name);
+    if (::mknod(own.c_str(), S_IFCHR | 0666, ::makedev(1, minor)) == 0) {
+        const int fd = ::open(own.c_str(), O_WRONLY);
+        if (fd >= 0) {
+            ::close(fd);
+            return own;
+        }
+        ::unlink(own.c_str());
+    }
+    const std::string system = std::string("/dev/") + name;
+    struct stat st{};
+    return ::stat(system.c_str(), &st) == 0 && S_ISCHR(st.st_mode) ? system : std::string();
+}
+
 TEST(ReplaceFileWritesInPlace, CharacterDevicesAreWrittenNotReplaced) {
-    for (const char* device : {"/dev/null", "/dev/stdout"}) {
-        struct stat before{};
-        if (::stat(device, &before) != 0 || !S_ISCHR(before.st_mode)) continue;
-        ReplaceFile out(device);
-        // Checked before committing, so that a fault here can never replace a system device.
-        ASSERT_EQ(out.GetMethod(), ReplaceFile::Method::InPlace) << device;
+    TempDir dir;
+    const std::string null = Device(dir, "null", 3), full = Device(dir, "full", 7);
+    if (null.empty() || full.empty()) GTEST_SKIP() << "no null and full devices to write";
+    const struct stat before = StatOf(null);
+    {
+        ReplaceFile out(null);
+        // Checked before committing, so that a fault here can never replace a device.
+        ASSERT_EQ(out.GetMethod(), ReplaceFile::Method::InPlace);
         EXPECT_TRUE(out.TemporaryPath().empty());
-        out.Output().Write(std::string(device) == "/dev/null" ? "discarded" : "");
+        out.Output().Write("discarded");
         out.Commit();
-        const struct stat after = StatOf(device);
-        EXPECT_TRUE(S_ISCHR(after.st_mode)) << device;
-        EXPECT_EQ(after.st_ino, before.st_ino) << device;
     }
+    const struct stat after = StatOf(null);
+    EXPECT_TRUE(S_ISCHR(after.st_mode));
+    EXPECT_EQ(after.st_ino, before.st_ino);
+    EXPECT_EQ(after.st_rdev, before.st_rdev);
+
     // A device that refuses the bytes is reported with the system's words.
-    ReplaceFile full("/dev/full");
-    ASSERT_EQ(full.GetMethod(), ReplaceFile::Method::InPlace);
-    full.Output().Write("x");
+    ReplaceFile out(full);
+    ASSERT_EQ(out.GetMethod(), ReplaceFile::Method::InPlace);
+    out.Output().Write("x");
     try {
-        full.Commit();
-        FAIL() << "writing /dev/full succeeded";
+        out.Commit();
+        FAIL() << "writing " << full << " succeeded";
     } catch (const FileException& e) {
-        EXPECT_EQ(std::string(e.what()),
-                  "Cannot write file '/dev/full': No space left on device.");
+        EXPECT_EQ(std::string(e.what()), "Cannot write file '" + full + "': No space left on device.");
     }
+    EXPECT_TRUE(S_ISCHR(StatOf(full).st_mode));
 }
 
 // The folder cannot take a new name but the file can be written: the file is rewritten in

@@ -210,6 +210,23 @@ TEST_F(DatabaseCommands, ProgressBarOnlyOnATerminal) {
     EXPECT_EQ(test::ReadAll(dir.File("out.pvx")), test::ReadAll(dir.File("out2.pvx")));
 }
 
+// Export through a link to a private archive: the link stays, the archive stays private and
+// holds the new export.
+TEST_F(DatabaseCommands, ExportKeepsALinkAndAPrivateArchive) {
+    ASSERT_EQ(Run({"import", Import3()}), 0);
+    const std::string archive = dir.File("private.pvx"), link = dir.File("latest.pvx");
+    test::WriteAll(archive, "old");
+    std::filesystem::permissions(archive, std::filesystem::perms::owner_read |
+                                              std::filesystem::perms::owner_write);
+    std::filesystem::create_symlink("private.pvx", link);
+    ASSERT_EQ(Run({"export", link}), 0) << err.str();
+    EXPECT_TRUE(std::filesystem::is_symlink(link));
+    EXPECT_EQ(std::filesystem::status(archive).permissions() & std::filesystem::perms::all,
+              std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+    ASSERT_EQ(Run({"verify", archive}), 0);
+    EXPECT_EQ(out.str(), "valid, 3 records\n");
+}
+
 TEST_F(DatabaseCommands, EditStoresTheText) {
     ASSERT_EQ(Run({"import", Import3()}), 0);
     ASSERT_EQ(Run({"edit", "2", "new é"}), 0);

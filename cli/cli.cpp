@@ -3,27 +3,54 @@
 #include "cli/commands.h"
 #include "platform/codepage.h"
 
-#include <iomanip>
+#include <cstdlib>
 #include <iostream>
 
 namespace parvox::cli {
 namespace {
 
+const OptionSpec kGlobalOptions[] = {
+    {"--codepage", "NAME",
+     "code page of the texts in files and the database\n"
+     "(default: $PARVOX_CODEPAGE, else the locale's, else UTF-8)"},
+    {"--db", "PATH", "the PC message database (default: db.smsdb beside the program)"},
+};
+
+constexpr size_t kCommandColumn = 34;
+
 void PrintHelp(std::ostream& out) {
-    out << "Usage: parvox [--codepage NAME] [--db PATH] COMMAND [ARGS...]\n\n"
+    out << "Usage: parvox " << OptionsSynopsis(kGlobalOptions) << " COMMAND [ARGS...]\n\n"
            "Moves a phone's text messages between transfer files, the PC message database\n"
            "and an emulated phone message store.\n\n"
            "Global options:\n"
-           "  --codepage NAME  code page of the texts in files and the database\n"
-           "                   (default: $PARVOX_CODEPAGE, else the locale's, else UTF-8)\n"
-           "  --db PATH        the PC message database (default: db.smsdb beside the program)\n"
-           "  -h, --help       show this help\n\n"
-           "Commands:\n";
+        << OptionsHelp(kGlobalOptions) << "\nCommands:\n";
     for (const Command& c : Commands()) {
-        const std::string head = std::string(c.name) + " " + c.synopsis;
-        out << "  " << std::left << std::setw(34) << head << " " << c.summary << "\n";
+        const std::string head = std::string(c.name) + " " + CommandSynopsis(c.options, c.operands);
+        out << "  " << head;
+        if (head.size() < kCommandColumn)
+            out << std::string(kCommandColumn - head.size() + 1, ' ');
+        else
+            out << "\n" << std::string(kCommandColumn + 3, ' ');
+        out << c.summary << "\n";
     }
-    out << "\nExit status: 0 success, 1 failure, 2 usage error.\n";
+    out << "\nOptions take their value as --name VALUE or --name=VALUE; '--' ends the options.\n"
+           "'parvox COMMAND --help' shows a command's options.\n"
+           "\nExit status: 0 success, 1 failure, 2 usage error.\n";
+}
+
+// The code page of --codepage, else of PARVOX_CODEPAGE when set: one that cannot carry the
+// files is refused rather than passed over, so that no texts are stored in a code page the
+// user did not ask for.
+std::optional<int> ChooseCodePage(Context& ctx, const ParsedArgs& global) {
+    if (const std::string* name = global.Value("--codepage")) {
+        if (!SetCodePage(*name)) return UsageError(ctx, CodePageRefusal(*name));
+        return std::nullopt;
+    }
+    if (const char* env = std::getenv("PARVOX_CODEPAGE"); env && *env) {
+        if (const std::string refusal = CodePageRefusal(env); !refusal.empty())
+            return UsageError(ctx, "PARVOX_CODEPAGE: " + refusal);
+    }
+    return std::nullopt;
 }
 
 }  // namespace
@@ -34,47 +61,29 @@ int UsageError(Context& ctx, const std::string& message) {
 }
 
 int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
-        std::istream& in) {
-    Context ctx{out, err, in, {}};
-    size_t i = 0;
-    std::string codepage;
-    for (; i < args.size(); ++i) {
-        const std::string& a = args[i];
-        if (a == "-h" || a == "--help") {
-            PrintHelp(out);
-            return kExitOk;
-        }
-        if (a.rfind("--", 0) != 0) break;
-        auto value = [&](const std::string& name, std::string& target) -> bool {
-            if (a == name) {
-                if (i + 1 >= args.size()) return false;
-                target = args[++i];
-                return true;
-            }
-            target = a.substr(name.size() + 1);
-            return true;
-        };
-        if (a == "--codepage" || a.rfind("--codepage=", 0) == 0) {
-            if (!value("--codepage", codepage))
-                return UsageError(ctx, "--codepage needs a NAME");
-        } else if (a == "--db" || a.rfind("--db=", 0) == 0) {
-            if (!value("--db", ctx.dbPath) || ctx.dbPath.empty())
-                return UsageError(ctx, "--db needs a PATH");
-        } else {
-            return UsageError(ctx, "unknown option '" + a + "'");
-        }
+        std::istream& in, bool errIsTerminal) {
+    Context ctx{out, err, in, {}, errIsTerminal};
+    ParsedArgs global;
+    if (auto error = ParseArgs(kGlobalOptions, args, OperandMode::StopAtFirst, global))
+        return UsageError(ctx, *error);
+    if (global.help) {
+        PrintHelp(out);
+        return kExitOk;
     }
-    if (i >= args.size()) return UsageError(ctx, "no command given");
-    if (!codepage.empty() && !SetCodePage(codepage))
-        return UsageError(ctx, "unknown code page '" + codepage + "'");
+    if (const std::string* db = global.Value("--db")) {
+        if (db->empty()) return UsageError(ctx, "--db needs a PATH");
+        ctx.dbPath = *db;
+    }
+    if (global.operands.empty()) return UsageError(ctx, "no command given");
+    if (auto status = ChooseCodePage(ctx, global)) return *status;
 
-    const std::string& name = args[i];
+    const std::string& name = global.operands[0];
     for (const Command& c : Commands()) {
-        if (name == c.name) {
-            const std::vector<std::string> rest(args.begin() + static_cast<long>(i) + 1,
-                                                args.end());
-            return c.run(ctx, rest);
-        }
+        if (name != c.name) continue;
+        const std::vector<std::string> rest(global.operands.begin() + 1, global.operands.end());
+        ParsedArgs parsed;
+        if (auto status = ParseCommandArgs(ctx, name, c, rest, parsed)) return *status;
+        return c.run(ctx, parsed);
     }
     return UsageError(ctx, "unknown command '" + name + "'");
 }

@@ -7,23 +7,16 @@
 namespace parvox::cli {
 namespace {
 
-// Splits off --yes; the rest are the operands.
-std::vector<std::string> Operands(const std::vector<std::string>& args, bool& yes) {
-    std::vector<std::string> rest;
-    for (const std::string& a : args) {
-        if (a == "--yes")
-            yes = true;
-        else
-            rest.push_back(a);
-    }
-    return rest;
+// The failure line for an id that names no stored message.
+void NotFound(Context& ctx, int32_t id) {
+    ctx.out.flush();
+    ctx.err << "No message with id " << id << ".\n";
 }
 
 }  // namespace
-
-int RunDeleteContact(Context& ctx, const std::vector<std::string>& args) {
-    bool yes = false;
-    const auto rest = Operands(args, yes);
+int RunDeleteContact(Context& ctx, const ParsedArgs& args) {
+    const bool yes = args.Has("--yes");
+    const auto& rest = args.operands;
     if (rest.size() != 1) return UsageError(ctx, "delete-contact needs exactly one ADDRESS");
     auto doc = OpenDocument(ctx);
     if (!doc) return kExitFailure;
@@ -32,9 +25,9 @@ int RunDeleteContact(Context& ctx, const std::vector<std::string>& args) {
                                                                              : kExitFailure;
 }
 
-int RunDelete(Context& ctx, const std::vector<std::string>& args) {
-    bool yes = false;
-    const auto rest = Operands(args, yes);
+int RunDelete(Context& ctx, const ParsedArgs& args) {
+    const bool yes = args.Has("--yes");
+    const auto& rest = args.operands;
     if (rest.empty()) return UsageError(ctx, "delete needs at least one MSGID");
     std::vector<int32_t> ids;
     for (const std::string& a : rest) {
@@ -45,17 +38,26 @@ int RunDelete(Context& ctx, const std::vector<std::string>& args) {
     auto doc = OpenDocument(ctx);
     if (!doc) return kExitFailure;
     if (!yes && !Confirm(ctx, strings::kIds110ConfirmDeleteMessages)) return kExitOk;
-    return Print(ctx, DeleteMessages(doc->Db(), ids)) ? kExitOk : kExitFailure;
+    std::vector<int32_t> notFound;
+    const bool ok = Print(ctx, DeleteMessages(doc->Db(), ids, &notFound));
+    for (int32_t id : notFound) NotFound(ctx, id);
+    return ok && notFound.empty() ? kExitOk : kExitFailure;
 }
 
-int RunEdit(Context& ctx, const std::vector<std::string>& args) {
+int RunEdit(Context& ctx, const ParsedArgs& parsed) {
+    const auto& args = parsed.operands;
     if (args.size() != 2) return UsageError(ctx, "edit needs a MSGID and a TEXT");
     const auto id = ParseMsgId(args[0]);
     if (!id) return UsageError(ctx, "edit: '" + args[0] + "' is not a message id");
     auto doc = OpenDocument(ctx);
     if (!doc) return kExitFailure;
-    if (auto failure = SaveMessageText(doc->Db(), *id, Utf8ToAnsi(args[1]))) {
+    bool found = false;
+    if (auto failure = SaveMessageText(doc->Db(), *id, Utf8ToAnsi(args[1]), &found)) {
         Print(ctx, *failure);
+        return kExitFailure;
+    }
+    if (!found) {
+        NotFound(ctx, *id);
         return kExitFailure;
     }
     return kExitOk;

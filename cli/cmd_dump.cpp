@@ -39,10 +39,10 @@ std::string RecordJson(const CSmsRec& rec, const CSmsRecRecipients& recipients,
 
 }  // namespace
 
-int RunDump(Context& ctx, const std::vector<std::string>& args) {
-    if (args.size() != 1) return UsageError(ctx, "dump needs exactly one FILE");
+int RunDump(Context& ctx, const ParsedArgs& args) {
+    if (args.operands.size() != 1) return UsageError(ctx, "dump needs exactly one FILE");
     uint32_t count = 0;
-    std::optional<File> file = OpenValidTransferFile(ctx, args[0], count);
+    std::optional<File> file = OpenValidTransferFile(ctx, args.operands[0], count);
     if (!file) return kExitFailure;
     try {
         CSmsRec rec;

@@ -1,5 +1,6 @@
 #include "cli/cmd_database.h"
 #include "cli/commands.h"
+#include "cli/terminal_text.h"
 #include "manager/database/pane.h"
 #include "manager/database/tree.h"
 #include "platform/codepage.h"
@@ -9,49 +10,34 @@
 namespace parvox::cli {
 namespace {
 
-// One cell of a tab-separated line: the characters that would break the line are escaped.
-std::string Cell(const std::string& ansi) {
-    std::string out;
-    for (char c : AnsiToUtf8(ansi)) {
-        switch (c) {
-            case '\\': out += "\\\\"; break;
-            case '\r': out += "\\r"; break;
-            case '\n': out += "\\n"; break;
-            case '\t': out += "\\t"; break;
-            default: out += c;
-        }
-    }
-    return out;
-}
+// One cell of a tab-separated line: nothing in it can break the line or reach the terminal as a
+// control sequence.
+std::string Cell(const std::string& ansi) { return EscapeControls(AnsiToUtf8(ansi)); }
 
 }  // namespace
 
-int RunPage(Context& ctx, const std::vector<std::string>& args) {
-    PaneSelection sel;
-    int32_t page = 1;
-    for (size_t i = 0; i < args.size(); ++i) {
-        const std::string& a = args[i];
-        if (i + 1 >= args.size()) return UsageError(ctx, "page: " + a + " needs a value");
-        const std::string& value = args[++i];
-        if (a == "--folder" && sel.mode == ViewMode::None) {
-            for (const auto& f : kFolders)
-                if (value == f.key) sel.folderPattern = f.pattern;
-            if (sel.folderPattern.empty())
-                return UsageError(ctx, "page: unknown folder key '" + value + "'");
-            sel.mode = ViewMode::Folder;
-        } else if (a == "--contact" && sel.mode == ViewMode::None) {
-            sel.contactAddress = Utf8ToAnsi(value);
-            sel.mode = ViewMode::Contact;
-        } else if (a == "--page") {
-            const auto n = ParseMsgId(value);
-            if (!n || *n < 0) return UsageError(ctx, "page: --page needs a page number");
-            page = *n;
-        } else {
-            return UsageError(ctx, "page needs one of --folder KEY or --contact ADDRESS");
-        }
-    }
-    if (sel.mode == ViewMode::None)
+int RunPage(Context& ctx, const ParsedArgs& args) {
+    const std::string* folder = args.Value("--folder");
+    const std::string* contact = args.Value("--contact");
+    if (!args.operands.empty() || (folder != nullptr) == (contact != nullptr))
         return UsageError(ctx, "page needs one of --folder KEY or --contact ADDRESS");
+    PaneSelection sel;
+    if (folder) {
+        for (const auto& f : kFolders)
+            if (*folder == f.key) sel.folderPattern = f.pattern;
+        if (sel.folderPattern.empty())
+            return UsageError(ctx, "page: unknown folder key '" + *folder + "'");
+        sel.mode = ViewMode::Folder;
+    } else {
+        sel.contactAddress = Utf8ToAnsi(*contact);
+        sel.mode = ViewMode::Contact;
+    }
+    int32_t page = 1;
+    if (const std::string* value = args.Value("--page")) {
+        const auto n = ParseMsgId(*value);
+        if (!n || *n < 0) return UsageError(ctx, "page: --page needs a page number");
+        page = *n;
+    }
 
     auto doc = OpenDocument(ctx);
     if (!doc) return kExitFailure;

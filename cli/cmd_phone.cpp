@@ -3,6 +3,7 @@
 #include "cli/commands.h"
 #include "mobile/store/task_outcome.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <ostream>
@@ -41,60 +42,59 @@ int AccountFailed(Context& ctx) {
 namespace {
 
 struct PhoneCommand {
-    const char* name;
-    int (*run)(Context&, mapi::EmulatedPhone&, const std::vector<std::string>&);
+    Command command;  // name, operands, summary and options; its run is unused
+    int (*run)(Context&, mapi::EmulatedPhone&, const ParsedArgs&);
+};
+
+const OptionSpec kSeedOptions[] = {
+    {"--messages", "N", "how many messages to add (default 200)"},
+    {"--seed", "S", "the seed of the generator: the same S gives the same messages (default 1)"},
 };
 
 const PhoneCommand kPhoneCommands[] = {
-    {"seed", phone::RunSeed},       {"backup", phone::RunBackupPhone},
-    {"restore", phone::RunRestorePhone}, {"list", phone::RunList},
-    {"dump", phone::RunDumpPhone},
+    {{"seed", "", "add N realistic messages", kSeedOptions, nullptr}, phone::RunSeed},
+    {{"backup", "FILE", "back up every folder; a text listing for *.txt", {}, nullptr},
+     phone::RunBackupPhone},
+    {{"restore", "FILE", "restore a transfer file", {}, nullptr}, phone::RunRestorePhone},
+    {{"list", "", "each folder's path and message count", {}, nullptr}, phone::RunList},
+    {{"dump", "", "every message as one JSON object per line", {}, nullptr},
+     phone::RunDumpPhone},
 };
 
-void PrintPhoneHelp(std::ostream& out) {
-    out << "Usage: parvox phone [--store PATH] COMMAND [ARGS...]\n\n"
-           "Works on an emulated phone message store kept in a file; a missing file becomes\n"
-           "an empty phone with the five standard folders.\n\n"
-           "  --store PATH                 the phone store file (default: phone.smsstore beside\n"
-           "                               the program, else in ~/.local/share/parvox/)\n\n"
-           "Commands:\n"
-           "  seed [--messages N] [--seed S]  add N realistic messages (default 200)\n"
-           "  backup FILE                     back up every folder; a text listing for *.txt\n"
-           "  restore FILE                    restore a transfer file\n"
-           "  list                            each folder's path and message count\n"
-           "  dump                            every message as one JSON object per line\n";
-}
+constexpr size_t kPhoneCommandColumn = 32;
 
 }  // namespace
 
-int RunPhone(Context& ctx, const std::vector<std::string>& args) {
-    std::string storePath;
-    size_t i = 0;
-    for (; i < args.size(); ++i) {
-        const std::string& a = args[i];
-        if (a == "-h" || a == "--help") {
-            PrintPhoneHelp(ctx.out);
-            return kExitOk;
-        }
-        if (a == "--store") {
-            if (i + 1 >= args.size() || args[i + 1].empty())
-                return UsageError(ctx, "--store needs a PATH");
-            storePath = args[++i];
-        } else if (a.rfind("--store=", 0) == 0) {
-            storePath = a.substr(8);
-            if (storePath.empty()) return UsageError(ctx, "--store needs a PATH");
-        } else {
-            break;
-        }
+std::string PhoneCommandsHelp() {
+    std::string text =
+        "Works on an emulated phone message store kept in a file; a missing file becomes\n"
+        "an empty phone with the five standard folders.\n\nCommands:\n";
+    for (const PhoneCommand& p : kPhoneCommands) {
+        const Command& c = p.command;
+        std::string head = std::string(c.name) + " " + CommandSynopsis(c.options, c.operands);
+        head.resize(std::max(head.size() + 1, kPhoneCommandColumn), ' ');
+        text += "  " + head + c.summary + "\n";
     }
-    if (i >= args.size()) return UsageError(ctx, "phone needs a COMMAND");
-    const std::string& name = args[i];
+    return text;
+}
+
+int RunPhone(Context& ctx, const ParsedArgs& args) {
+    std::string storePath;
+    if (const std::string* store = args.Value("--store")) {
+        if (store->empty()) return UsageError(ctx, "--store needs a PATH");
+        storePath = *store;
+    }
+    if (args.operands.empty()) return UsageError(ctx, "phone needs a COMMAND");
+    const std::string& name = args.operands[0];
     for (const PhoneCommand& c : kPhoneCommands) {
-        if (name != c.name) continue;
+        if (name != c.command.name) continue;
+        const std::vector<std::string> rest(args.operands.begin() + 1, args.operands.end());
+        ParsedArgs parsed;
+        if (auto status = ParseCommandArgs(ctx, "phone " + name, c.command, rest, parsed))
+            return *status;
         if (storePath.empty()) storePath = phone::DefaultStorePath();
         std::unique_ptr<mapi::EmulatedPhone> device = mapi::EmulatedPhone::OpenFile(storePath);
-        const std::vector<std::string> rest(args.begin() + static_cast<long>(i) + 1, args.end());
-        return c.run(ctx, *device, rest);
+        return c.run(ctx, *device, parsed);
     }
     return UsageError(ctx, "unknown phone command '" + name + "'");
 }

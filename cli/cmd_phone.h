@@ -3,6 +3,7 @@
 #pragma once
 
 #include "cli/cli.h"
+#include "cli/options.h"
 #include "mobile/mapi/emulated_phone.h"
 
 #include <memory>
@@ -17,12 +18,11 @@ inline constexpr const char* kStoreFileName = "phone.smsstore";
 // ~/.local/share/parvox/); the folder is created when needed.
 std::string DefaultStorePath();
 
-int RunSeed(Context& ctx, mapi::EmulatedPhone& phone, const std::vector<std::string>& args);
-int RunList(Context& ctx, mapi::EmulatedPhone& phone, const std::vector<std::string>& args);
-int RunDumpPhone(Context& ctx, mapi::EmulatedPhone& phone, const std::vector<std::string>& args);
-int RunBackupPhone(Context& ctx, mapi::EmulatedPhone& phone, const std::vector<std::string>& args);
-int RunRestorePhone(Context& ctx, mapi::EmulatedPhone& phone,
-                    const std::vector<std::string>& args);
+int RunSeed(Context& ctx, mapi::EmulatedPhone& phone, const ParsedArgs& args);
+int RunList(Context& ctx, mapi::EmulatedPhone& phone, const ParsedArgs& args);
+int RunDumpPhone(Context& ctx, mapi::EmulatedPhone& phone, const ParsedArgs& args);
+int RunBackupPhone(Context& ctx, mapi::EmulatedPhone& phone, const ParsedArgs& args);
+int RunRestorePhone(Context& ctx, mapi::EmulatedPhone& phone, const ParsedArgs& args);
 
 // Prints "SMS Account Initialization Failed." and returns kExitFailure.
 int AccountFailed(Context& ctx);

@@ -56,15 +56,13 @@ int WalkFailed(Context& ctx, const CSmsStore& store) {
 
 }  // namespace
 
-int RunSeed(Context& ctx, mapi::EmulatedPhone& phone, const std::vector<std::string>& args) {
+int RunSeed(Context& ctx, mapi::EmulatedPhone& phone, const ParsedArgs& args) {
     uint32_t count = 200, seed = 1;
-    for (size_t i = 0; i < args.size(); ++i) {
-        const std::string& a = args[i];
-        uint32_t* target = a == "--messages" ? &count : a == "--seed" ? &seed : nullptr;
-        if (!target) return UsageError(ctx, "unknown seed option '" + a + "'");
-        if (i + 1 >= args.size() || !ParseCount(args[i + 1], *target))
-            return UsageError(ctx, a + " needs a number");
-        ++i;
+    if (!args.operands.empty()) return UsageError(ctx, "seed takes only --messages and --seed");
+    for (const auto& [name, target] : {std::pair{"--messages", &count}, std::pair{"--seed", &seed}}) {
+        const std::string* value = args.Value(name);
+        if (value && !ParseCount(*value, *target))
+            return UsageError(ctx, std::string(name) + " needs a number");
     }
     CSmsStore store(phone, u"SMS");
     if (!store.IsOpen()) return AccountFailed(ctx);
@@ -76,8 +74,8 @@ int RunSeed(Context& ctx, mapi::EmulatedPhone& phone, const std::vector<std::str
     return kExitOk;
 }
 
-int RunList(Context& ctx, mapi::EmulatedPhone& phone, const std::vector<std::string>& args) {
-    if (!args.empty()) return UsageError(ctx, "list takes no arguments");
+int RunList(Context& ctx, mapi::EmulatedPhone& phone, const ParsedArgs& args) {
+    if (!args.operands.empty()) return UsageError(ctx, "list takes no arguments");
     CSmsStore store(phone, u"SMS");
     if (!store.IsOpen()) return AccountFailed(ctx);
     const bool ok = ForEachFolder(store, [&](CSmsFolder& folder) {
@@ -89,8 +87,8 @@ int RunList(Context& ctx, mapi::EmulatedPhone& phone, const std::vector<std::str
     return ok ? kExitOk : WalkFailed(ctx, store);
 }
 
-int RunDumpPhone(Context& ctx, mapi::EmulatedPhone& phone, const std::vector<std::string>& args) {
-    if (!args.empty()) return UsageError(ctx, "dump takes no arguments");
+int RunDumpPhone(Context& ctx, mapi::EmulatedPhone& phone, const ParsedArgs& args) {
+    if (!args.operands.empty()) return UsageError(ctx, "dump takes no arguments");
     CSmsStore store(phone, u"SMS");
     if (!store.IsOpen()) return AccountFailed(ctx);
     const bool ok = ForEachFolder(store, [&](CSmsFolder& folder) {

@@ -1,5 +1,6 @@
 #include "cli/cmd_database.h"
 #include "cli/commands.h"
+#include "cli/terminal_text.h"
 #include "manager/database/tree.h"
 #include "platform/codepage.h"
 
@@ -7,8 +8,8 @@
 
 namespace parvox::cli {
 
-int RunTree(Context& ctx, const std::vector<std::string>& args) {
-    if (!args.empty()) return UsageError(ctx, "tree takes no arguments");
+int RunTree(Context& ctx, const ParsedArgs& args) {
+    if (!args.operands.empty()) return UsageError(ctx, "tree takes no arguments");
     auto doc = OpenDocument(ctx);
     if (!doc) return kExitFailure;
     Outcome failure;
@@ -22,7 +23,7 @@ int RunTree(Context& ctx, const std::vector<std::string>& args) {
         ctx.out << "  " << FolderItemText(kFolders[i], tree->folderCounts[i]) << "\n";
     ctx.out << "Contacts\n";
     for (const auto& contact : tree->contacts)
-        ctx.out << "  " << AnsiToUtf8(contact.DisplayTextAnsi()) << "\n";
+        ctx.out << "  " << EscapeControls(AnsiToUtf8(contact.DisplayTextAnsi())) << "\n";
     return kExitOk;
 }
 

@@ -1,28 +1,61 @@
 #include "cli/commands.h"
 
+#include <ostream>
+
 namespace parvox::cli {
 
 namespace {
+
+const OptionSpec kYes[] = {{"--yes", nullptr, "do not ask before deleting"}};
+
+const OptionSpec kPageOptions[] = {
+    {"--folder", "KEY", "a folder: Draft, Inbox, Outbox, Sentedbox or Wastebox"},
+    {"--contact", "ADDRESS", "a contact's address (give --folder or --contact, not both)"},
+    {"--page", "N", "the page to show (default 1; beyond the last shows the last)"},
+};
+
+const OptionSpec kPhoneOptions[] = {
+    {"--store", "PATH",
+     "the phone store file (default: phone.smsstore beside the program,\n"
+     "else in ~/.local/share/parvox/)"},
+};
+
 const Command kCommands[] = {
     {"verify", "FILE", "check a transfer file's validation digest and print its record count",
-     RunVerify},
-    {"dump", "FILE", "print a transfer file's records as JSON lines", RunDump},
-    {"import", "FILE...", "import transfer files (*.pvx, *.bak) into the PC database", RunImport},
+     {}, RunVerify},
+    {"dump", "FILE", "print a transfer file's records as JSON lines", {},
+     RunDump},
+    {"import", "FILE...", "import transfer files (*.pvx, *.bak) into the PC database",
+     {}, RunImport},
     {"export", "FILE", "export the PC database as a transfer file, or as text for *.txt",
-     RunExport},
-    {"delete-all", "[--yes]", "delete every message of the PC database", RunDeleteAll},
-    {"tree", "", "print the folders with their counts and the contacts", RunTree},
-    {"page", "(--folder KEY | --contact ADDRESS) [--page N]",
-     "print one page (50 messages) of a folder or a contact", RunPage},
-    {"delete-contact", "ADDRESS [--yes]", "delete a contact's received and sent messages",
+     {}, RunExport},
+    {"delete-all", "", "delete every message of the PC database", kYes, RunDeleteAll},
+    {"tree", "", "print the folders with their counts and the contacts", {},
+     RunTree},
+    {"page", "", "print one page (50 messages) of a folder or a contact", kPageOptions, RunPage},
+    {"delete-contact", "ADDRESS", "delete a contact's received and sent messages", kYes,
      RunDeleteContact},
-    {"delete", "MSGID... [--yes]", "delete messages by id", RunDelete},
-    {"edit", "MSGID TEXT", "replace the text of a message", RunEdit},
-    {"phone", "[--store PATH] COMMAND ...",
-     "the emulated phone: seed, backup FILE, restore FILE, list, dump", RunPhone},
+    {"delete", "MSGID...", "delete messages by id", kYes, RunDelete},
+    {"edit", "MSGID TEXT", "replace the text of a message", {}, RunEdit},
+    {"phone", "COMMAND ...", "the emulated phone: seed, backup FILE, restore FILE, list, dump",
+     kPhoneOptions, RunPhone, OperandMode::StopAtFirst, PhoneCommandsHelp},
 };
+
 }  // namespace
 
 std::span<const Command> Commands() { return kCommands; }
+
+std::optional<int> ParseCommandArgs(Context& ctx, const std::string& where, const Command& command,
+                                    const std::vector<std::string>& args, ParsedArgs& parsed) {
+    if (auto error = ParseArgs(command.options, args, command.mode, parsed))
+        return UsageError(ctx, where + ": " + *error);
+    if (parsed.help) {
+        ctx.out << CommandHelp("parvox " + where, command.options, command.operands,
+                               command.summary);
+        if (command.moreHelp) ctx.out << "\n" << command.moreHelp();
+        return kExitOk;
+    }
+    return std::nullopt;
+}
 
 }  // namespace parvox::cli

@@ -1,7 +1,9 @@
-// The table of sub-commands. Each command is a few lines over an engine call.
+// The table of sub-commands. Each command is a few lines over an engine call; its options are
+// declared once in the table and parsed before it runs.
 #pragma once
 
 #include "cli/cli.h"
+#include "cli/options.h"
 
 #include <span>
 #include <string>
@@ -11,23 +13,37 @@ namespace parvox::cli {
 
 struct Command {
     const char* name;
-    const char* synopsis;  // arguments, shown in the help
+    const char* operands;  // the operands' synopsis, e.g. "FILE" or "MSGID..."
     const char* summary;
-    int (*run)(Context& ctx, const std::vector<std::string>& args);
+    std::span<const OptionSpec> options;
+    int (*run)(Context& ctx, const ParsedArgs& args);
+    // Interleaved for commands with operands only; StopAtFirst where the operands name a
+    // sub-command with options of its own.
+    OperandMode mode = OperandMode::Interleaved;
+    std::string (*moreHelp)() = nullptr;  // added to the command's help, e.g. its sub-commands
 };
 
 std::span<const Command> Commands();
 
-int RunVerify(Context& ctx, const std::vector<std::string>& args);
-int RunDump(Context& ctx, const std::vector<std::string>& args);
-int RunImport(Context& ctx, const std::vector<std::string>& args);
-int RunExport(Context& ctx, const std::vector<std::string>& args);
-int RunDeleteAll(Context& ctx, const std::vector<std::string>& args);
-int RunTree(Context& ctx, const std::vector<std::string>& args);
-int RunPage(Context& ctx, const std::vector<std::string>& args);
-int RunDeleteContact(Context& ctx, const std::vector<std::string>& args);
-int RunDelete(Context& ctx, const std::vector<std::string>& args);
-int RunEdit(Context& ctx, const std::vector<std::string>& args);
-int RunPhone(Context& ctx, const std::vector<std::string>& args);
+// Parses the arguments after a command's name against its options: prints the command's help
+// (exit 0) or the usage error "WHERE: ..." (exit 2) and returns that status, or nothing when
+// `parsed` is ready for the command.
+std::optional<int> ParseCommandArgs(Context& ctx, const std::string& where, const Command& command,
+                                    const std::vector<std::string>& args, ParsedArgs& parsed);
+
+// The phone's sub-commands for `parvox phone --help`.
+std::string PhoneCommandsHelp();
+
+int RunVerify(Context& ctx, const ParsedArgs& args);
+int RunDump(Context& ctx, const ParsedArgs& args);
+int RunImport(Context& ctx, const ParsedArgs& args);
+int RunExport(Context& ctx, const ParsedArgs& args);
+int RunDeleteAll(Context& ctx, const ParsedArgs& args);
+int RunTree(Context& ctx, const ParsedArgs& args);
+int RunPage(Context& ctx, const ParsedArgs& args);
+int RunDeleteContact(Context& ctx, const ParsedArgs& args);
+int RunDelete(Context& ctx, const ParsedArgs& args);
+int RunEdit(Context& ctx, const ParsedArgs& args);
+int RunPhone(Context& ctx, const ParsedArgs& args);
 
 }  // namespace parvox::cli

@@ -4,6 +4,7 @@
 #include <unicode/ucnv.h>
 #include <unicode/unistr.h>
 
+#include <algorithm>
 #include <clocale>
 #include <cstdlib>
 #include <langinfo.h>
@@ -46,6 +47,43 @@ UConverter* CachedConverter(const std::string& name) {
     return cached.get();
 }
 
+// Converters that keep state between characters, or whose units are wider than a byte: an
+// ASCII byte in the file could then stand for something else.
+bool IsStatefulOrWide(UConverterType type) {
+    switch (type) {
+        case UCNV_UTF16_BigEndian: case UCNV_UTF16_LittleEndian: case UCNV_UTF16:
+        case UCNV_UTF32_BigEndian: case UCNV_UTF32_LittleEndian: case UCNV_UTF32:
+        case UCNV_EBCDIC_STATEFUL: case UCNV_ISO_2022: case UCNV_HZ: case UCNV_UTF7:
+        case UCNV_IMAP_MAILBOX: case UCNV_SCSU: case UCNV_BOCU1:
+        case UCNV_LMBCS_1: case UCNV_LMBCS_2: case UCNV_LMBCS_3: case UCNV_LMBCS_4:
+        case UCNV_LMBCS_5: case UCNV_LMBCS_6: case UCNV_LMBCS_8: case UCNV_LMBCS_11:
+        case UCNV_LMBCS_16: case UCNV_LMBCS_17: case UCNV_LMBCS_18: case UCNV_LMBCS_19:
+            return true;
+        default:
+            return false;
+    }
+}
+
+// Tab, CR, LF and the printable ASCII range go through unchanged in both directions.
+bool MapsAsciiByteForByte(UConverter* conv) {
+    std::string ascii = "\t\n\r";
+    for (char c = 0x20; c < 0x7f; ++c) ascii += c;
+    std::u16string wide(ascii.size() * 2 + 4, u'\0');
+    UErrorCode status = U_ZERO_ERROR;
+    const int32_t n = ucnv_toUChars(conv, reinterpret_cast<UChar*>(wide.data()),
+                                    static_cast<int32_t>(wide.size()), ascii.data(),
+                                    static_cast<int32_t>(ascii.size()), &status);
+    if (U_FAILURE(status) || n != static_cast<int32_t>(ascii.size())) return false;
+    for (size_t i = 0; i < ascii.size(); ++i)
+        if (wide[i] != static_cast<char16_t>(ascii[i])) return false;
+    ucnv_reset(conv);
+    std::string back(ascii.size() * 4 + 8, '\0');
+    status = U_ZERO_ERROR;
+    const int32_t m = ucnv_fromUChars(conv, back.data(), static_cast<int32_t>(back.size()),
+                                      reinterpret_cast<const UChar*>(wide.data()), n, &status);
+    return U_SUCCESS(status) && back.substr(0, static_cast<size_t>(std::max(m, 0))) == ascii;
+}
+
 bool IsUtf8Name(std::string_view name) {
     return ucnv_compareNames(std::string(name).c_str(), "UTF-8") == 0;
 }
@@ -53,7 +91,8 @@ bool IsUtf8Name(std::string_view name) {
 }  // namespace
 
 std::string DefaultCodePageName() {
-    if (const char* env = std::getenv("PARVOX_CODEPAGE"); env && *env && IsKnownCodePage(env))
+    if (const char* env = std::getenv("PARVOX_CODEPAGE");
+        env && CheckCodePage(env) == CodePageCheck::Usable)
         return env;
     // Ask the locale named by the environment without disturbing the program's own locale.
     locale_t loc = newlocale(LC_CTYPE_MASK, "", static_cast<locale_t>(0));
@@ -63,7 +102,7 @@ std::string DefaultCodePageName() {
         freelocale(loc);
     }
     if (charset.empty() || charset == "ANSI_X3.4-1968" || charset == "ASCII" ||
-        charset == "US-ASCII" || !IsKnownCodePage(charset))
+        charset == "US-ASCII" || CheckCodePage(charset) != CodePageCheck::Usable)
         return "UTF-8";
     return charset;
 }
@@ -73,8 +112,28 @@ bool IsKnownCodePage(std::string_view name) {
     return OpenConverter(std::string(name)) != nullptr;
 }
 
+CodePageCheck CheckCodePage(std::string_view name) {
+    if (name.empty()) return CodePageCheck::Unknown;
+    ConverterPtr conv = OpenConverter(std::string(name));
+    if (!conv) return CodePageCheck::Unknown;
+    if (IsStatefulOrWide(ucnv_getType(conv.get())) || !MapsAsciiByteForByte(conv.get()))
+        return CodePageCheck::NotAsciiCompatible;
+    return CodePageCheck::Usable;
+}
+
+std::string CodePageRefusal(std::string_view name) {
+    switch (CheckCodePage(name)) {
+        case CodePageCheck::Usable: return {};
+        case CodePageCheck::Unknown: return "unknown code page '" + std::string(name) + "'";
+        case CodePageCheck::NotAsciiCompatible: break;
+    }
+    return "code page '" + std::string(name) +
+           "' is not ASCII-compatible; transfer files need one that keeps ASCII bytes as they are "
+           "(e.g. UTF-8, windows-1252)";
+}
+
 bool SetCodePage(std::string_view name) {
-    if (!IsKnownCodePage(name)) return false;
+    if (CheckCodePage(name) != CodePageCheck::Usable) return false;
     std::lock_guard lock(g_mutex);
     g_codePage = std::string(name);
     return true;

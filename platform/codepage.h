@@ -9,14 +9,26 @@
 
 namespace parvox {
 
-// The code page chosen by the environment and locale (PARVOX_CODEPAGE, locale, UTF-8 fallback).
+// The code page chosen by the environment and locale (PARVOX_CODEPAGE, locale, UTF-8 fallback);
+// a name that is not Usable is passed over.
 std::string DefaultCodePageName();
 
 // True when ICU knows a converter of that name.
 bool IsKnownCodePage(std::string_view name);
 
-// Selects the process-wide code page (e.g. from --codepage). False, and nothing changed, for an
-// unknown name.
+// Whether a code page can carry transfer files and listings, whose syntax is ASCII: ICU must
+// know it, it must map tab, CR, LF and the printable ASCII range byte for byte in both
+// directions, and it must keep no shift state between characters (UTF-16 and UTF-32, EBCDIC,
+// UTF-7, SCSU, BOCU-1, ISO-2022 and HZ are refused).
+enum class CodePageCheck { Usable, Unknown, NotAsciiCompatible };
+CodePageCheck CheckCodePage(std::string_view name);
+
+// The user's words for a code page that is not Usable, e.g. "unknown code page 'x'"; empty for
+// a usable one.
+std::string CodePageRefusal(std::string_view name);
+
+// Selects the process-wide code page (e.g. from --codepage). False, and nothing changed, for a
+// name that is not Usable.
 bool SetCodePage(std::string_view name);
 
 // The name of the code page in force (resolved on first use when never set).

@@ -1,6 +1,19 @@
-// Writing a file so that a failure never destroys the previous one: the bytes go to a temporary
-// file beside the target, which replaces the target only on Commit(). Until then, or when the
-// object is destroyed without Commit(), the target is untouched and the temporary file removed.
+// Writing a file so that a failure never destroys the previous one, and a success keeps what the
+// user made of the target. The bytes go to a temporary file, which takes the target's place only
+// on Commit(); until then, or when the object is destroyed without Commit(), the target is
+// untouched and the temporary file removed.
+//
+// How Commit() puts the bytes in place depends on the target:
+// - a symbolic link is followed to its final target, which is the file replaced (the link stays);
+// - a regular file (or a new one) in a writable folder: the temporary file beside it,
+//   ".NAME.parvox-tmp-XXXXXX", gets the old file's permission bits (and its owner and group where
+//   the process may change them), is synced, renamed over the target, and the folder is synced;
+// - a target that is not a regular file (character device, FIFO): nothing can be replaced there,
+//   so the bytes are staged in an unnamed temporary file in the temporary folder and then
+//   written into the target;
+// - a writable regular file in a folder that is not writable: the same staging, then the file is
+//   emptied and rewritten in place. That step is not atomic: a crash during it leaves it cut.
+// One object is used by one thread.
 #pragma once
 
 #include "platform/file.h"
@@ -11,24 +24,50 @@ namespace parvox {
 
 class ReplaceFile {
 public:
-    // Creates the temporary file; a failure throws the FileException of creating the target.
+    enum class Method {
+        Rename,   // a temporary file beside the target renamed over it
+        InPlace,  // staged elsewhere, then written into the target itself
+    };
+
+    // Creates the temporary file; a failure throws the FileException of creating the target
+    // (named as the caller gave it).
     explicit ReplaceFile(std::string target);
     ~ReplaceFile();
     ReplaceFile(const ReplaceFile&) = delete;
     ReplaceFile& operator=(const ReplaceFile&) = delete;
 
+    // The temporary file; seekable whatever the target is.
     File& Output() { return file_; }
     const std::string& Target() const { return target_; }
+    // The file that Commit() replaces or writes: the target with symbolic links followed.
+    const std::string& FinalTarget() const { return final_; }
+    Method GetMethod() const { return method_; }
+    // The temporary file's name beside the target (Rename); empty when it has none (InPlace).
     const std::string& TemporaryPath() const { return temp_; }
 
-    // Syncs the bytes to storage, closes and renames the temporary file over the target.
+    // Puts the bytes in place as described above; throws FileException on failure (the
+    // target is then unchanged, except for a failure during an in-place rewrite).
     void Commit();
 
 private:
+    void CommitRename();
+    void CommitInPlace();
+
     std::string target_;
+    std::string final_;
     std::string temp_;
+    Method method_ = Method::Rename;
+    int stageFd_ = -1;  // a second descriptor of the staging file (InPlace)
     File file_;
     bool committed_ = false;
 };
+
+// The name of the temporary file beside `target` before its six random characters, e.g.
+// "dir/.out.pvx.parvox-tmp-" for "dir/out.pvx"; leftovers of a killed run carry it.
+std::string ReplaceTempPrefix(const std::string& target);
+
+// Follows symbolic links (relative ones from the link's folder) until a path that is no link,
+// which need not exist. Throws FileException (ELOOP) after 40 links.
+std::string FollowSymlinks(const std::string& path);
 
 }  // namespace parvox

@@ -2,12 +2,18 @@
 
 #include "manager/database/changes.h"
 
+#include <sqlite3.h>
+
 namespace parvox {
 namespace {
 
-void DeleteEach(CSqliteDb& db, const std::vector<int32_t>& msgIds, Outcomes& messages) {
+void DeleteEach(CSqliteDb& db, const std::vector<int32_t>& msgIds, Outcomes& messages,
+                std::vector<int32_t>* notFound = nullptr) {
     for (int32_t id : msgIds) {
+        const size_t failures = messages.size();
         RunChange(db, kDeleteMessageSql, {CSqliteParam::Int(id)}, messages);
+        if (notFound && messages.size() == failures && sqlite3_changes(db.connection) == 0)
+            notFound->push_back(id);
         RunChange(db, kDeleteMessageRecipientsSql, {CSqliteParam::Int(id)}, messages);
     }
 }
@@ -36,17 +42,21 @@ Outcomes DeleteContactMessages(CSqliteDb& db, const std::string& address) {
     return messages;
 }
 
-Outcomes DeleteMessages(CSqliteDb& db, const std::vector<int32_t>& msgIds) {
+Outcomes DeleteMessages(CSqliteDb& db, const std::vector<int32_t>& msgIds,
+                        std::vector<int32_t>* notFound) {
     Outcomes messages;
     BeginTransaction(db);
-    DeleteEach(db, msgIds, messages);
+    DeleteEach(db, msgIds, messages, notFound);
     CommitChanges(db, messages);
     return messages;
 }
 
-std::optional<Outcome> SaveMessageText(CSqliteDb& db, int32_t msgId, const std::string& text) {
-    if (SqliteExec(db, kSaveTextSql, {CSqliteParam::Text(text), CSqliteParam::Int(msgId)}))
-        return std::nullopt;
+std::optional<Outcome> SaveMessageText(CSqliteDb& db, int32_t msgId, const std::string& text,
+                                       bool* found) {
+    const bool ok =
+        SqliteExec(db, kSaveTextSql, {CSqliteParam::Text(text), CSqliteParam::Int(msgId)});
+    if (found) *found = ok && sqlite3_changes(db.connection) > 0;
+    if (ok) return std::nullopt;
     return ErrorOccurred(db);
 }
 

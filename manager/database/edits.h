@@ -27,10 +27,15 @@ inline constexpr const char* kSaveTextSql = "update smsmsg set subject = ?  wher
 // recipient rows of the messages that stay are kept.
 Outcomes DeleteContactMessages(CSqliteDb& db, const std::string& address);
 
-// Deletes each message and its recipient rows, in the order given.
-Outcomes DeleteMessages(CSqliteDb& db, const std::vector<int32_t>& msgIds);
+// Deletes each message and its recipient rows, in the order given. With `notFound` given, the
+// ids whose deletion found no message are appended to it (ids whose statement failed are not:
+// their failure is in the outcomes).
+Outcomes DeleteMessages(CSqliteDb& db, const std::vector<int32_t>& msgIds,
+                        std::vector<int32_t>* notFound = nullptr);
 
-// Stores the new text (also when empty), without a transaction of its own.
-std::optional<Outcome> SaveMessageText(CSqliteDb& db, int32_t msgId, const std::string& text);
+// Stores the new text (also when empty), without a transaction of its own. With `found` given,
+// it tells whether a message has that id (false after a failure).
+std::optional<Outcome> SaveMessageText(CSqliteDb& db, int32_t msgId, const std::string& text,
+                                       bool* found = nullptr);
 
 }  // namespace parvox

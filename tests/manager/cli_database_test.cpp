@@ -1,6 +1,8 @@
 #include "cli/cli.h"
+#include "cli/progress_bar.h"
 #include "tests/manager/db_fixture.h"
 
+#include <filesystem>
 #include <sstream>
 
 namespace parvox {
@@ -22,7 +24,7 @@ protected:
         out.str("");
         err.str("");
         std::istringstream in(input);
-        return cli::Run(args, out, err, in);
+        return cli::Run(args, out, err, in, terminal);
     }
     std::string Import3() {
         TransferBytes b;
@@ -35,6 +37,7 @@ protected:
     }
     test::TempDir dir;
     std::ostringstream out, err;
+    bool terminal = false;  // standard error is a terminal
 };
 
 TEST_F(DatabaseCommands, ImportTreeAndPage) {
@@ -102,6 +105,126 @@ TEST_F(DatabaseCommands, DeletionsAskUnlessYes) {
         ASSERT_EQ(Run({"tree"}), 0);
         EXPECT_EQ(out.str().substr(0, c.wantTree.size()), c.wantTree) << c.args[0];
     }
+}
+
+// One parser for every command: --opt=VALUE works as --opt VALUE does, and a repeated or
+// unknown option is a usage error that changes nothing.
+TEST_F(DatabaseCommands, OptionsTakeBothFormsAndRefuseRepeats) {
+    ASSERT_EQ(Run({"import", Import3()}), 0);
+    ASSERT_EQ(Run({"page", "--folder", "Inbox"}), 0);
+    const std::string inbox = out.str();
+    ASSERT_EQ(Run({"page", "--folder=Inbox", "--page=1"}), 0) << err.str();
+    EXPECT_EQ(out.str(), inbox);
+    ASSERT_EQ(Run({"page", "--contact=+1"}), 0) << err.str();
+    EXPECT_EQ(out.str().substr(0, 10), "Page: 1/1\n");
+    const std::vector<std::vector<std::string>> refused = {
+        {"delete-all", "--yes", "--yes"},
+        {"delete-all", "--yes=1"},
+        {"delete", "1", "--yes", "--yes"},
+        {"delete", "1", "--force"},
+        {"delete-contact", "+1", "--yes", "--yes"},
+        {"page", "--folder", "Inbox", "--folder", "Draft"},
+        {"page", "--folder=Inbox", "--contact=+1"},
+        {"page", "--folder"},
+        {"tree", "--all"},
+        {"export", "--bogus", dir.File("x.pvx")},
+    };
+    for (const auto& args : refused) {
+        EXPECT_EQ(Run(args), 2) << args[0] << " " << args[1];
+        EXPECT_EQ(out.str(), "");
+        EXPECT_NE(err.str().find("Try 'parvox --help'."), std::string::npos);
+    }
+    EXPECT_EQ(err.str().substr(0, 26), "parvox: export: unknown op");
+    ASSERT_EQ(Run({"tree"}), 0);
+    EXPECT_EQ(out.str().substr(0, 42), "Folders\n  Drafts(1)\n  Inbox(1)\n  Outbox(0)");
+    EXPECT_FALSE(std::filesystem::exists(dir.File("x.pvx")));
+    // After "--" a text that starts with dashes is an operand.
+    ASSERT_EQ(Run({"edit", "--", "3", "--not an option"}), 0) << err.str();
+    ASSERT_EQ(Run({"page", "--folder=Draft"}), 0);
+    EXPECT_NE(out.str().find("\t3\t--not an option\n"), std::string::npos) << out.str();
+}
+
+// A crafted message cannot reach the terminal as control sequences through page or tree.
+TEST_F(DatabaseCommands, PageAndTreeEscapeControlCharacters) {
+    TransferBytes b;
+    AddMessage(b, "Inbox", kMay1, "\"Me\" <+900> 1", "\"\x1b]0;owned\x07\" <+7\x1b[2J>",
+               "hi\x1b[2J\x1b[H\u009b31m\\x1b\tend");
+    test::WriteAll(dir.File("evil.pvx"), b.File(1));
+    ASSERT_EQ(Run({"import", dir.File("evil.pvx")}), 0) << err.str();
+    ASSERT_EQ(Run({"page", "--folder", "Inbox"}), 0);
+    EXPECT_EQ(out.str(),
+              "Page: 1/1\n"
+              "\\x1b]0;owned\\x07<+7\\x1b[2J> \t\"Me\"<+900>\t2009-05-01 10:30:00\t1\t"
+              "hi\\x1b[2J\\x1b[H\\x9b31m\\\\x1b\\tend\n");
+    ASSERT_EQ(Run({"tree"}), 0);
+    EXPECT_NE(out.str().find("Contacts\n  +7\\x1b[2J(\\x1b]0;owned\\x07)\n"), std::string::npos)
+        << out.str();
+    for (const std::vector<std::string>& args : {std::vector<std::string>{"page", "--folder=Inbox"},
+                                                 std::vector<std::string>{"tree"}}) {
+        ASSERT_EQ(Run(args), 0);
+        EXPECT_EQ(out.str().find('\x1b'), std::string::npos) << args[0];
+        EXPECT_EQ(out.str().find('\x07'), std::string::npos) << args[0];
+        EXPECT_EQ(out.str().find("\u009b"), std::string::npos) << args[0];
+    }
+}
+
+// Ids that name no message are named, and the command fails; the other ids are handled.
+TEST_F(DatabaseCommands, DeleteAndEditOfIdsThatDoNotExistFail) {
+    ASSERT_EQ(Run({"import", Import3()}), 0);
+    EXPECT_EQ(Run({"delete", "77", "1", "78", "--yes"}), 1);
+    EXPECT_EQ(err.str(), "No message with id 77.\nNo message with id 78.\n");
+    EXPECT_EQ(out.str(), "");
+    ASSERT_EQ(Run({"tree"}), 0);
+    EXPECT_EQ(out.str().substr(0, 31), "Folders\n  Drafts(1)\n  Inbox(0)\n");
+    EXPECT_EQ(Run({"delete", "1", "--yes"}), 1);  // gone by now
+    EXPECT_EQ(err.str(), "No message with id 1.\n");
+    EXPECT_EQ(Run({"delete", "1"}, "n\n"), 0);  // declined: nothing asked of the database
+    EXPECT_EQ(err.str(), "");
+
+    EXPECT_EQ(Run({"edit", "99", "text"}), 1);
+    EXPECT_EQ(err.str(), "No message with id 99.\n");
+    EXPECT_EQ(Run({"edit", "2", "reply"}), 0);  // the same text again is still a success
+    EXPECT_EQ(err.str(), "");
+    ASSERT_EQ(Run({"page", "--folder", "Sentedbox"}), 0);
+    EXPECT_NE(out.str().find("\t2\treply\n"), std::string::npos);
+}
+
+// On a terminal, import and export draw a bar on standard error and erase it before their
+// result line; elsewhere (the other tests) standard error holds only failures.
+TEST_F(DatabaseCommands, ProgressBarOnlyOnATerminal) {
+    const std::string file = Import3();
+    const std::string erased = "\r" + std::string(cli::ProgressBarText("Importing", 1).size(), ' ') + "\r";
+    terminal = true;
+    ASSERT_EQ(Run({"import", file}), 0);
+    EXPECT_EQ(out.str(), "Import Succeeded.\n");
+    EXPECT_EQ(err.str().rfind("\r" + cli::ProgressBarText("Importing", 0), 0), 0u) << err.str();
+    EXPECT_NE(err.str().find("\r" + cli::ProgressBarText("Importing", 1)), std::string::npos);
+    EXPECT_EQ(err.str().substr(err.str().size() - erased.size()), erased);
+    ASSERT_EQ(Run({"export", dir.File("out.pvx")}), 0);
+    EXPECT_EQ(out.str(), "Export Succeeded.\n");
+    EXPECT_NE(err.str().find("\r" + cli::ProgressBarText("Exporting", 1)), std::string::npos);
+    terminal = false;
+    ASSERT_EQ(Run({"import", file}), 0);
+    ASSERT_EQ(Run({"export", dir.File("out2.pvx")}), 0);
+    EXPECT_EQ(err.str(), "");
+    EXPECT_EQ(test::ReadAll(dir.File("out.pvx")), test::ReadAll(dir.File("out2.pvx")));
+}
+
+// Export through a link to a private archive: the link stays, the archive stays private and
+// holds the new export.
+TEST_F(DatabaseCommands, ExportKeepsALinkAndAPrivateArchive) {
+    ASSERT_EQ(Run({"import", Import3()}), 0);
+    const std::string archive = dir.File("private.pvx"), link = dir.File("latest.pvx");
+    test::WriteAll(archive, "old");
+    std::filesystem::permissions(archive, std::filesystem::perms::owner_read |
+                                              std::filesystem::perms::owner_write);
+    std::filesystem::create_symlink("private.pvx", link);
+    ASSERT_EQ(Run({"export", link}), 0) << err.str();
+    EXPECT_TRUE(std::filesystem::is_symlink(link));
+    EXPECT_EQ(std::filesystem::status(archive).permissions() & std::filesystem::perms::all,
+              std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+    ASSERT_EQ(Run({"verify", archive}), 0);
+    EXPECT_EQ(out.str(), "valid, 3 records\n");
 }
 
 TEST_F(DatabaseCommands, EditStoresTheText) {

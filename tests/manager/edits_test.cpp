@@ -52,6 +52,31 @@ TEST_F(Edits, DeletingMessagesById) {
     EXPECT_EQ(Ids("select MsgID from MsgRec order by MsgRecID"), "1 3 4 ");
 }
 
+// The engine tells which ids named no message; the others are deleted or edited as before.
+TEST_F(Edits, IdsThatNameNoMessageAreReported) {
+    std::vector<int32_t> notFound;
+    EXPECT_TRUE(DeleteMessages(db(), {77, 2, 0, 5, -3}, &notFound).empty());
+    EXPECT_EQ(notFound, (std::vector<int32_t>{77, 0, -3}));
+    EXPECT_EQ(Ids("select MsgID from SMSMsg order by MsgID"), "1 3 4 ");
+    notFound.clear();
+    EXPECT_TRUE(DeleteMessages(db(), {2}, &notFound).empty());  // deleted already
+    EXPECT_EQ(notFound, std::vector<int32_t>{2});
+
+    bool found = true;
+    EXPECT_FALSE(SaveMessageText(db(), 99, "x", &found));
+    EXPECT_FALSE(found);
+    EXPECT_FALSE(SaveMessageText(db(), 1, "same", &found));
+    EXPECT_TRUE(found);
+    EXPECT_FALSE(SaveMessageText(db(), 1, "same", &found));  // an unchanged text still matches
+    EXPECT_TRUE(found);
+
+    // A failed statement is its own report, not a missing id.
+    Raw("create trigger keep before delete on SMSMsg begin select raise(abort, 'kept'); end");
+    notFound.clear();
+    EXPECT_EQ(DeleteMessages(db(), {3}, &notFound).size(), 1u);
+    EXPECT_TRUE(notFound.empty());
+}
+
 TEST_F(Edits, SavingAText) {
     EXPECT_FALSE(SaveMessageText(db(), 1, "new\r\ntext"));
     EXPECT_FALSE(SaveMessageText(db(), 2, ""));

@@ -1,10 +1,12 @@
 #include "cli/cli.h"
+#include "cli/progress_bar.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/transfer_bytes.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <sstream>
 
 namespace parvox::test {
@@ -15,11 +17,11 @@ struct Result {
     std::string out, err;
 };
 
-Result Parvox(std::vector<std::string> args) {
+Result Parvox(std::vector<std::string> args, bool terminal = false) {
     std::ostringstream out, err;
     std::istringstream in;
     args.insert(args.begin(), {"--codepage", "UTF-8"});
-    const int status = cli::Run(args, out, err, in);
+    const int status = cli::Run(args, out, err, in, terminal);
     return {status, out.str(), err.str()};
 }
 
@@ -130,8 +132,56 @@ TEST_F(PhoneCliTest, UsageErrors) {
         {"phone"}, {"phone", "--store"}, {"phone", "--store", dir_.File("p.smsstore"), "fly"},
         {"phone", "--store", dir_.File("p.smsstore"), "backup"},
         {"phone", "--store", dir_.File("p.smsstore"), "seed", "--messages", "x"},
-        {"phone", "--store", dir_.File("p.smsstore"), "list", "extra"}};
+        {"phone", "--store", dir_.File("p.smsstore"), "list", "extra"},
+        {"phone", "--store", dir_.File("p.smsstore"), "--store", dir_.File("q.smsstore"), "list"},
+        {"phone", "--store=", "list"},
+        {"phone", "--store", dir_.File("p.smsstore"), "seed", "--messages", "1", "--messages=2"},
+        {"phone", "--store", dir_.File("p.smsstore"), "seed", "--count", "1"},
+        {"phone", "--store", dir_.File("p.smsstore"), "list", "--all"}};
     for (const auto& args : cases) EXPECT_EQ(Parvox(args).status, 2) << args.back();
+    // A usage error is found before the store is opened: no store file is made for it.
+    EXPECT_FALSE(std::filesystem::exists(dir_.File("q.smsstore")));
+}
+
+// On a terminal, backup and restore draw a bar on standard error while the task runs on its
+// worker, and erase it before the result line.
+TEST_F(PhoneCliTest, ProgressBarOnlyOnATerminal) {
+    ASSERT_EQ(Phone("p.smsstore", {"seed", "--messages", "300"}).status, 0);
+    const std::string store = dir_.File("p.smsstore"), bak = dir_.File("p.bak");
+    struct Case {
+        std::vector<std::string> args;
+        std::string label, success;
+    };
+    const Case cases[] = {
+        {{"phone", "--store", store, "backup", bak}, "Backing up", "Backup Succeeded.\n"},
+        {{"phone", "--store", dir_.File("q.smsstore"), "restore", bak}, "Restoring",
+         "Restore Succeeded.\n"},
+    };
+    for (const Case& c : cases) {
+        const Result r = Parvox(c.args, true);
+        EXPECT_EQ(r.status, 0) << c.label;
+        EXPECT_EQ(r.out, c.success);
+        EXPECT_EQ(r.err.rfind("\r" + cli::ProgressBarText(c.label, 0), 0), 0u) << r.err;
+        EXPECT_NE(r.err.find("\r" + cli::ProgressBarText(c.label, 1)), std::string::npos);
+        const std::string erased =
+            "\r" + std::string(cli::ProgressBarText(c.label, 1).size(), ' ') + "\r";
+        EXPECT_EQ(r.err.substr(r.err.size() - erased.size()), erased);
+    }
+    EXPECT_EQ(Phone("q.smsstore", {"dump"}).out, Phone("p.smsstore", {"dump"}).out);
+    // A failure's text still reaches standard error whole, after the bar is gone.
+    const Result missing = Parvox({"phone", "--store", store, "restore", dir_.File("none.bak")}, true);
+    EXPECT_EQ(missing.status, 1);
+    const std::string want = "Cannot open file '" + dir_.File("none.bak") + "': No such file or directory.\n";
+    EXPECT_EQ(missing.err.substr(missing.err.size() - want.size()), want);
+}
+
+TEST_F(PhoneCliTest, OptionsTakeBothForms) {
+    ASSERT_EQ(Phone("a.smsstore", {"seed", "--messages=7", "--seed=4"}).status, 0);
+    ASSERT_EQ(Phone("b.smsstore", {"seed", "--seed", "4", "--messages", "7"}).status, 0);
+    const Result a = Parvox({"phone", "--store=" + dir_.File("a.smsstore"), "dump"});
+    ASSERT_EQ(a.status, 0);
+    EXPECT_EQ(a.out, Phone("b.smsstore", {"dump"}).out);
+    EXPECT_EQ(std::count(a.out.begin(), a.out.end(), '\n'), 7);
 }
 
 }  // namespace

@@ -50,9 +50,56 @@ TEST_F(CodePageTest, Latin1MapsEveryByteToOneCodePoint) {
     EXPECT_EQ(Utf8ToAnsi(AnsiToUtf8(all)), all);
 }
 
+// The transfer file's syntax is ASCII: a code page that gives its bytes other meanings, or
+// keeps a shift state between characters, cannot carry it.
+TEST_F(CodePageTest, OnlyAsciiCompatibleCodePagesAreUsable) {
+    struct Case {
+        const char* name;
+        CodePageCheck want;
+    };
+    const Case cases[] = {
+        {"UTF-8", CodePageCheck::Usable},
+        {"windows-1252", CodePageCheck::Usable},
+        {"ISO-8859-1", CodePageCheck::Usable},
+        {"windows-1251", CodePageCheck::Usable},
+        {"windows-932", CodePageCheck::Usable},  // double-byte, ASCII kept
+        {"GB18030", CodePageCheck::Usable},
+        {"UTF-16", CodePageCheck::NotAsciiCompatible},
+        {"UTF-16LE", CodePageCheck::NotAsciiCompatible},
+        {"UTF-16BE", CodePageCheck::NotAsciiCompatible},
+        {"UTF-32", CodePageCheck::NotAsciiCompatible},
+        {"UTF-32LE", CodePageCheck::NotAsciiCompatible},
+        {"ibm-037", CodePageCheck::NotAsciiCompatible},  // EBCDIC
+        {"ibm-930", CodePageCheck::NotAsciiCompatible},  // stateful EBCDIC
+        {"BOCU-1", CodePageCheck::NotAsciiCompatible},
+        {"SCSU", CodePageCheck::NotAsciiCompatible},
+        {"UTF-7", CodePageCheck::NotAsciiCompatible},
+        {"ISO-2022-JP", CodePageCheck::NotAsciiCompatible},
+        {"HZ", CodePageCheck::NotAsciiCompatible},
+        {"no-such-code-page", CodePageCheck::Unknown},
+        {"", CodePageCheck::Unknown},
+    };
+    ASSERT_TRUE(SetCodePage("windows-1252"));
+    for (const Case& c : cases) {
+        EXPECT_EQ(CheckCodePage(c.name), c.want) << c.name;
+        EXPECT_EQ(SetCodePage(c.name), c.want == CodePageCheck::Usable) << c.name;
+        EXPECT_EQ(CodePageRefusal(c.name).empty(), c.want == CodePageCheck::Usable) << c.name;
+        if (c.want != CodePageCheck::Usable) {
+            EXPECT_NE(CurrentCodePage(), c.name);
+        }
+    }
+    EXPECT_EQ(CodePageRefusal("UTF-16"),
+              "code page 'UTF-16' is not ASCII-compatible; transfer files need one that keeps "
+              "ASCII bytes as they are (e.g. UTF-8, windows-1252)");
+    EXPECT_EQ(CodePageRefusal("nope"), "unknown code page 'nope'");
+}
+
 TEST_F(CodePageTest, EnvironmentChoosesDefault) {
     setenv("PARVOX_CODEPAGE", "windows-1251", 1);
     EXPECT_EQ(DefaultCodePageName(), "windows-1251");
+    setenv("PARVOX_CODEPAGE", "UTF-16", 1);
+    setenv("LC_ALL", "C", 1);
+    EXPECT_EQ(DefaultCodePageName(), "UTF-8");  // never a code page that cannot carry the files
     setenv("PARVOX_CODEPAGE", "bogus-page", 1);
     setenv("LC_ALL", "C", 1);
     EXPECT_EQ(DefaultCodePageName(), "UTF-8");  // plain ASCII locale falls back to UTF-8

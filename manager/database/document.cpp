@@ -11,9 +11,16 @@ namespace parvox {
 CZorbelDoc::CZorbelDoc(const std::string& path)
     : path_(path.empty() ? DefaultDatabasePath() : path), m_pDb(std::make_unique<CSqliteDb>()) {
     struct stat st {};
-    if (::stat(path_.c_str(), &st) != 0) CreateDatabaseFile(path_);
+    const bool missing = ::stat(path_.c_str(), &st) != 0;
+    if (missing) CreateDatabaseFile(path_);
     OpenDatabase(*m_pDb, path_);
     if (m_pDb->openFailed) {
+        openOutcome_ = Outcome{strings::kIds105OpenDatabaseFailed, true};
+        return;
+    }
+    // A file of zero bytes (made by touch, or left by a copy that failed) is a database with
+    // nothing in it yet: it gets the schema in place, keeping the file itself.
+    if (!missing && S_ISREG(st.st_mode) && st.st_size == 0 && !CreateSchema(*m_pDb)) {
         openOutcome_ = Outcome{strings::kIds105OpenDatabaseFailed, true};
         return;
     }

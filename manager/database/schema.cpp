@@ -38,6 +38,12 @@ const std::vector<std::string>& SchemaStatements() {
     return statements;
 }
 
+bool CreateSchema(CSqliteDb& db) {
+    for (const std::string& sql : SchemaStatements())
+        if (SqliteExec(db, sql) != 1) return false;
+    return true;
+}
+
 bool CreateDatabaseFile(const std::string& path) {
     std::string temp = path + ".XXXXXX";
     const int fd = ::mkstemp(temp.data());
@@ -48,9 +54,7 @@ bool CreateDatabaseFile(const std::string& path) {
     {
         CSqliteDb db;
         OpenDatabase(db, temp);
-        ok = !db.openFailed;
-        for (size_t i = 0; ok && i < SchemaStatements().size(); ++i)
-            ok = SqliteExec(db, SchemaStatements()[i]) == 1;
+        ok = !db.openFailed && CreateSchema(db);
     }
     if (ok && std::rename(temp.c_str(), path.c_str()) == 0) return true;
     std::remove(temp.c_str());

@@ -18,6 +18,10 @@ const std::vector<std::string>& SchemaStatements();
 // failure (nothing is reported; opening the path later tells what is wrong).
 bool CreateDatabaseFile(const std::string& path);
 
+// Runs the schema statements on an empty database (a file of zero bytes is one); false on the
+// first failure.
+bool CreateSchema(CSqliteDb& db);
+
 // Adds the indexes behind the duplicate test, the folder counts and pages, the contact queries
 // and the per-message recipient queries. An index changes no result. Failures are ignored: on a
 // file that is not a database, the first real operation reports SQLite's error.

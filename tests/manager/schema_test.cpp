@@ -91,6 +91,28 @@ TEST(DatabaseFile, NotADatabaseOpensAndFailsAtFirstUse) {
     EXPECT_EQ(test::ReadAll(path), std::string(4096, 'x')) << "the file is left alone";
 }
 
+TEST(DatabaseFile, AZeroByteFileBecomesAnEmptyDatabaseInPlace) {
+    test::TempDir dir;
+    const std::string path = dir.File("db.smsdb");
+    test::WriteAll(path, "");
+    ASSERT_EQ(::chmod(path.c_str(), 0600), 0);
+    {
+        CZorbelDoc doc(path);
+        EXPECT_FALSE(doc.OpenOutcome());
+        int32_t n = -1;
+        ASSERT_EQ(SqliteQueryInt(doc.Db(), "select count(*) from smsmsg", n), 0)
+            << doc.Db().lastError;
+        EXPECT_EQ(n, 0);
+        EXPECT_EQ(SqliteQueryInt(doc.Db(), "select count(*) from NameTable", n), 0);
+        EXPECT_EQ(SqliteQueryInt(doc.Db(), "pragma page_size", n), 0);
+        EXPECT_EQ(n, 1024);
+    }
+    struct stat st {};
+    ASSERT_EQ(::stat(path.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);  // the same file, not a new one
+    EXPECT_GT(st.st_size, 0);
+}
+
 TEST(DatabaseFile, UnopenableFolderReportsOpenFailure) {
     CZorbelDoc doc("/nonexistent-parvox-folder/db.smsdb");
     ASSERT_TRUE(doc.OpenOutcome());

@@ -1,15 +1,20 @@
 // The phone engines at scale: for phones of 10,000 and 100,000 seeded messages, times the backup
 // to a transfer file, the restore of that file into an empty phone, and the same restore again
 // into the phone that now holds every message (all duplicates). Prints the times, the ratio of
-// the duplicate restore to the first one, and the peak memory after each size.
+// the duplicate restore to the first one, and the peak memory after each size. Then a phone of
+// many subfolders: 10,000, 20,000 and 40,000 messages each in a subfolder of its own, restored,
+// walked and backed up; the time per folder must stay flat.
 //
-//   parvox_phone_bench [--sizes 10000,100000] [--dir FOLDER]
+//   parvox_phone_bench [--sizes 10000,100000] [--subfolders 10000,20000,40000] [--dir FOLDER]
 #include "mobile/mapi/emulated_phone.h"
 #include "mobile/store/backup_task.h"
 #include "mobile/store/phone_seed.h"
 #include "mobile/store/restore_task.h"
 #include "mobile/store/sms_store.h"
+#include "mobile/store/folder_walk.h"
 #include "platform/codepage.h"
+#include "platform/file.h"
+#include "transfer/writer.h"
 
 #include <sys/resource.h>
 
@@ -84,18 +89,68 @@ void RunSize(uint32_t count, const std::filesystem::path& dir) {
     std::fflush(stdout);
 }
 
+// A transfer file of n messages, each in a subfolder of its own below the Inbox.
+void MakeSubfolderFile(const std::string& path, uint32_t n) {
+    File file(path, File::Mode::CreateWrite);
+    WriteTransferPlaceholder(file);
+    file.WriteU32(n);
+    for (uint32_t i = 0; i < n; ++i) {
+        TransferRecordFields f;
+        f.msgClass = "IPM.SMStext";
+        f.folder = "Inbox\\Folder " + std::to_string(i);
+        f.dtime = FileTime::FromTicks(129000000000000000ULL + i * 10000000ULL);
+        f.sender = "\"Ann\" <+4917012345>";
+        f.text = "message " + std::to_string(i);
+        f.size = static_cast<uint32_t>(f.text.size());
+        WriteMobileTransferRecord(file, std::move(f));
+    }
+    FinishTransferFile(file);
+    file.Close();
+}
+
+void RunSubfolders(uint32_t count, const std::filesystem::path& dir) {
+    const std::string tag = std::to_string(count);
+    const std::string target = (dir / ("folders-" + tag + ".smsstore")).string();
+    const std::string file = (dir / ("folders-" + tag + ".bak")).string();
+    const std::string out = (dir / ("folders-" + tag + "-out.bak")).string();
+    for (const std::string& path : {target, file, out})
+        for (const char* suffix : {"", "-wal", "-shm"}) std::filesystem::remove(path + suffix);
+    MakeSubfolderFile(file, count);
+    auto phone = mapi::EmulatedPhone::OpenFile(target);
+    const double restore = Seconds([&] {
+        CRestoreTask task(*phone, file);
+        Check(RunRestore(task), "restore");
+    });
+    size_t folders = 0;
+    const double walk = Seconds([&] {
+        CSmsStore store(*phone, u"SMS");
+        ForEachFolder(store, [&](CSmsFolder&) { return ++folders > 0; });
+    });
+    const double backup = Seconds([&] {
+        CBackupTask task(*phone, CBackupTask::kTransferFile, out, {1, 1, 1, 1, 1});
+        Check(RunBackup(task), "backup");
+    });
+    std::printf("%9u subfolders | restore %6.2f s (%6.1f us/folder) | walk of %zu folders %6.3f s "
+                "(%5.1f us/folder) | backup %6.2f s (%6.1f us/folder)\n",
+                count, restore, restore * 1e6 / count, folders, walk, walk * 1e6 / count, backup,
+                backup * 1e6 / count);
+    std::fflush(stdout);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     std::vector<uint32_t> sizes{10000, 100000};
+    std::vector<uint32_t> subfolders{10000, 20000, 40000};
     std::filesystem::path dir;
     for (int i = 1; i + 1 < argc; i += 2) {
         const std::string option = argv[i];
-        if (option == "--sizes") {
-            sizes.clear();
+        if (option == "--sizes" || option == "--subfolders") {
+            std::vector<uint32_t>& target = option == "--sizes" ? sizes : subfolders;
+            target.clear();
             std::stringstream list(argv[i + 1]);
             for (std::string item; std::getline(list, item, ',');)
-                sizes.push_back(static_cast<uint32_t>(std::stoul(item)));
+                if (!item.empty() && item != "0") target.push_back(static_cast<uint32_t>(std::stoul(item)));
         } else if (option == "--dir") {
             dir = argv[i + 1];
         }
@@ -113,6 +168,8 @@ int main(int argc, char** argv) {
     SetCodePage("UTF-8");
     std::printf("phone engines, store files in %s\n", dir.c_str());
     for (uint32_t n : sizes) RunSize(n, dir);
+    if (!subfolders.empty()) std::printf("many subfolders\n");
+    for (uint32_t n : subfolders) RunSubfolders(n, dir);
     if (ownDir) std::filesystem::remove_all(dir);
     return 0;
 }

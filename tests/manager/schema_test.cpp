@@ -1,3 +1,4 @@
+#include "manager/database/import.h"
 #include "manager/database/location.h"
 #include "manager/database/schema.h"
 #include "tests/manager/db_fixture.h"
@@ -77,6 +78,21 @@ TEST_F(DbTest, ExistingFileIsUsedUnchangedAndGetsIndexes) {
                     "name like 'pvx_%'"),
               5);
     EXPECT_FALSE(doc->OpenOutcome());
+}
+
+// The import's duplicate test is one index probe on all eight compared columns, so it costs the
+// same however many messages share a sender and a time (drafts have none).
+TEST_F(DbTest, DuplicateTestProbesOneIndexOnEveryComparedColumn) {
+    const auto plan = SqliteQuery(db(), std::string("explain query plan ") + kDuplicateSql,
+                                  {CSqliteParam::Null(), CSqliteParam::Null(), CSqliteParam::Null(),
+                                   CSqliteParam::Null(), CSqliteParam::Null(), CSqliteParam::Int(0),
+                                   CSqliteParam::Int(0), CSqliteParam::Null()});
+    ASSERT_TRUE(plan) << db().lastError;
+    ASSERT_EQ(plan->size(), 1u);
+    const std::string detail = GetText((*plan)[0], "detail");
+    for (const char* column : {"SendAddress=?", "Sender=?", "Subject=?", "MsgClass=?", "Folder=?",
+                               "LWDTime=?", "HWDTime=?", "MsgFlag=?"})
+        EXPECT_NE(detail.find(column), std::string::npos) << column << " in " << detail;
 }
 
 TEST(DatabaseFile, NotADatabaseOpensAndFailsAtFirstUse) {

@@ -66,10 +66,14 @@ struct CSqliteParam {
     static CSqliteParam Null();
     static CSqliteParam Text(const char* zeroTerminated);
     static CSqliteParam Text(const std::string& s) { return Text(s.c_str()); }
+    // The text is bound without a copy, so a temporary string would be gone before the
+    // statement runs: refused at compile time.
+    static CSqliteParam Text(std::string&&) = delete;
     static CSqliteParam Text16(const char16_t* zeroTerminated);
     static CSqliteParam Value(const sqlite3_value* value);
     // An empty text is NULL, any other text is bound as it stands.
     static CSqliteParam TextOrNull(const std::string& s);
+    static CSqliteParam TextOrNull(std::string&&) = delete;
     // 0 is NULL, any other value a 32-bit integer.
     static CSqliteParam IntOrNull(int32_t x);
     // A 32-bit word that must keep all its bits, sign-extended to 64 bits.

@@ -1,0 +1,30 @@
+#include "manager/resources/string_table.h"
+
+#include "manager/database/strings.h"
+#include "manager/resources/resource.h"
+
+namespace parvox::res {
+
+const char* LoadStringRes(int id) {
+    switch (id) {
+        case IDP_OLE_INIT_FAILED:
+            return "OLE initialization failed.  Make sure that the OLE libraries are the correct "
+                   "version.";
+        case IDS_SMS_IMPORT_FAILED: return strings::kIds101SmsImportFailed;
+        case IDS_FILE_VALIDATION_FAILED: return strings::kIds102FileValidationFailed;
+        case IDS_IMPORT_SUCCEEDED: return strings::kIds103ImportSucceeded;
+        case IDS_CONTACTS_IMPORT_ERROR: return strings::kIds104ContactsImportError;
+        case IDS_OPEN_DB_FAILED: return strings::kIds105OpenDatabaseFailed;
+        case IDS_CONTACTS_FAILED: return strings::kIds106ContactsFailedToLoad;
+        case IDS_EXPORT_ERROR: return strings::kIds107ExportError;
+        case IDS_EXPORT_SUCCEEDED: return strings::kIds108ExportSucceeded;
+        case IDS_CONFIRM_DELETE_CONTACT: return strings::kIds109ConfirmDeleteContact;
+        case IDS_CONFIRM_DELETE_MESSAGES: return strings::kIds110ConfirmDeleteMessages;
+        case IDR_MAINFRAME:
+        case IDS_APP_TITLE: return "Korvane Parvox Manager";
+        case IDS_IDLE_MESSAGE: return "Ready";
+        default: return nullptr;
+    }
+}
+
+}  // namespace parvox::res

@@ -1,0 +1,74 @@
+#include "manager/ui/app_options.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QSettings>
+
+#ifndef PARVOX_HELP_INSTALL_DIR
+#define PARVOX_HELP_INSTALL_DIR "/usr/local/share/parvox/help"
+#endif
+
+namespace parvox::ui {
+
+ManagerOptions ParseManagerOptions(const std::vector<std::string>& args) {
+    ManagerOptions o;
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        if (a == "-h" || a == "--help") {
+            o.help = true;
+            continue;
+        }
+        std::string* target = nullptr;
+        std::string name;
+        for (const char* option : {"--db", "--codepage"}) {
+            const std::string opt = option;
+            if (a == opt || a.rfind(opt + "=", 0) == 0) {
+                target = opt == "--db" ? &o.dbPath : &o.codepage;
+                name = opt;
+            }
+        }
+        if (!target) {
+            o.error = "unknown argument '" + a + "'";
+            return o;
+        }
+        if (a == name) {
+            if (i + 1 >= args.size()) {
+                o.error = name + (name == "--db" ? " needs a PATH" : " needs a NAME");
+                return o;
+            }
+            *target = args[++i];
+        } else {
+            *target = a.substr(name.size() + 1);
+        }
+        if (target->empty()) {
+            o.error = name + (name == "--db" ? " needs a PATH" : " needs a NAME");
+            return o;
+        }
+    }
+    return o;
+}
+
+QString HelpFolder() {
+    const QString beside = QCoreApplication::applicationDirPath() + QStringLiteral("/help");
+    if (QFileInfo(beside + QStringLiteral("/index.html")).isFile()) return beside;
+    return QStringLiteral(PARVOX_HELP_INSTALL_DIR);
+}
+
+HelpAddresses LoadHelpAddresses() {
+    const QString folder = HelpFolder();
+    auto page = [&](const char* file) {
+        return QUrl::fromLocalFile(QDir(folder).filePath(QString::fromLatin1(file)));
+    };
+    QSettings settings;
+    HelpAddresses h;
+    h.usageGuide = settings.value(QStringLiteral("Help/UsageGuide"), page("guide.html")).toUrl();
+    h.support = settings.value(QStringLiteral("Help/Support"), page("faq.html")).toUrl();
+    h.homePage = settings.value(QStringLiteral("Help/HomePage"), page("index.html")).toUrl();
+    h.homeText =
+        settings.value(QStringLiteral("Help/HomeText"), QStringLiteral("Parvox home page"))
+            .toString();
+    return h;
+}
+
+}  // namespace parvox::ui

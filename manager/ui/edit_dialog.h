@@ -1,0 +1,44 @@
+// CMessageEditDlg: edits the text of the list page's first selected message. Save stores the
+// text and reloads the right pane; Cancel writes nothing. GUI thread only.
+#pragma once
+
+#include <QDialog>
+
+#include <string>
+
+class QLabel;
+class QPlainTextEdit;
+
+namespace parvox::ui {
+
+class CMainFrame;
+class CMessageListDlg;
+
+// The text to store for what the user left in the box: the original bytes when the box still
+// holds them, otherwise the box's text in the code page with CR LF line breaks.
+std::string TextToStore(const QString& edited, const std::string& original);
+
+class CMessageEditDlg : public QDialog {
+    Q_OBJECT
+public:
+    CMessageEditDlg(CMainFrame& frame, CMessageListDlg& parent);
+
+    int32_t MessageId() const { return msgId_; }
+    QLabel* SenderValue() const { return sender_; }
+    QLabel* RecipientsValue() const { return recipients_; }
+    QLabel* TimeValue() const { return time_; }
+    QPlainTextEdit* TextBox() const { return text_; }
+
+    void accept() override;  // Save
+
+private:
+    CMainFrame& frame_;
+    QLabel* sender_;
+    QLabel* recipients_;
+    QLabel* time_;
+    QPlainTextEdit* text_;
+    int32_t msgId_ = 0;
+    std::string original_;
+};
+
+}  // namespace parvox::ui

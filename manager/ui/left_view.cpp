@@ -1,0 +1,200 @@
+#include "manager/ui/left_view.h"
+
+#include "manager/database/document.h"
+#include "manager/database/edits.h"
+#include "manager/resources/icons.h"
+#include "manager/resources/resource.h"
+#include "manager/resources/string_table.h"
+#include "manager/resources/window_texts.h"
+#include "manager/ui/display_text.h"
+#include "manager/ui/main_frame.h"
+#include "manager/ui/prompter.h"
+#include "manager/ui/right_view.h"
+
+#include <QContextMenuEvent>
+#include <QHeaderView>
+#include <QMenu>
+#include <QMouseEvent>
+
+namespace parvox::ui {
+namespace {
+
+constexpr int kContactRole = Qt::UserRole + 1;  // index into the owned contacts, +1
+constexpr int kItemHeight = 25;
+const QColor kBackground(194, 207, 229);
+
+// The images in the image list's order.
+constexpr std::array<int, 7> kImageIds = {res::IDI_FOLDER,  res::IDI_FOLDER_OPEN,
+                                          res::IDI_FOLDERS, res::IDI_CONTACT,
+                                          res::IDI_CONTACT_SELECTED, res::IDI_CONTACTS_ROOT,
+                                          res::IDI_CONTACTS};
+enum Image { kFolder = 0, kFolderOpen = 1, kFoldersImage = 2, kContact = 3, kContactSel = 4,
+             kContactsImage = 5 };
+
+}  // namespace
+
+CLeftView::CLeftView(CMainFrame& frame) : frame_(frame) {
+    setHeaderHidden(true);
+    setColumnCount(1);
+    setRootIsDecorated(true);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setFrameShape(QFrame::StyledPanel);
+    connect(this, &QTreeWidget::currentItemChanged, this,
+            [this](QTreeWidgetItem* current, QTreeWidgetItem*) { OnSelChanged(current); });
+}
+
+void CLeftView::OnInitialUpdate() {
+    QPalette pal = palette();
+    pal.setColor(QPalette::Base, kBackground);
+    pal.setColor(QPalette::Window, kBackground);
+    setPalette(pal);
+    setAutoFillBackground(true);
+    setIndentation(5);
+    setIconSize(QSize(20, 20));
+    for (size_t i = 0; i < kImageIds.size(); ++i) images_[i] = res::LoadIconRes(kImageIds[i]);
+    FillTree();
+}
+
+QTreeWidgetItem* CLeftView::AddItem(QTreeWidgetItem* parent, const QString& text, int image,
+                                    int selectedImage) {
+    auto* item = parent ? new QTreeWidgetItem(parent) : new QTreeWidgetItem(this);
+    item->setText(0, text);
+    // The selected image shows while the item is selected.
+    QIcon icon;
+    for (const QSize& size : Image(image).availableSizes())
+        icon.addPixmap(Image(image).pixmap(size), QIcon::Normal);
+    for (const QSize& size : Image(selectedImage).availableSizes())
+        icon.addPixmap(Image(selectedImage).pixmap(size), QIcon::Selected);
+    item->setIcon(0, icon);
+    item->setSizeHint(0, QSize(0, kItemHeight));
+    return item;
+}
+
+void CLeftView::FillTree() {
+    {
+        // Items go first, so no item ever points at a deleted contact; emptying the tree is no
+        // selection by the user.
+        const QSignalBlocker block(this);
+        clear();
+        folders_ = contactsNode_ = nullptr;
+    }
+    contacts_.clear();
+
+    Outcome failure;
+    const auto tree = LoadTree(frame_.ActiveDocument().Db(), &failure);
+    if (!tree) {
+        frame_.GetPrompter().Message(this, DisplayText(failure.text), BoxIcon::Exclamation);
+        return;
+    }
+    const QSignalBlocker block(this);
+    folders_ = AddItem(nullptr, QString::fromLatin1(res::kFoldersItem), kFoldersImage,
+                       kFoldersImage);
+    for (size_t i = 0; i < kFolders.size(); ++i)
+        AddItem(folders_, DisplayText(FolderItemText(kFolders[i], tree->folderCounts[i])),
+                kFolder, kFolderOpen);
+    contactsNode_ = AddItem(nullptr, QString::fromLatin1(res::kContactsItem), kContactsImage,
+                            kContactsImage);
+    for (const CSmsRecNameList& contact : tree->contacts) {
+        contacts_.push_back(std::make_unique<CSmsRecNameList>(contact));
+        QTreeWidgetItem* item = AddItem(contactsNode_, DisplayText(contact.DisplayTextAnsi()),
+                                        kContact, kContactSel);
+        item->setData(0, kContactRole, static_cast<qulonglong>(contacts_.size()));
+    }
+    folders_->setExpanded(true);
+    contactsNode_->setExpanded(true);
+}
+
+const CSmsRecNameList* CLeftView::ContactOf(const QTreeWidgetItem* item) const {
+    if (!item || !contactsNode_ || item->parent() != contactsNode_) return nullptr;
+    const qulonglong n = item->data(0, kContactRole).toULongLong();
+    return n >= 1 && n <= contacts_.size() ? contacts_[n - 1].get() : nullptr;
+}
+
+void CLeftView::OnSelChanged(QTreeWidgetItem* current) {
+    if (!current || !current->parent()) return;  // a top-level node: the pane keeps its page
+    CRightView* right = frame_.RightPane();
+    if (!right) return;
+    if (current->parent() == contactsNode_) {
+        const CSmsRecNameList* contact = ContactOf(current);
+        if (!contact) return;
+        right->SetContactAddress(contact->Address());
+        right->SetViewMode(ViewMode::Contact);
+    } else if (current->parent() == folders_) {
+        const QString text = current->text(0);
+        const FolderEntry* match = nullptr;
+        for (const FolderEntry& f : kFolders)
+            if (text.startsWith(QString::fromLatin1(f.label))) {
+                match = &f;
+                break;
+            }
+        if (!match) return;
+        right->SetFolderPattern(match->pattern);
+        right->SetViewMode(ViewMode::Folder);
+    } else {
+        return;
+    }
+    right->ShowFirstPage();
+    right->FocusCurrentPage();
+}
+
+bool CLeftView::OnIconOrLabel(const QTreeWidgetItem* item, const QPoint& pos) const {
+    const QRect cell = visualItemRect(item);
+    if (!cell.contains(pos)) return false;
+    // Icon, then the label: the cell's margins, the icon, and the text's advance.
+    constexpr int kMargin = 4;
+    const int right = cell.left() + kMargin + iconSize().width() + kMargin +
+                      fontMetrics().horizontalAdvance(item->text(0)) + kMargin;
+    return pos.x() <= right;
+}
+
+void CLeftView::mousePressEvent(QMouseEvent* event) {
+    // A right press selects only on the icon or label; the context-menu event decides.
+    if (event->button() == Qt::RightButton) {
+        event->accept();
+        return;
+    }
+    QTreeWidget::mousePressEvent(event);
+}
+
+void CLeftView::contextMenuEvent(QContextMenuEvent* event) {
+    if (frame_.Busy()) return;
+    if (event->reason() == QContextMenuEvent::Keyboard) {
+        // The menu key acts on the selected item, at its place.
+        if (QTreeWidgetItem* item = currentItem(); ContactOf(item)) {
+            QMenu menu(this);
+            QAction* del = menu.addAction(QString::fromLatin1(res::kDeleteContactItem));
+            del->setData(res::ID_DELETE_CONTACT);
+            const QPoint at = viewport()->mapToGlobal(visualItemRect(item).center());
+            if (frame_.GetPrompter().PopupMenu(menu, at) == del) OnDeleteContact();
+        }
+        return;
+    }
+    RightClickAt(event->pos());
+}
+
+void CLeftView::RightClickAt(const QPoint& pos) {
+    QTreeWidgetItem* item = itemAt(pos);
+    if (item && OnIconOrLabel(item, pos)) setCurrentItem(item);
+    if (!ContactOf(item)) return;
+    QMenu menu(this);
+    QAction* del = menu.addAction(QString::fromLatin1(res::kDeleteContactItem));
+    del->setData(res::ID_DELETE_CONTACT);
+    if (frame_.GetPrompter().PopupMenu(menu, viewport()->mapToGlobal(pos)) == del)
+        OnDeleteContact();
+}
+
+void CLeftView::OnDeleteContact() {
+    Prompter& prompter = frame_.GetPrompter();
+    if (!prompter.AskYesNo(this, QString::fromLatin1(
+                                     res::LoadStringRes(res::IDS_CONFIRM_DELETE_CONTACT))))
+        return;
+    const CSmsRecNameList* contact = ContactOf(currentItem());
+    if (!contact) return;
+    const std::string address = contact->Address();  // the contact goes with the rebuild
+    for (const Outcome& o : DeleteContactMessages(frame_.ActiveDocument().Db(), address))
+        prompter.Message(this, DisplayText(o.text), BoxIcon::Exclamation);
+    FillTree();
+    if (CRightView* right = frame_.RightPane()) right->ClearPane();
+}
+
+}  // namespace parvox::ui

@@ -1,0 +1,109 @@
+#include "manager/ui/main_frame.h"
+
+#include "manager/resources/icons.h"
+#include "manager/resources/resource.h"
+#include "manager/resources/string_table.h"
+#include "manager/resources/window_texts.h"
+#include "manager/ui/left_view.h"
+#include "manager/ui/right_view.h"
+
+#include <QCloseEvent>
+#include <QLabel>
+#include <QMenuBar>
+#include <QShortcut>
+#include <QSplitter>
+#include <QStatusBar>
+
+namespace parvox::ui {
+
+CMainFrame::CMainFrame(CZorbelDoc& doc, Prompter& prompter) : doc_(doc), prompter_(prompter) {
+    // The title is the program's name alone, never a document name.
+    setWindowTitle(QString::fromLatin1(res::LoadStringRes(res::IDS_APP_TITLE)));
+    setWindowIcon(res::LoadIconRes(res::IDR_MAINFRAME));
+    BuildMenus();
+    BuildStatusBar();
+    for (auto [key, step] : {std::pair{QKeySequence(Qt::Key_F6), 1},
+                             std::pair{QKeySequence(Qt::SHIFT | Qt::Key_F6), -1}}) {
+        (void)step;  // two panes: forward and back both reach the other one
+        auto* sc = new QShortcut(key, this);
+        sc->setContext(Qt::WindowShortcut);
+        connect(sc, &QShortcut::activated, this, &CMainFrame::SwitchPane);
+    }
+    resize(900, 600);
+}
+
+void CMainFrame::BuildMenus() {
+    QMenu* menu = nullptr;
+    const char* current = nullptr;
+    for (const res::MenuItemText& item : res::kMainMenu) {
+        if (!current || std::string_view(current) != item.menu) {
+            menu = menuBar()->addMenu(QString::fromLatin1(item.menu));
+            current = item.menu;
+        }
+        if (!item.text) {
+            menu->addSeparator();
+            continue;
+        }
+        QAction* a = menu->addAction(QString::fromLatin1(item.text));
+        a->setObjectName(QString::number(item.id));
+        a->setData(item.id);
+        commands_[item.id] = a;
+    }
+}
+
+void CMainFrame::BuildStatusBar() {
+    statusMessage_ = new QLabel(QString::fromLatin1(res::LoadStringRes(res::IDS_IDLE_MESSAGE)));
+    statusBar()->addWidget(statusMessage_, 1);
+    for (const char* indicator : res::kIndicators) {
+        auto* label = new QLabel(QString::fromLatin1(indicator));
+        label->setObjectName(QString::fromLatin1(indicator));
+        label->setFrameShape(QFrame::Panel);
+        label->setFrameShadow(QFrame::Sunken);
+        label->setAlignment(Qt::AlignCenter);
+        label->setMinimumWidth(label->fontMetrics().horizontalAdvance(label->text()) + 10);
+        // The key states cannot be read portably; the indicators show dimmed, as when off.
+        label->setEnabled(false);
+        statusBar()->addPermanentWidget(label);
+    }
+}
+
+void CMainFrame::OnInitialUpdate() {
+    splitter_ = new QSplitter(Qt::Horizontal, this);
+    splitter_->setChildrenCollapsible(false);
+    left_ = new CLeftView(*this);
+    right_ = new CRightView(*this);
+    splitter_->addWidget(left_);
+    splitter_->addWidget(right_);
+    splitter_->setStretchFactor(0, 0);
+    splitter_->setStretchFactor(1, 1);
+    // The left column starts 200 pixels wide; the right takes the rest.
+    splitter_->setSizes({200, qMax(200, width() - 200)});
+    setCentralWidget(splitter_);
+    right_->OnInitialUpdate();
+    left_->OnInitialUpdate();
+}
+
+QAction* CMainFrame::CommandAction(int id) const {
+    auto it = commands_.find(id);
+    return it == commands_.end() ? nullptr : it->second;
+}
+
+void CMainFrame::SwitchPane() {
+    if (!left_ || !right_) return;
+    QWidget* focus = focusWidget();
+    const bool inLeft = focus && (focus == left_ || left_->isAncestorOf(focus));
+    if (inLeft)
+        right_->FocusCurrentPage();
+    else
+        left_->setFocus(Qt::OtherFocusReason);
+}
+
+void CMainFrame::closeEvent(QCloseEvent* event) {
+    if (busy_) {
+        event->ignore();
+        return;
+    }
+    QMainWindow::closeEvent(event);
+}
+
+}  // namespace parvox::ui

@@ -1,0 +1,71 @@
+// CMainFrame: the PC program's main window. Menu bar, status bar ("Ready" and the CAP, NUM,
+// SCRL indicators), no toolbar, and a splitter with the tree (left pane) and the message pane
+// (right pane). Every other part finds the panes, the document and the prompter here.
+// GUI thread only.
+#pragma once
+
+#include <QMainWindow>
+
+#include <map>
+
+class QAction;
+class QLabel;
+class QSplitter;
+
+namespace parvox {
+class CZorbelDoc;
+}
+
+namespace parvox::ui {
+
+class CLeftView;
+class CRightView;
+class Prompter;
+
+class CMainFrame : public QMainWindow {
+    Q_OBJECT
+public:
+    CMainFrame(CZorbelDoc& doc, Prompter& prompter);
+
+    // Creates the panes; the tree fills itself. Called once, after construction.
+    void OnInitialUpdate();
+
+    CLeftView* LeftPane() const { return left_; }
+    CRightView* RightPane() const { return right_; }
+    QSplitter* Splitter() const { return splitter_; }
+    CZorbelDoc& ActiveDocument() const { return doc_; }
+    Prompter& GetPrompter() const { return prompter_; }
+
+    // The menu action of a command id (resource.h), or nullptr.
+    QAction* CommandAction(int id) const;
+    QLabel* StatusMessage() const { return statusMessage_; }
+
+    // True while a long command runs; the frame then refuses other commands and closing.
+    bool Busy() const { return busy_; }
+    void SetBusy(bool busy) { busy_ = busy; }
+    // How long a long command runs before its progress dialog appears (500 ms).
+    int ProgressDelayMs() const { return progressDelayMs_; }
+    void SetProgressDelayMs(int ms) { progressDelayMs_ = ms; }
+
+    // F6 (forward) and Shift+F6: the focus goes to the other pane.
+    void SwitchPane();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void BuildMenus();
+    void BuildStatusBar();
+
+    CZorbelDoc& doc_;
+    Prompter& prompter_;
+    std::map<int, QAction*> commands_;
+    QLabel* statusMessage_ = nullptr;
+    QSplitter* splitter_ = nullptr;
+    CLeftView* left_ = nullptr;
+    CRightView* right_ = nullptr;
+    bool busy_ = false;
+    int progressDelayMs_ = 500;
+};
+
+}  // namespace parvox::ui

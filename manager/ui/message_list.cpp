@@ -1,0 +1,142 @@
+#include "manager/ui/message_list.h"
+
+#include "manager/database/document.h"
+#include "manager/database/edits.h"
+#include "manager/resources/resource.h"
+#include "manager/resources/string_table.h"
+#include "manager/resources/window_texts.h"
+#include "manager/ui/display_text.h"
+#include "manager/ui/edit_dialog.h"
+#include "manager/ui/left_view.h"
+#include "manager/ui/main_frame.h"
+#include "manager/ui/prompter.h"
+#include "manager/ui/right_view.h"
+
+#include <QHeaderView>
+#include <QMenu>
+#include <QMouseEvent>
+
+#include <algorithm>
+
+namespace parvox::ui {
+
+CMyListCtrl::CMyListCtrl(QWidget* parent) : QTreeWidget(parent) {
+    setObjectName(QString::number(res::IDC_MESSAGE_LIST));
+    setRootIsDecorated(false);
+    setItemsExpandable(false);
+    setUniformRowHeights(true);
+    setAllColumnsShowFocus(true);
+    setSelectionMode(QAbstractItemView::ExtendedSelection);
+    setSelectionBehavior(QAbstractItemView::SelectRows);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setContextMenuPolicy(Qt::CustomContextMenu);
+    QStringList headers;
+    for (const auto& c : res::kListColumns) headers << QString::fromLatin1(c.header);
+    setColumnCount(static_cast<int>(headers.size()));
+    setHeaderLabels(headers);
+    QHeaderView* h = header();
+    h->setStretchLastSection(false);
+    h->setSectionsMovable(false);
+    h->setMinimumSectionSize(0);
+    h->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    for (int i = 0; i < static_cast<int>(res::kListColumns.size()); ++i)
+        h->resizeSection(i, res::kListColumns[static_cast<size_t>(i)].width);
+    // The id column can be neither dragged open nor widened by a double-click on its divider.
+    h->setSectionResizeMode(res::kIdColumn, QHeaderView::Fixed);
+    h->viewport()->installEventFilter(this);
+}
+
+int CMyListCtrl::DividerAt(int x) const {
+    const QHeaderView* h = header();
+    const int grip = h->style()->pixelMetric(QStyle::PM_HeaderGripMargin, nullptr, h);
+    // The last divider wins: with a zero-wide section, its divider lies on its neighbour's.
+    int found = -1;
+    for (int i = 0; i < h->count(); ++i) {
+        const int edge = h->sectionViewportPosition(i) + h->sectionSize(i);
+        if (std::abs(x - edge) <= grip) found = i;
+    }
+    return found;
+}
+
+bool CMyListCtrl::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == header()->viewport() &&
+        (event->type() == QEvent::MouseButtonPress ||
+         event->type() == QEvent::MouseButtonDblClick)) {
+        const auto* me = static_cast<QMouseEvent*>(event);
+        if (DividerAt(me->position().toPoint().x()) == res::kIdColumn) return true;  // refused
+    }
+    return QTreeWidget::eventFilter(watched, event);
+}
+
+std::vector<int> CMyListCtrl::SelectedRows() const {
+    std::vector<int> rows;
+    for (const QModelIndex& index : selectionModel()->selectedRows()) rows.push_back(index.row());
+    std::sort(rows.begin(), rows.end());
+    return rows;
+}
+
+CMessageListDlg::CMessageListDlg(CMainFrame& frame, QWidget* parent)
+    : QWidget(parent), frame_(frame), list_(new CMyListCtrl(this)) {
+    setObjectName(QString::number(res::IDD_MESSAGE_LIST));
+    connect(list_, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& pos) { RightClickAt(pos); });
+    connect(list_, &QTreeWidget::itemDoubleClicked, this, [this] {
+        if (!list_->SelectedRows().empty()) OnEditMessage();
+    });
+}
+
+void CMessageListDlg::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    list_->setGeometry(rect());
+}
+
+void CMessageListDlg::AddRow(const ListRow& row) {
+    auto* item = new QTreeWidgetItem(list_);
+    item->setText(0, DisplayText(row.sender));
+    item->setText(1, DisplayText(row.recipients));
+    item->setText(2, DisplayText(row.time));
+    item->setText(3, QString::fromStdString(row.msgId));
+    item->setText(4, DisplayText(row.content));
+    // The stored bytes, so that saving an unchanged text writes them back exactly.
+    item->setData(4, Qt::UserRole, QByteArray::fromStdString(row.content));
+}
+
+void CMessageListDlg::Clear() { list_->clear(); }
+
+void CMessageListDlg::RightClickAt(const QPoint& pos) {
+    if (frame_.Busy() || !list_->itemAt(pos)) return;
+    QMenu menu(this);
+    QAction* edit = menu.addAction(QString::fromLatin1(res::kEditMessageItem));
+    edit->setData(res::ID_EDIT_MESSAGE);
+    edit->setEnabled(list_->SelectedRows().size() == 1);
+    QAction* del = menu.addAction(QString::fromLatin1(res::kDeleteMessageItem));
+    del->setData(res::ID_DELETE_MESSAGE);
+    QAction* chosen = frame_.GetPrompter().PopupMenu(menu, list_->viewport()->mapToGlobal(pos));
+    if (chosen == edit && edit->isEnabled())
+        OnEditMessage();
+    else if (chosen == del)
+        OnDeleteMessage();
+}
+
+void CMessageListDlg::OnEditMessage() {
+    CMessageEditDlg dlg(frame_, *this);
+    frame_.GetPrompter().RunDialog(dlg);
+}
+
+void CMessageListDlg::OnDeleteMessage() {
+    Prompter& prompter = frame_.GetPrompter();
+    if (!prompter.AskYesNo(this, QString::fromLatin1(
+                                     res::LoadStringRes(res::IDS_CONFIRM_DELETE_MESSAGES))))
+        return;
+    const std::vector<int> rows = list_->SelectedRows();
+    if (rows.empty()) return;
+    std::vector<int32_t> ids;
+    for (int row : rows) ids.push_back(list_->topLevelItem(row)->text(res::kIdColumn).toInt());
+    for (const Outcome& o : DeleteMessages(frame_.ActiveDocument().Db(), ids))
+        prompter.Message(this, DisplayText(o.text), BoxIcon::Exclamation);
+    // Both panes then show the database's actual state.
+    if (CLeftView* left = frame_.LeftPane()) left->FillTree();
+    if (CRightView* right = frame_.RightPane()) right->RefreshPage();
+}
+
+}  // namespace parvox::ui

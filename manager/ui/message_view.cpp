@@ -1,0 +1,125 @@
+#include "manager/ui/message_view.h"
+
+#include "manager/resources/resource.h"
+#include "manager/resources/window_texts.h"
+#include "manager/ui/display_text.h"
+#include "manager/ui/main_frame.h"
+#include "manager/ui/prompter.h"
+
+#include <QContextMenuEvent>
+#include <QMenu>
+#include <QMimeData>
+#include <QRegularExpression>
+#include <QScrollBar>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocumentFragment>
+
+namespace parvox::ui {
+
+double TwipsToPixels(int twips, int dpi) { return twips * double(dpi) / 1440.0; }
+
+QStringList TextLines(const QString& text) {
+    static const QRegularExpression kBreak(QStringLiteral("\r\n|\n|\r"));
+    return text.split(kBreak);
+}
+
+CMyRichEdit::CMyRichEdit(CMainFrame& frame, QWidget* parent) : QTextEdit(parent), frame_(frame) {
+    setObjectName(QString::number(res::IDC_RICHEDIT));
+    setReadOnly(true);
+    setAcceptRichText(false);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    setUndoRedoEnabled(false);
+}
+
+void CMyRichEdit::AppendLine(const QString& line, const QColor& colour, bool indented) {
+    QTextCursor cursor(document());
+    cursor.movePosition(QTextCursor::End);
+    QTextBlockFormat block = cursor.blockFormat();
+    block.setLeftMargin(indented ? TwipsToPixels(kTextIndentTwips, logicalDpiX()) : 0.0);
+    QTextCharFormat chars;
+    chars.setFontPointSize(kTextPointSize);
+    chars.setFontWeight(QFont::Normal);
+    chars.setFontItalic(false);
+    chars.setFontUnderline(false);
+    chars.setFontStrikeOut(false);
+    chars.setAnchor(false);
+    chars.setForeground(colour);
+    cursor.setBlockFormat(block);
+    cursor.setBlockCharFormat(chars);
+    cursor.insertText(line, chars);
+    // The line's end: the next line starts a paragraph of its own.
+    cursor.insertBlock(block, chars);
+}
+
+QString CMyRichEdit::TextWithCrlf() const {
+    QString text = toPlainText();
+    text.replace(u'\n', QStringLiteral("\r\n"));
+    return text;
+}
+
+QMimeData* CMyRichEdit::createMimeDataFromSelection() const {
+    auto* data = new QMimeData;
+    QString text = textCursor().selection().toPlainText();
+    text.replace(u'\n', QStringLiteral("\r\n"));
+    data->setText(text);
+    return data;
+}
+
+void CMyRichEdit::OnCopy() { copy(); }
+void CMyRichEdit::OnSelectAll() { selectAll(); }
+
+void CMyRichEdit::contextMenuEvent(QContextMenuEvent* event) {
+    ShowContextMenu(event->globalPos());
+}
+
+void CMyRichEdit::ShowContextMenu(const QPoint& globalPos) {
+    QMenu menu(this);
+    QAction* copyItem = menu.addAction(QString::fromLatin1(res::kCopyTextItem));
+    copyItem->setData(res::ID_COPY_TEXT);
+    copyItem->setEnabled(textCursor().hasSelection());
+    QAction* all = menu.addAction(QString::fromLatin1(res::kSelectAllItem));
+    all->setData(res::ID_SELECT_ALL);
+    QAction* chosen = frame_.GetPrompter().PopupMenu(menu, globalPos);
+    if (chosen == copyItem && copyItem->isEnabled())
+        OnCopy();
+    else if (chosen == all)
+        OnSelectAll();
+}
+
+CMessageView::CMessageView(CMainFrame& frame, QWidget* parent)
+    : QWidget(parent), edit_(new CMyRichEdit(frame, this)) {
+    setObjectName(QString::number(res::IDD_MESSAGE_VIEW));
+}
+
+void CMessageView::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    edit_->setGeometry(rect());
+}
+
+void CMessageView::Clear() { edit_->clear(); }
+
+void CMessageView::ScrollToTop() {
+    edit_->moveCursor(QTextCursor::Start);
+    edit_->verticalScrollBar()->setValue(0);
+}
+
+void CMessageView::AppendEntry(ViewMode mode, const PageMessage& m) {
+    const MessageTexts& t = m.texts;
+    if (mode == ViewMode::Contact) {
+        edit_->AppendLine(DisplayText(t.sender + t.time), t.sent ? kSentGreen : kHeaderBlue,
+                          false);
+    } else {
+        edit_->AppendLine(QString::fromLatin1(res::kSenderHeader) + DisplayText(t.sender),
+                          kHeaderBlue, false);
+        edit_->AppendLine(QString::fromLatin1(res::kRecipientsHeader) + DisplayText(t.recipients),
+                          kHeaderBlue, false);
+        edit_->AppendLine(QString::fromLatin1(res::kTimeHeader) + DisplayText(t.time),
+                          kHeaderBlue, false);
+    }
+    for (const QString& line : TextLines(DisplayText(m.rec.Subject)))
+        edit_->AppendLine(line, kTextBlack, true);
+}
+
+}  // namespace parvox::ui

@@ -1,0 +1,71 @@
+// CMessageView: the "Message View" page, the current page's messages as read-only rich text,
+// oldest first. CMyRichEdit is its text control with the copy / select-all context menu.
+// GUI thread only.
+#pragma once
+
+#include "manager/database/pane.h"
+
+#include <QColor>
+#include <QTextEdit>
+#include <QWidget>
+
+namespace parvox::ui {
+
+class CMainFrame;
+
+inline const QColor kHeaderBlue(0, 0, 255);
+inline const QColor kSentGreen(0, 128, 64);
+inline const QColor kTextBlack(0, 0, 0);
+inline constexpr int kTextIndentTwips = 200;
+inline constexpr int kTextPointSize = 10;
+
+// Twips (1/1440 inch) in pixels at a resolution in dots per inch.
+double TwipsToPixels(int twips, int dpi);
+
+// The message text's lines: it is written as stored, so each of its line breaks (CR LF, LF or
+// a lone CR) starts another line.
+QStringList TextLines(const QString& text);
+
+class CMyRichEdit : public QTextEdit {
+    Q_OBJECT
+public:
+    CMyRichEdit(CMainFrame& frame, QWidget* parent);
+
+    // Appends one line in the given colour; indented lines get the 200-twip start indent.
+    void AppendLine(const QString& line, const QColor& colour, bool indented);
+    // The whole text with CR LF line ends, as the entries were written.
+    QString TextWithCrlf() const;
+
+    void OnCopy();       // command 32781
+    void OnSelectAll();  // command 32782
+    // The context menu at a screen position.
+    void ShowContextMenu(const QPoint& globalPos);
+
+protected:
+    void contextMenuEvent(QContextMenuEvent* event) override;
+    QMimeData* createMimeDataFromSelection() const override;
+
+private:
+    CMainFrame& frame_;
+};
+
+class CMessageView : public QWidget {
+    Q_OBJECT
+public:
+    CMessageView(CMainFrame& frame, QWidget* parent);
+
+    // One message's entry: in folder mode three blue header lines, in contact mode one header
+    // line (blue received, green sent); then the text in black, indented.
+    void AppendEntry(ViewMode mode, const PageMessage& message);
+    void Clear();
+    void ScrollToTop();
+    CMyRichEdit* Edit() const { return edit_; }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    CMyRichEdit* edit_;
+};
+
+}  // namespace parvox::ui

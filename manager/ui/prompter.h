@@ -1,0 +1,56 @@
+// Every modal thing the PC window asks of the user goes through one Prompter: message boxes,
+// questions, file dialogs, the program's own modal dialogs, popup menus and opening web pages.
+// The Qt implementation shows them; tests script the answers. GUI thread only.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+class QAction;
+class QDialog;
+class QMenu;
+class QPoint;
+class QUrl;
+class QWidget;
+
+namespace parvox::ui {
+
+enum class BoxIcon { Exclamation, Information, Question };
+
+class Prompter {
+public:
+    virtual ~Prompter() = default;
+    // A box with an OK button and the program title as caption.
+    virtual void Message(QWidget* parent, const QString& text, BoxIcon icon) = 0;
+    // A question with Yes and No buttons; true only for Yes.
+    virtual bool AskYesNo(QWidget* parent, const QString& text) = 0;
+    // Open File dialog; nothing when cancelled. filters: Qt filter strings, the first selected.
+    virtual std::optional<QString> OpenFileName(QWidget* parent, const QStringList& filters) = 0;
+    // Save File dialog offering defaultName, appending the chosen filter's extension to a name
+    // without one, asking before an existing file is replaced; nothing when cancelled.
+    virtual std::optional<QString> SaveFileName(QWidget* parent, const QString& defaultName,
+                                                const QStringList& filters) = 0;
+    // Runs one of the program's dialogs modally and returns its result (QDialog::Accepted...).
+    virtual int RunDialog(QDialog& dialog) = 0;
+    // Tracks a popup menu at a screen position; the chosen action or nullptr.
+    virtual QAction* PopupMenu(QMenu& menu, const QPoint& globalPos) = 0;
+    // Hands an address to the desktop (browser); the result is not examined.
+    virtual void OpenUrl(const QUrl& url) = 0;
+};
+
+// Real message boxes, file dialogs and menus.
+class QtPrompter : public Prompter {
+public:
+    void Message(QWidget* parent, const QString& text, BoxIcon icon) override;
+    bool AskYesNo(QWidget* parent, const QString& text) override;
+    std::optional<QString> OpenFileName(QWidget* parent, const QStringList& filters) override;
+    std::optional<QString> SaveFileName(QWidget* parent, const QString& defaultName,
+                                        const QStringList& filters) override;
+    int RunDialog(QDialog& dialog) override;
+    QAction* PopupMenu(QMenu& menu, const QPoint& globalPos) override;
+    void OpenUrl(const QUrl& url) override;
+};
+
+}  // namespace parvox::ui

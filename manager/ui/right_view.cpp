@@ -1,0 +1,211 @@
+#include "manager/ui/right_view.h"
+
+#include "manager/database/document.h"
+#include "manager/resources/icons.h"
+#include "manager/resources/resource.h"
+#include "manager/resources/window_texts.h"
+#include "manager/ui/display_text.h"
+#include "manager/ui/main_frame.h"
+#include "manager/ui/message_list.h"
+#include "manager/ui/message_view.h"
+#include "manager/ui/prompter.h"
+
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTabBar>
+#include <QToolButton>
+
+namespace parvox::ui {
+namespace {
+
+struct ButtonIcons {
+    int control, usable, notUsable;
+};
+// By PagingMove: First, Prev, Next, Last.
+constexpr std::array<ButtonIcons, 4> kButtons = {{
+    {res::IDC_FIRST, res::IDI_FIRST_ON, res::IDI_FIRST_OFF},
+    {res::IDC_PREV, res::IDI_PREV_ON, res::IDI_PREV_OFF},
+    {res::IDC_NEXT, res::IDI_NEXT_ON, res::IDI_NEXT_OFF},
+    {res::IDC_LAST, res::IDI_LAST_ON, res::IDI_LAST_OFF},
+}};
+
+// Typing in the page list's edit field changes nothing: Return must not pick an entry.
+class SwallowReturn : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject*, QEvent* e) override {
+        if (e->type() == QEvent::KeyPress) {
+            const int key = static_cast<QKeyEvent*>(e)->key();
+            return key == Qt::Key_Return || key == Qt::Key_Enter;
+        }
+        return false;
+    }
+};
+
+}  // namespace
+
+CRightView::CRightView(CMainFrame& frame) : frame_(frame) {
+    tabCtrl_ = new QWidget(this);
+    tabCtrl_->setObjectName(QString::number(res::IDC_TAB));
+    tabs_ = new QTabBar(tabCtrl_);
+    tabs_->setDrawBase(true);
+    const std::array<const char*, 6> labelTexts = {res::kFirstPageLabel, res::kPrevPageLabel,
+                                                   res::kNextPageLabel, res::kLastPageLabel,
+                                                   res::kPageLabel, "/0"};
+    const std::array<int, 6> labelIds = {res::IDC_FIRST_LABEL, res::IDC_PREV_LABEL,
+                                         res::IDC_NEXT_LABEL,  res::IDC_LAST_LABEL,
+                                         res::IDC_PAGE_LABEL,  res::IDC_PAGE_COUNT};
+    for (size_t i = 0; i < labels_.size(); ++i) {
+        labels_[i] = new QLabel(QString::fromLatin1(labelTexts[i]), this);
+        labels_[i]->setObjectName(QString::number(labelIds[i]));
+    }
+    labels_[kCountLabel]->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    for (size_t i = 0; i < buttons_.size(); ++i) {
+        auto* b = new QToolButton(this);
+        b->setObjectName(QString::number(kButtons[i].control));
+        b->setAutoRaise(true);
+        b->setIconSize(QSize(16, 16));
+        b->setFocusPolicy(Qt::TabFocus);
+        connect(b, &QToolButton::clicked, this,
+                [this, i] { OnMove(static_cast<PagingMove>(i)); });
+        buttons_[i] = b;
+    }
+    pageList_ = new QComboBox(this);
+    pageList_->setObjectName(QString::number(res::IDC_PAGE_LIST));
+    pageList_->setEditable(true);
+    pageList_->setInsertPolicy(QComboBox::NoInsert);
+    pageList_->setCompleter(nullptr);
+    pageList_->setMaxVisibleItems(20);
+    pageList_->lineEdit()->installEventFilter(new SwallowReturn(pageList_));
+    connect(pageList_, &QComboBox::activated, this, &CRightView::OnPageChosen);
+    connect(tabs_, &QTabBar::currentChanged, this, &CRightView::ShowTab);
+}
+
+void CRightView::OnInitialUpdate() {
+    tabs_->addTab(QString::fromLatin1(res::kTabMessageView));
+    tabs_->addTab(QString::fromLatin1(res::kTabMessageEdit));
+    view_ = new CMessageView(frame_, tabCtrl_);
+    list_ = new CMessageListDlg(frame_, tabCtrl_);
+    view_->show();
+    list_->hide();
+    tabs_->setCurrentIndex(0);
+    SetButtons({false, false, false, false});
+    Relayout();
+}
+
+void CRightView::ShowTab(int index) {
+    if (!view_ || !list_) return;
+    view_->setVisible(index == 0);
+    list_->setVisible(index == 1);
+}
+
+void CRightView::FocusCurrentPage() {
+    if (tabs_->currentIndex() == 1 && list_)
+        list_->List()->setFocus(Qt::OtherFocusReason);
+    else if (view_)
+        view_->Edit()->setFocus(Qt::OtherFocusReason);
+}
+
+void CRightView::SetButtons(const std::array<bool, 4>& usable) {
+    usable_ = usable;
+    for (size_t i = 0; i < buttons_.size(); ++i)
+        buttons_[i]->setIcon(
+            res::LoadIconRes(usable[i] ? kButtons[i].usable : kButtons[i].notUsable));
+}
+
+void CRightView::Report(const Outcome& failure) {
+    frame_.GetPrompter().Message(this, DisplayText(failure.text), BoxIcon::Exclamation);
+}
+
+void CRightView::ShowFirstPage() {
+    if (sel_.mode == ViewMode::None) return;
+    if (auto failure = parvox::ShowFirstPage(frame_.ActiveDocument().Db(), sel_, state_))
+        return Report(*failure);
+    LoadPage();
+}
+
+void CRightView::RefreshPage() {
+    if (sel_.mode == ViewMode::None) return;
+    if (auto failure = parvox::RefreshPage(frame_.ActiveDocument().Db(), sel_, state_))
+        return Report(*failure);
+    LoadPage();
+}
+
+void CRightView::ClearPane() {
+    view_->Clear();
+    list_->Clear();
+    state_ = {};
+    UpdatePagingBar();  // page 0 of 0: not-usable icons, the entry "0", "/0"
+}
+
+void CRightView::LoadPage() {
+    if (sel_.mode == ViewMode::None) return;
+    const PageLoad load = parvox::LoadPage(frame_.ActiveDocument().Db(), sel_, state_);
+    if (load.failure) return Report(*load.failure);
+    view_->Clear();
+    list_->Clear();
+    for (const PageMessage& m : load.messages) AppendMessage(m);
+    view_->ScrollToTop();
+    UpdatePagingBar();
+}
+
+void CRightView::AppendMessage(const PageMessage& m) {
+    list_->AddRow(MakeListRow(sel_.mode, m));
+    view_->AppendEntry(sel_.mode, m);
+}
+
+void CRightView::UpdatePagingBar() {
+    const PagingBar bar = PagingBarFor(state_);
+    SetButtons({bar.firstUsable, bar.prevUsable, bar.nextUsable, bar.lastUsable});
+    const QSignalBlocker block(pageList_);
+    pageList_->clear();
+    QStringList entries;
+    entries.reserve(static_cast<qsizetype>(bar.entries.size()));
+    for (const std::string& e : bar.entries) entries << QString::fromStdString(e);
+    pageList_->addItems(entries);
+    pageList_->setCurrentIndex(bar.selected);
+    labels_[kCountLabel]->setText(QString::fromStdString(bar.countLabel));
+    Relayout();  // the count label is sized to its new text
+}
+
+void CRightView::OnMove(PagingMove move) {
+    if (frame_.Busy()) return;
+    if (auto page = PageAfterMove(state_, move)) {
+        state_.currentPage = *page;
+        LoadPage();
+    }
+}
+
+void CRightView::OnPageChosen(int index) {
+    if (frame_.Busy()) return;
+    if (auto page = PageForChoice(state_, index)) {
+        state_.currentPage = *page;
+        LoadPage();
+    }
+}
+
+void CRightView::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    Relayout();
+}
+
+void CRightView::Relayout() {
+    std::array<QSize, 6> extents;
+    for (size_t i = 0; i < labels_.size(); ++i)
+        extents[i] = labels_[i]->fontMetrics().size(Qt::TextSingleLine, labels_[i]->text());
+    const PaneLayout l = ComputePaneLayout(width(), height(), extents);
+    tabCtrl_->setGeometry(l.tab);
+    tabs_->setGeometry(0, 0, l.tab.width(), l.pages.top());
+    if (view_) view_->setGeometry(l.pages);
+    if (list_) list_->setGeometry(l.pages);
+    buttons_[0]->setGeometry(l.first);
+    buttons_[1]->setGeometry(l.prev);
+    buttons_[2]->setGeometry(l.next);
+    buttons_[3]->setGeometry(l.last);
+    for (size_t i = 0; i < labels_.size(); ++i) labels_[i]->setGeometry(l.labels[i]);
+    pageList_->setGeometry(l.pageList);
+}
+
+}  // namespace parvox::ui

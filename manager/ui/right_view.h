@@ -1,0 +1,87 @@
+// CRightView: the message pane. Two tab pages ("Message View", the conversation; "Message
+// Edit", the list) show one page of 50 messages of the selected folder or contact; the paging
+// bar below moves between pages. GUI thread only; every query runs inside the event that asks.
+#pragma once
+
+#include "manager/database/pane.h"
+#include "manager/database/paging.h"
+#include "manager/ui/pane_layout.h"
+
+#include <QWidget>
+
+#include <array>
+#include <string>
+
+class QComboBox;
+class QLabel;
+class QTabBar;
+class QToolButton;
+
+namespace parvox::ui {
+
+class CMainFrame;
+class CMessageView;
+class CMessageListDlg;
+
+class CRightView : public QWidget {
+    Q_OBJECT
+public:
+    explicit CRightView(CMainFrame& frame);
+
+    // Tabs, the two pages (conversation shown), not-usable icons.
+    void OnInitialUpdate();
+
+    // Set by the tree before ShowFirstPage.
+    void SetContactAddress(std::string address) { sel_.contactAddress = std::move(address); }
+    void SetFolderPattern(std::string pattern) { sel_.folderPattern = std::move(pattern); }
+    void SetViewMode(ViewMode mode) { sel_.mode = mode; }
+    const PaneSelection& Selection() const { return sel_; }
+    const PageState& State() const { return state_; }
+
+    void ShowFirstPage();
+    void RefreshPage();
+    void ClearPane();
+    void LoadPage();
+    void UpdatePagingBar();
+    void AppendMessage(const PageMessage& message);
+
+    // The page chosen in the page list, and the four buttons.
+    void OnPageChosen(int index);
+    void OnMove(PagingMove move);
+
+    CMessageView* ConversationPage() const { return view_; }
+    CMessageListDlg* ListPage() const { return list_; }
+    QTabBar* Tabs() const { return tabs_; }
+    QWidget* TabControl() const { return tabCtrl_; }
+    QToolButton* Button(PagingMove move) const { return buttons_[static_cast<size_t>(move)]; }
+    // Whether a button shows its usable icon.
+    bool ButtonUsable(PagingMove move) const { return usable_[static_cast<size_t>(move)]; }
+    QComboBox* PageList() const { return pageList_; }
+    QLabel* Label(PagingLabel which) const { return labels_[which]; }
+    // Gives the focus to the page of the selected tab.
+    void FocusCurrentPage();
+    // Places every control for the pane's size (ComputePaneLayout).
+    void Relayout();
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void ShowTab(int index);
+    void SetButtons(const std::array<bool, 4>& usable);
+    void Report(const Outcome& failure);
+
+    CMainFrame& frame_;
+    PaneSelection sel_;
+    PageState state_;
+    QWidget* tabCtrl_ = nullptr;
+    QTabBar* tabs_ = nullptr;
+    CMessageView* view_ = nullptr;
+    CMessageListDlg* list_ = nullptr;
+    std::array<QToolButton*, 4> buttons_{};
+    std::array<bool, 4> usable_{};
+    std::array<QLabel*, 6> labels_{};
+    QComboBox* pageList_ = nullptr;
+};
+
+}  // namespace parvox::ui

@@ -1,0 +1,59 @@
+#include "manager/ui/zorbel_app.h"
+
+#include "manager/database/document.h"
+#include "manager/resources/resource.h"
+#include "manager/ui/about_dialog.h"
+#include "manager/ui/display_text.h"
+#include "manager/ui/doc_commands.h"
+#include "manager/ui/main_frame.h"
+#include "manager/ui/prompter.h"
+#include "platform/codepage.h"
+
+#include <QAction>
+
+namespace parvox::ui {
+
+CZorbelApp::CZorbelApp(ManagerOptions options, Prompter& prompter, HelpAddresses help)
+    : options_(std::move(options)), prompter_(prompter), help_(std::move(help)) {}
+
+CZorbelApp::~CZorbelApp() {
+    frame_.reset();  // the panes go before the document they read
+    doc_.reset();
+}
+
+bool CZorbelApp::InitInstance() {
+    if (!options_.codepage.empty() && !SetCodePage(options_.codepage)) return false;
+
+    // The document opens the database; a failure is shown and the program goes on, later
+    // operations reporting their own errors.
+    doc_ = std::make_unique<CZorbelDoc>(options_.dbPath);
+    if (const auto& failure = doc_->OpenOutcome())
+        prompter_.Message(nullptr, DisplayText(failure->text), BoxIcon::Exclamation);
+
+    frame_ = std::make_unique<CMainFrame>(*doc_, prompter_);
+    commands_ = new CZorbelDocCommands(*frame_);
+    auto bind = [this](int id, auto handler) {
+        connect(frame_->CommandAction(id), &QAction::triggered, this, handler);
+    };
+    bind(res::ID_FILE_IMPORT, [this] { commands_->OnFileImport(); });
+    bind(res::ID_FILE_EXPORT, [this] { commands_->OnFileExport(); });
+    bind(res::ID_DELETE_ALL, [this] { commands_->OnDeleteAllMessages(); });
+    bind(res::ID_APP_EXIT_NOW, [this] { frame_->close(); });
+    bind(res::ID_HELP_HOWTO, [this] { OnHelpHowTo(); });
+    bind(res::ID_HELP_FAQ, [this] { OnHelpFaq(); });
+    bind(res::ID_APP_ABOUT, [this] { OnAppAbout(); });
+    frame_->OnInitialUpdate();
+    frame_->show();
+    return true;
+}
+
+void CZorbelApp::OnHelpHowTo() { prompter_.OpenUrl(help_.usageGuide); }
+void CZorbelApp::OnHelpFaq() { prompter_.OpenUrl(help_.support); }
+
+void CZorbelApp::OnAppAbout() {
+    if (frame_->Busy()) return;
+    CAboutDlg dlg(frame_.get(), prompter_, help_.homePage, help_.homeText);
+    prompter_.RunDialog(dlg);
+}
+
+}  // namespace parvox::ui

@@ -1,0 +1,48 @@
+// CZorbelApp: starts the PC program. It opens the document (the message database), builds the
+// main frame with its panes, wires the menu commands and shows the window; it handles the help
+// commands and About itself. GUI thread only; needs a QApplication.
+#pragma once
+
+#include "manager/ui/app_options.h"
+
+#include <QObject>
+
+#include <memory>
+
+namespace parvox {
+class CZorbelDoc;
+}
+
+namespace parvox::ui {
+
+class CMainFrame;
+class CZorbelDocCommands;
+class Prompter;
+
+class CZorbelApp : public QObject {
+    Q_OBJECT
+public:
+    CZorbelApp(ManagerOptions options, Prompter& prompter, HelpAddresses help);
+    ~CZorbelApp() override;
+
+    // The start-up steps; false when the program must end (an unknown code page).
+    bool InitInstance();
+
+    CMainFrame* MainFrame() const { return frame_.get(); }
+    CZorbelDoc* Document() const { return doc_.get(); }
+    CZorbelDocCommands* DocCommands() const { return commands_; }
+
+    void OnHelpHowTo();  // 32791
+    void OnHelpFaq();    // 32790
+    void OnAppAbout();   // 57664
+
+private:
+    ManagerOptions options_;
+    Prompter& prompter_;
+    HelpAddresses help_;
+    std::unique_ptr<CZorbelDoc> doc_;
+    std::unique_ptr<CMainFrame> frame_;
+    CZorbelDocCommands* commands_ = nullptr;  // owned by the frame
+};
+
+}  // namespace parvox::ui

@@ -79,8 +79,8 @@ CMessageEditDlg::CMessageEditDlg(CMainFrame& frame, CMessageListDlg& parent)
     sender_->setText(row->text(0));
     recipients_->setText(row->text(1));
     time_->setText(row->text(2));
-    text_->setPlainText(row->text(4));
     original_ = row->data(4, Qt::UserRole).toByteArray().toStdString();
+    text_->setPlainText(TextLines(DisplayText(original_)).join(u'\n'));
     msgId_ = row->text(res::kIdColumn).toInt();
 }
 

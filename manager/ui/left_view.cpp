@@ -15,6 +15,7 @@
 #include <QHeaderView>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QStyledItemDelegate>
 
 namespace parvox::ui {
 namespace {
@@ -31,6 +32,15 @@ constexpr std::array<int, 7> kImageIds = {res::IDI_FOLDER,  res::IDI_FOLDER_OPEN
 enum Image { kFolder = 0, kFolderOpen = 1, kFoldersImage = 2, kContact = 3, kContactSel = 4,
              kContactsImage = 5 };
 
+// Every item is 25 pixels high; widths stay the style's.
+class ItemHeight : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        return {QStyledItemDelegate::sizeHint(option, index).width(), kItemHeight};
+    }
+};
+
 }  // namespace
 
 CLeftView::CLeftView(CMainFrame& frame) : frame_(frame) {
@@ -38,7 +48,13 @@ CLeftView::CLeftView(CMainFrame& frame) : frame_(frame) {
     setColumnCount(1);
     setRootIsDecorated(true);
     setSelectionMode(QAbstractItemView::SingleSelection);
+    setItemDelegate(new ItemHeight(this));
+    setUniformRowHeights(true);
     setFrameShape(QFrame::StyledPanel);
+    // Long contact texts scroll sideways instead of being cut short.
+    setTextElideMode(Qt::ElideNone);
+    header()->setStretchLastSection(false);
+    header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
     connect(this, &QTreeWidget::currentItemChanged, this,
             [this](QTreeWidgetItem* current, QTreeWidgetItem*) { OnSelChanged(current); });
 }
@@ -66,7 +82,6 @@ QTreeWidgetItem* CLeftView::AddItem(QTreeWidgetItem* parent, const QString& text
     for (const QSize& size : Image(selectedImage).availableSizes())
         icon.addPixmap(Image(selectedImage).pixmap(size), QIcon::Selected);
     item->setIcon(0, icon);
-    item->setSizeHint(0, QSize(0, kItemHeight));
     return item;
 }
 
@@ -173,7 +188,8 @@ void CLeftView::contextMenuEvent(QContextMenuEvent* event) {
 }
 
 void CLeftView::RightClickAt(const QPoint& pos) {
-    QTreeWidgetItem* item = itemAt(pos);
+    // The item of the row under the point, wherever in the row's width the point lies.
+    QTreeWidgetItem* item = itemAt(QPoint(header()->sectionViewportPosition(0) + 1, pos.y()));
     if (item && OnIconOrLabel(item, pos)) setCurrentItem(item);
     if (!ContactOf(item)) return;
     QMenu menu(this);

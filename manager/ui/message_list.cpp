@@ -9,6 +9,7 @@
 #include "manager/ui/edit_dialog.h"
 #include "manager/ui/left_view.h"
 #include "manager/ui/main_frame.h"
+#include "manager/ui/message_view.h"
 #include "manager/ui/prompter.h"
 #include "manager/ui/right_view.h"
 
@@ -96,7 +97,9 @@ void CMessageListDlg::AddRow(const ListRow& row) {
     item->setText(1, DisplayText(row.recipients));
     item->setText(2, DisplayText(row.time));
     item->setText(3, QString::fromStdString(row.msgId));
-    item->setText(4, DisplayText(row.content));
+    // One line per row: the text's own line breaks show as spaces here (the edit dialog shows
+    // them as they are).
+    item->setText(4, TextLines(DisplayText(row.content)).join(u' '));
     // The stored bytes, so that saving an unchanged text writes them back exactly.
     item->setData(4, Qt::UserRole, QByteArray::fromStdString(row.content));
 }

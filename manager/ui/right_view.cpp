@@ -51,6 +51,7 @@ CRightView::CRightView(CMainFrame& frame) : frame_(frame) {
     tabCtrl_->setObjectName(QString::number(res::IDC_TAB));
     tabs_ = new QTabBar(tabCtrl_);
     tabs_->setDrawBase(true);
+    tabs_->setExpanding(false);
     const std::array<const char*, 6> labelTexts = {res::kFirstPageLabel, res::kPrevPageLabel,
                                                    res::kNextPageLabel, res::kLastPageLabel,
                                                    res::kPageLabel, "/0"};

@@ -1,0 +1,141 @@
+// Delete All, Export and the progress of a long import.
+#include "manager/ui/warning_dialog.h"
+#include "tests/manager_ui/window_fixture.h"
+
+#include <QLabel>
+#include <QProgressDialog>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QTimer>
+
+namespace parvox::test {
+namespace {
+
+std::string Messages(int n) {
+    TransferBytes b;
+    for (int i = 0; i < n; ++i)
+        AddSms(b, i % 2 ? "Inbox" : "Sentedbox", kMay2009 + 60 * i,
+               i % 2 ? "\"Me\" <+999> 1" : "\"Ann\" <+111> 1",
+               i % 2 ? "\"Ann\" <+111>" : "\"Me\" <+999>", "text " + std::to_string(i));
+    return b.File(static_cast<uint32_t>(n));
+}
+
+TEST_F(WindowTest, DeleteAllCancelLeavesEverything) {
+    ImportFile(Messages(4));
+    Select(FolderItem(1));
+    prompter.dialogs.push_back([](QDialog& d) {
+        auto& warning = dynamic_cast<ui::CDeleteAllMessagesDlg&>(d);
+        EXPECT_EQ(d.windowTitle(), "Warning!");
+        EXPECT_EQ(warning.WarningText()->text(),
+                  "Are you sure to delete all folders' messages?                Click 'OK' and "
+                  "all messages will be lost!");
+        EXPECT_EQ(warning.WarningText()->palette().color(QPalette::WindowText),
+                  QColor(255, 0, 0));
+        EXPECT_EQ(d.findChild<QPushButton*>("1")->text(), "OK");
+        EXPECT_EQ(d.findChild<QPushButton*>("2")->text(), "Cancel");
+        d.reject();
+        return d.result();
+    });
+    Run(32792);
+    EXPECT_EQ(Count("select count(*) from smsmsg"), 4);
+    EXPECT_EQ(FolderItem(1)->text(0), "Inbox(2)");
+    EXPECT_EQ(list()->topLevelItemCount(), 2);
+}
+
+TEST_F(WindowTest, DeleteAllEmptiesTreeAndPane) {
+    ImportFile(Messages(4));
+    Select(FolderItem(1));
+    prompter.dialogs.push_back([](QDialog& d) {
+        d.accept();
+        return d.result();
+    });
+    Run(32792);
+    EXPECT_EQ(Count("select count(*) from smsmsg"), 0);
+    EXPECT_EQ(Count("select count(*) from msgrec"), 0);
+    EXPECT_EQ(TreeTexts(tree()->FoldersItem()),
+              QStringList({"Drafts(0)", "Inbox(0)", "Outbox(0)", "Sent Items(0)",
+                           "Deleted Items(0)"}));
+    EXPECT_EQ(tree()->ContactsItem()->childCount(), 0);
+    EXPECT_EQ(list()->topLevelItemCount(), 0);
+    EXPECT_EQ(pane()->State(), (PageState{0, 0}));
+    EXPECT_EQ(prompter.messages.size(), 1u);  // the import's only
+}
+
+TEST_F(WindowTest, ExportFromTheMenu) {
+    ImportFile(Messages(3));
+    const std::string out = dir.File("out.pvx");
+    prompter.files.push_back(QString::fromStdString(out));
+    Run(32775);
+    EXPECT_TRUE(QRegularExpression("^SMS_\\d{8}_\\d{4}$").match(prompter.lastDefaultName).hasMatch())
+        << prompter.lastDefaultName.toStdString();
+    EXPECT_EQ(prompter.lastFilters, QStringList({"Parvox File(*.pvx) (*.pvx)",
+                                                 "Text File(*.txt) (*.txt)"}));
+    ASSERT_EQ(prompter.messages.size(), 2u);
+    EXPECT_EQ(prompter.messages[1].text, "Export Succeeded.");
+    EXPECT_EQ(prompter.messages[1].icon, ui::BoxIcon::Information);
+    // The file imports into an empty database with every message.
+    Raw("delete from smsmsg");
+    prompter.files.push_back(QString::fromStdString(out));
+    Run(32774);
+    EXPECT_EQ(prompter.messages.back().text, "Import Succeeded.");
+    EXPECT_EQ(Count("select count(*) from smsmsg"), 3);
+
+    // A folder that cannot hold the file: the file error, with the exclamation icon.
+    prompter.files.push_back(QString::fromStdString(dir.File("missing/dir/out.pvx")));
+    Run(32775);
+    EXPECT_EQ(prompter.messages.back().icon, ui::BoxIcon::Exclamation);
+    EXPECT_TRUE(prompter.messages.back().text.contains("out.pvx"))
+        << prompter.messages.back().text.toStdString();
+    // Cancelled: no message.
+    const size_t shown = prompter.messages.size();
+    prompter.files.push_back(std::nullopt);
+    Run(32775);
+    EXPECT_EQ(prompter.messages.size(), shown);
+}
+
+// Records, while a long import runs, whether the progress dialog showed and whether the
+// window still painted and refused input.
+class Watcher : public QObject {
+public:
+    bool dialogShown = false;
+    int paintsWhileShown = 0;
+    bool eventFilter(QObject* o, QEvent* e) override {
+        if (e->type() == QEvent::Show && qobject_cast<QProgressDialog*>(o)) dialogShown = true;
+        if (e->type() == QEvent::Paint && dialogShown && o->isWidgetType()) ++paintsWhileShown;
+        return false;
+    }
+};
+
+TEST_F(WindowTest, LongImportShowsProgressAndKeepsPainting) {
+    const std::string file = Messages(3000);
+    frame()->show();
+    frame()->SetProgressDelayMs(0);  // the dialog at the first record
+    Watcher watcher;
+    qApp->installEventFilter(&watcher);
+    // A repaint the import's event pumping must deliver, and a command it must hold back.
+    QTimer::singleShot(0, tree(), [this] { tree()->viewport()->update(); });
+    bool busyInside = false;
+    QTimer::singleShot(0, frame(), [&] { busyInside = frame()->Busy(); });
+    ImportFile(file);
+    qApp->removeEventFilter(&watcher);
+    EXPECT_TRUE(watcher.dialogShown);
+    EXPECT_GT(watcher.paintsWhileShown, 0);
+    EXPECT_TRUE(busyInside);
+    EXPECT_FALSE(frame()->Busy());
+    EXPECT_EQ(prompter.MessageTexts(), QStringList({"Import Succeeded."}));
+    EXPECT_EQ(FolderItem(1)->text(0), "Inbox(1500)");
+    // No progress dialog stays behind.
+    for (auto* d : frame()->findChildren<QProgressDialog*>()) EXPECT_FALSE(d->isVisible());
+}
+
+TEST_F(WindowTest, ShortImportShowsNoProgress) {
+    Watcher watcher;
+    qApp->installEventFilter(&watcher);
+    frame()->SetProgressDelayMs(60 * 60 * 1000);
+    ImportFile(Messages(10));
+    qApp->removeEventFilter(&watcher);
+    EXPECT_FALSE(watcher.dialogShown);
+}
+
+}  // namespace
+}  // namespace parvox::test

@@ -1,0 +1,183 @@
+// Start-up, the frame, the tree's look and the help commands.
+#include "manager/resources/icons.h"
+#include "manager/ui/about_dialog.h"
+#include "tests/manager_ui/window_fixture.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QMenuBar>
+#include <QMouseEvent>
+#include <QSplitter>
+#include <QStatusBar>
+#include <QTabBar>
+#include <QToolBar>
+#include <QToolButton>
+
+namespace parvox::test {
+namespace {
+
+TEST_F(WindowTest, StartsOnAnEmptyDatabase) {
+    EXPECT_EQ(frame()->windowTitle(), "Korvane Parvox Manager");
+    EXPECT_TRUE(prompter.messages.empty());
+    EXPECT_EQ(tree()->topLevelItemCount(), 2);
+    EXPECT_EQ(tree()->FoldersItem()->text(0), "Folders");
+    EXPECT_EQ(TreeTexts(tree()->FoldersItem()),
+              QStringList({"Drafts(0)", "Inbox(0)", "Outbox(0)", "Sent Items(0)",
+                           "Deleted Items(0)"}));
+    EXPECT_EQ(tree()->ContactsItem()->text(0), "Contacts");
+    EXPECT_EQ(tree()->ContactsItem()->childCount(), 0);
+    EXPECT_TRUE(tree()->FoldersItem()->isExpanded());
+    EXPECT_TRUE(tree()->ContactsItem()->isExpanded());
+    // The pane: no mode, not-usable icons, conversation tab shown.
+    EXPECT_EQ(pane()->Selection().mode, ViewMode::None);
+    for (auto m : {PagingMove::First, PagingMove::Prev, PagingMove::Next, PagingMove::Last})
+        EXPECT_FALSE(pane()->ButtonUsable(m));
+    EXPECT_EQ(pane()->Tabs()->tabText(0), "Message View");
+    EXPECT_EQ(pane()->Tabs()->tabText(1), "Message Edit");
+    EXPECT_TRUE(pane()->ConversationPage()->isVisible());
+    EXPECT_FALSE(pane()->ListPage()->isVisible());
+}
+
+TEST_F(WindowTest, MenusStatusBarAndSplitter) {
+    QStringList menus;
+    for (QAction* a : frame()->menuBar()->actions()) menus << a->text();
+    EXPECT_EQ(menus, QStringList({"&File", "Data", "&Help"}));
+    QStringList file;
+    for (QAction* a : frame()->menuBar()->actions()[0]->menu()->actions())
+        file << (a->isSeparator() ? QStringLiteral("-") : a->text());
+    EXPECT_EQ(file, QStringList({"Import(&I)", "Export(&O)", "-", "Exit"}));
+    EXPECT_EQ(frame()->CommandAction(32792)->text(), "Delete All Messages");
+    EXPECT_EQ(frame()->CommandAction(32791)->text(), "How To &Use");
+    EXPECT_EQ(frame()->CommandAction(32790)->text(), "FA&Q");
+    EXPECT_EQ(frame()->CommandAction(57664)->text(), "A&bout");
+
+    EXPECT_EQ(frame()->StatusMessage()->text(), "Ready");
+    for (const char* indicator : {"CAP", "NUM", "SCRL"}) {
+        auto* label = frame()->statusBar()->findChild<QLabel*>(indicator);
+        ASSERT_NE(label, nullptr) << indicator;
+        EXPECT_EQ(label->text(), indicator);
+    }
+    EXPECT_TRUE(frame()->findChildren<QToolBar*>().isEmpty());
+
+    QSplitter* s = frame()->Splitter();
+    EXPECT_EQ(s->widget(0), tree());
+    EXPECT_EQ(s->widget(1), pane());
+    EXPECT_EQ(s->sizes().at(0), 200);
+}
+
+TEST_F(WindowTest, F6MovesTheFocusBetweenThePanes) {
+    frame()->show();
+    frame()->activateWindow();
+    tree()->setFocus();
+    QApplication::processEvents();
+    frame()->SwitchPane();
+    EXPECT_EQ(QApplication::focusWidget(), rich());
+    frame()->SwitchPane();
+    EXPECT_EQ(QApplication::focusWidget(), tree());
+}
+
+TEST_F(WindowTest, TreeLook) {
+    const QPalette pal = tree()->palette();
+    EXPECT_EQ(pal.color(QPalette::Base), QColor(194, 207, 229));
+    EXPECT_EQ(tree()->indentation(), 5);
+    EXPECT_EQ(tree()->visualItemRect(FolderItem(0)).height(), 25);
+    EXPECT_EQ(tree()->iconSize(), QSize(20, 20));
+    // The image list in its order, and the images each item shows normal and selected.
+    const int ids[] = {149, 150, 151, 154, 153, 155, 152};
+    for (int i = 0; i < 7; ++i)
+        EXPECT_EQ(tree()->Image(i).pixmap(20).toImage(), res::RenderIconRes(ids[i], 20)) << i;
+    auto shows = [](QTreeWidgetItem* item, QIcon::Mode mode) {
+        return item->icon(0).pixmap(QSize(20, 20), 1.0, mode).toImage();
+    };
+    EXPECT_EQ(shows(tree()->FoldersItem(), QIcon::Normal), res::RenderIconRes(151, 20));
+    EXPECT_EQ(shows(FolderItem(2), QIcon::Normal), res::RenderIconRes(149, 20));
+    EXPECT_EQ(shows(FolderItem(2), QIcon::Selected), res::RenderIconRes(150, 20));
+    EXPECT_EQ(shows(tree()->ContactsItem(), QIcon::Normal), res::RenderIconRes(155, 20));
+}
+
+TEST_F(WindowTest, PicturesAreCrispAtHigherScales) {
+    for (int id : {128, 149, 150, 151, 152, 153, 154, 155, 156, 157, 158, 159, 160, 161, 162,
+                   165}) {
+        const QIcon icon = res::LoadIconRes(id);
+        ASSERT_FALSE(icon.isNull()) << id;
+        const int size = res::IconLogicalSize(id);
+        // A pixmap drawn for twice the pixels, not a scaled-up one.
+        const QPixmap twice = icon.pixmap(QSize(size, size), 2.0);
+        EXPECT_EQ(twice.size(), QSize(2 * size, 2 * size)) << id;
+        EXPECT_EQ(twice.toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied),
+                  res::RenderIconRes(id, 2 * size))
+            << id;
+    }
+    // Usable and not-usable looks differ.
+    EXPECT_NE(res::RenderIconRes(157, 16), res::RenderIconRes(158, 16));
+}
+
+TEST_F(WindowTest, AboutBoxLinkOpensTheHomePageAndStaysOpen) {
+    bool stillOpen = false;
+    prompter.dialogs.push_back([&](QDialog& d) {
+        auto& about = dynamic_cast<ui::CAboutDlg&>(d);
+        EXPECT_EQ(d.windowTitle(), "About");
+        auto* product = d.findChild<QLabel*>("product");
+        EXPECT_EQ(product->text(), "Parvox Manager\nVersion 2.1");
+        EXPECT_FALSE(d.findChild<QLabel*>("128")->pixmap().isNull());
+        EXPECT_EQ(about.Address()->text(), "home.invalid");
+        EXPECT_EQ(about.Underline()->text(), "___________________ ");
+        for (QLabel* l : {about.Address(), about.Underline()})
+            EXPECT_EQ(l->palette().color(QPalette::WindowText), QColor(0, 0, 255));
+        // One dialog unit lower than the address.
+        EXPECT_GT(about.Underline()->y(), about.Address()->y());
+        d.show();
+        QMouseEvent press(QEvent::MouseButtonPress, QPointF(3, 3), QPointF(3, 3),
+                          Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+        QMouseEvent release(QEvent::MouseButtonRelease, QPointF(3, 3), QPointF(3, 3),
+                            Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(about.Underline(), &press);
+        QApplication::sendEvent(about.Underline(), &release);
+        stillOpen = d.isVisible();
+        return int(QDialog::Accepted);
+    });
+    Run(57664);
+    EXPECT_TRUE(stillOpen);
+    ASSERT_EQ(prompter.urls.size(), 1u);
+    EXPECT_EQ(prompter.urls[0], QUrl("https://home.invalid/"));
+}
+
+TEST_F(WindowTest, HelpCommandsOpenTheirAddresses) {
+    Run(32791);
+    Run(32790);
+    ASSERT_EQ(prompter.urls.size(), 2u);
+    EXPECT_EQ(prompter.urls[0], QUrl("file:///guide.html"));
+    EXPECT_EQ(prompter.urls[1], QUrl("file:///faq.html"));
+}
+
+TEST_F(WindowTest, ExitClosesAtOnce) {
+    frame()->show();
+    Run(32776);
+    EXPECT_FALSE(frame()->isVisible());
+    EXPECT_TRUE(prompter.messages.empty());
+}
+
+TEST_F(WindowTest, DatabaseThatCannotBeOpened) {
+    app.reset();
+    // A folder where the database file should be: opening fails.
+    std::filesystem::create_directory(dir.File("db.smsdb") + ".d");
+    ui::ManagerOptions options;
+    options.dbPath = dir.File("db.smsdb.d");
+    ui::CZorbelApp broken(options, prompter, {});
+    ASSERT_TRUE(broken.InitInstance());
+    ASSERT_FALSE(prompter.messages.empty());
+    EXPECT_EQ(prompter.messages[0].text, "Failed to open database file.");
+    EXPECT_EQ(prompter.messages[0].icon, ui::BoxIcon::Exclamation);
+    EXPECT_EQ(broken.MainFrame()->windowTitle(), "Korvane Parvox Manager");
+}
+
+TEST_F(WindowTest, UnknownCodePageEndsTheStart) {
+    ui::ManagerOptions options;
+    options.dbPath = dir.File("other.smsdb");
+    options.codepage = "no-such-codepage";
+    ui::CZorbelApp other(options, prompter, {});
+    EXPECT_FALSE(other.InitInstance());
+}
+
+}  // namespace
+}  // namespace parvox::test

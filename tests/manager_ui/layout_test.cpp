@@ -1,0 +1,95 @@
+// The pure rules behind the window: the pane's layout, dialog units, filters, options, text
+// lines and the text an edit stores.
+#include "manager/ui/app_options.h"
+#include "manager/ui/display_text.h"
+#include "manager/ui/edit_dialog.h"
+#include "manager/ui/message_view.h"
+#include "manager/ui/pane_layout.h"
+#include "platform/codepage.h"
+
+#include <gtest/gtest.h>
+
+namespace parvox::ui {
+namespace {
+
+TEST(PaneLayout, PlacesEveryControlToThePixel) {
+    // Text extents: First Page 50x13, Prev Page 48x13, Next Page 49x13, Last Page 47x13,
+    // Page: 28x13, "/3" 12x13 (labels become 2 wider and higher).
+    const std::array<QSize, 6> ext = {QSize(50, 13), QSize(48, 13), QSize(49, 13),
+                                      QSize(47, 13), QSize(28, 13), QSize(12, 13)};
+    const PaneLayout l = ComputePaneLayout(700, 500, ext);
+    EXPECT_EQ(l.tab, QRect(2, 2, 700, 475));
+    EXPECT_EQ(l.pages, QRect(0, 20, 697, 452));  // cx - 3, cy - 48
+    const int row = 479;                         // cy - 21
+    EXPECT_EQ(l.first, QRect(50, row, 16, 16));
+    // 15 high: half of the missing pixel rounds down.
+    EXPECT_EQ(l.labels[kFirstLabel], QRect(71, row, 52, 15));
+    EXPECT_EQ(l.prev, QRect(71 + 52 + 15, row, 16, 16));
+    EXPECT_EQ(l.labels[kPrevLabel], QRect(138 + 16 + 5, row, 50, 15));
+    EXPECT_EQ(l.next, QRect(159 + 50 + 15, row, 16, 16));
+    EXPECT_EQ(l.labels[kNextLabel], QRect(224 + 16 + 5, row, 51, 15));
+    EXPECT_EQ(l.last, QRect(245 + 51 + 5, row, 16, 16));
+    EXPECT_EQ(l.labels[kLastLabel], QRect(301 + 16 + 5, row, 49, 15));
+    EXPECT_EQ(l.labels[kPageLabel], QRect(322 + 49 + 10, row, 30, 15));
+    EXPECT_EQ(l.pageList, QRect(381 + 30, row, 40, 16));
+    EXPECT_EQ(l.labels[kCountLabel], QRect(411 + 40, row, 14, 15));
+}
+
+TEST(PaneLayout, LowLabelsAreCentredTallOnesStayAtTheRowTop) {
+    std::array<QSize, 6> ext;
+    ext.fill(QSize(10, 8));  // 10 high: moved down by 3
+    PaneLayout l = ComputePaneLayout(400, 300, ext);
+    EXPECT_EQ(l.labels[kPageLabel].top(), 279 + 3);
+    ext.fill(QSize(10, 20));  // 22 high: at the row top
+    l = ComputePaneLayout(400, 300, ext);
+    EXPECT_EQ(l.labels[kPageLabel].top(), 279);
+}
+
+TEST(DialogUnits, ScaleByTheFontsAverageCharacter) {
+    EXPECT_EQ(DialogUnitsToPixels(QSize(247, 114), 6, 13), QSize(371, 185));
+    EXPECT_EQ(DialogUnitsToPixels(QSize(4, 8), 7, 16), QSize(7, 16));
+}
+
+TEST(FileFilters, MfcFormToQtForm) {
+    EXPECT_EQ(QtFilters("Parvox File(*.pvx)|*.pvx|Text File(*.txt)|*.txt|"),
+              QStringList({QStringLiteral("Parvox File(*.pvx) (*.pvx)"),
+                           QStringLiteral("Text File(*.txt) (*.txt)")}));
+    EXPECT_EQ(QtFilters("Parvox File(*.pvx)|*.pvx|"),
+              QStringList({QStringLiteral("Parvox File(*.pvx) (*.pvx)")}));
+}
+
+TEST(ManagerOptions, AsParvoxTakesThem) {
+    ManagerOptions o = ParseManagerOptions({"--db", "/tmp/x.smsdb", "--codepage=windows-1252"});
+    EXPECT_EQ(o.dbPath, "/tmp/x.smsdb");
+    EXPECT_EQ(o.codepage, "windows-1252");
+    EXPECT_TRUE(o.error.empty());
+    o = ParseManagerOptions({"--db=/a", "--codepage", "UTF-8"});
+    EXPECT_EQ(o.dbPath, "/a");
+    EXPECT_EQ(o.codepage, "UTF-8");
+    EXPECT_EQ(ParseManagerOptions({"--db"}).error, "--db needs a PATH");
+    EXPECT_EQ(ParseManagerOptions({"--db="}).error, "--db needs a PATH");
+    EXPECT_EQ(ParseManagerOptions({"--codepage"}).error, "--codepage needs a NAME");
+    EXPECT_EQ(ParseManagerOptions({"file.pvx"}).error, "unknown argument 'file.pvx'");
+    EXPECT_TRUE(ParseManagerOptions({"--help"}).help);
+}
+
+TEST(MessageText, LinesAndIndent) {
+    EXPECT_EQ(TextLines(QStringLiteral("a\r\nb\nc\rd")),
+              QStringList({"a", "b", "c", "d"}));
+    EXPECT_EQ(TextLines(QStringLiteral("phone text\n")), QStringList({"phone text", ""}));
+    EXPECT_DOUBLE_EQ(TwipsToPixels(200, 96), 200.0 * 96 / 1440);
+    EXPECT_DOUBLE_EQ(TwipsToPixels(1440, 120), 120.0);
+}
+
+TEST(MessageText, WhatAnEditStores) {
+    SetCodePage("UTF-8");
+    // Unchanged: the stored bytes again, whatever their line ends.
+    EXPECT_EQ(TextToStore(QStringLiteral("hi\nthere\n"), "hi\nthere\n"), "hi\nthere\n");
+    EXPECT_EQ(TextToStore(QStringLiteral("a\nb"), "a\r\nb"), "a\r\nb");
+    // Changed: CR LF between lines, code-page bytes.
+    EXPECT_EQ(TextToStore(QStringLiteral("one\ntwo\nGrüße"), "one"), "one\r\ntwo\r\nGr\xc3\xbc\xc3\x9f" "e");
+    EXPECT_EQ(TextToStore(QString(), "old"), "");
+}
+
+}  // namespace
+}  // namespace parvox::ui

@@ -1,0 +1,91 @@
+// Renders the main window over a database into one PNG: the conversation tab and the list tab
+// of a contact's messages side by side. Usage: parvox_manager_screenshot DB OUT.png [CONTACT]
+#include "manager/database/document.h"
+#include "manager/ui/left_view.h"
+#include "manager/ui/main_frame.h"
+#include "manager/ui/prompter.h"
+#include "manager/ui/right_view.h"
+#include "manager/ui/zorbel_app.h"
+
+#include <QApplication>
+#include <QPainter>
+#include <QTabBar>
+#include <QTreeWidget>
+
+#include <iostream>
+
+namespace {
+
+// Nothing modal may appear while rendering.
+class SilentPrompter : public parvox::ui::Prompter {
+public:
+    void Message(QWidget*, const QString& text, parvox::ui::BoxIcon) override {
+        std::cerr << text.toStdString() << "\n";
+    }
+    bool AskYesNo(QWidget*, const QString&) override { return false; }
+    std::optional<QString> OpenFileName(QWidget*, const QStringList&) override { return {}; }
+    std::optional<QString> SaveFileName(QWidget*, const QString&, const QStringList&) override {
+        return {};
+    }
+    int RunDialog(QDialog&) override { return 0; }
+    QAction* PopupMenu(QMenu&, const QPoint&) override { return nullptr; }
+    void OpenUrl(const QUrl&) override {}
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 3) {
+        std::cerr << "usage: parvox_manager_screenshot DB OUT.png [CONTACT-PREFIX]\n";
+        return 2;
+    }
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication qapp(argc, argv);
+    SilentPrompter prompter;
+    parvox::ui::ManagerOptions options;
+    options.dbPath = argv[1];
+    parvox::ui::CZorbelApp app(options, prompter, {});
+    if (!app.InitInstance()) return 1;
+    parvox::ui::CMainFrame* frame = app.MainFrame();
+    frame->resize(880, 560);
+    QApplication::processEvents();
+
+    // The contact with the most messages on its first page, unless one is named.
+    parvox::ui::CLeftView* tree = frame->LeftPane();
+    QTreeWidgetItem* contacts = tree->ContactsItem();
+    QTreeWidgetItem* best = nullptr;
+    int bestRows = -1;
+    for (int i = 0; contacts && i < contacts->childCount(); ++i) {
+        QTreeWidgetItem* c = contacts->child(i);
+        if (argc > 3 && !c->text(0).startsWith(QString::fromLocal8Bit(argv[3]))) continue;
+        tree->setCurrentItem(c);
+        const int rows = frame->RightPane()->State().pageCount > 1
+                             ? 50
+                             : frame->RightPane()->ListPage()->findChildren<QTreeWidget*>()
+                                   .value(0)->topLevelItemCount();
+        if (rows > bestRows) {
+            bestRows = rows;
+            best = c;
+        }
+    }
+    if (best) tree->setCurrentItem(best);
+    tree->scrollToItem(best);
+    QImage shots[2];
+    for (int tab : {0, 1}) {
+        frame->RightPane()->Tabs()->setCurrentIndex(tab);
+        QApplication::processEvents();
+        shots[tab] = frame->grab().toImage();
+    }
+    const int gap = 16;
+    QImage out(shots[0].width() * 2 + gap, shots[0].height(), QImage::Format_RGB32);
+    out.fill(Qt::white);
+    QPainter p(&out);
+    p.drawImage(0, 0, shots[0]);
+    p.drawImage(shots[0].width() + gap, 0, shots[1]);
+    p.end();
+    if (!out.save(QString::fromLocal8Bit(argv[2]))) {
+        std::cerr << "cannot write " << argv[2] << "\n";
+        return 1;
+    }
+    return 0;
+}

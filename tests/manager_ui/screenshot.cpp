@@ -3,6 +3,7 @@
 #include "manager/database/document.h"
 #include "manager/ui/left_view.h"
 #include "manager/ui/main_frame.h"
+#include "manager/ui/message_list.h"
 #include "manager/ui/prompter.h"
 #include "manager/ui/right_view.h"
 #include "manager/ui/zorbel_app.h"
@@ -61,8 +62,7 @@ int main(int argc, char** argv) {
         tree->setCurrentItem(c);
         const int rows = frame->RightPane()->State().pageCount > 1
                              ? 50
-                             : frame->RightPane()->ListPage()->findChildren<QTreeWidget*>()
-                                   .value(0)->topLevelItemCount();
+                             : frame->RightPane()->ListPage()->List()->topLevelItemCount();
         if (rows > bestRows) {
             bestRows = rows;
             best = c;

@@ -2,6 +2,7 @@
 #include "cli/commands.h"
 #include "cli/terminal_text.h"
 #include "manager/database/pane.h"
+#include "manager/database/paging.h"
 #include "manager/database/tree.h"
 #include "platform/codepage.h"
 
@@ -51,7 +52,7 @@ int RunPage(Context& ctx, const ParsedArgs& args) {
         Print(ctx, *load.failure);
         return kExitFailure;
     }
-    ctx.out << "Page: " << state.currentPage << "/" << state.pageCount << "\n";
+    ctx.out << "Page: " << state.currentPage << PageCountLabel(state.pageCount) << "\n";
     for (const PageMessage& m : load.messages) {
         const ListRow r = MakeListRow(sel.mode, m);
         ctx.out << Cell(r.sender) << '\t' << Cell(r.recipients) << '\t' << Cell(r.time) << '\t'

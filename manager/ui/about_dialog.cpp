@@ -19,8 +19,7 @@ const QColor kLinkBlue(0, 0, 255);
 void MakeBlue(QLabel* label) {
     QPalette pal = label->palette();
     pal.setColor(QPalette::WindowText, kLinkBlue);
-    label->setPalette(pal);
-    label->setAttribute(Qt::WA_TranslucentBackground);
+    label->setPalette(pal);  // labels draw no background of their own
 }
 
 }  // namespace

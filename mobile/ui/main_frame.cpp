@@ -79,7 +79,8 @@ bool CMainFrame::Create() {
     connect(bar_, &CCommandBar::Command, this, &CMainFrame::OnCommand);
 
     view_ = new CQuendraView(this);
-    setCentralWidget(view_);
+    scroller_ = new CFormScroller(view_, this);
+    setCentralWidget(scroller_);
     view_->OnInitialUpdate();
 
     // Ctrl+R plays turning the phone.
@@ -112,6 +113,7 @@ void CMainFrame::Rotate() {
     SetScreenSize({screen.height, screen.width});
     setFixedSize(screen.height, screen.width);
     // A frame whose size did not change still lays out for the new screen.
+    if (scroller_) scroller_->FitView();
     if (view_) view_->OnSize();
 }
 

@@ -16,6 +16,7 @@ class QToolButton;
 
 namespace parvox::mobile {
 
+class CFormScroller;
 class CQuendraView;
 
 // What the frame's commands work with.
@@ -68,6 +69,7 @@ public:
 private:
     MobileContext context_;
     CQuendraView* view_ = nullptr;
+    CFormScroller* scroller_ = nullptr;
     CCommandBar* bar_ = nullptr;
 };
 

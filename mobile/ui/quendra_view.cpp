@@ -11,6 +11,8 @@
 #include <QLabel>
 #include <QPainter>
 
+#include <algorithm>
+
 namespace parvox::mobile {
 
 CQuendraView::CQuendraView(QWidget* parent) : QWidget(parent) {
@@ -103,6 +105,31 @@ void CQuendraView::OnSize() {
             control->update();
         }
     }
+}
+
+int CQuendraView::ContentHeight() const {
+    const ScreenSize screen = CurrentScreenSize();
+    int bottom = 0;
+    for (const PlacedControl& p : LayoutMainForm(screen.width, screen.height, LogicalDpi()))
+        bottom = std::max(bottom, p.rect.bottom);
+    return bottom;
+}
+
+CFormScroller::CFormScroller(CQuendraView* view, QWidget* parent)
+    : QScrollArea(parent), view_(view) {
+    setFrameShape(QFrame::NoFrame);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setWidgetResizable(false);
+    setWidget(view_);
+}
+
+void CFormScroller::FitView() {
+    view_->resize(viewport()->width(), std::max(viewport()->height(), view_->ContentHeight()));
+}
+
+void CFormScroller::resizeEvent(QResizeEvent* event) {
+    QScrollArea::resizeEvent(event);
+    FitView();
 }
 
 void CQuendraView::resizeEvent(QResizeEvent* event) {

@@ -7,6 +7,7 @@
 #include "mobile/ui/image_list.h"
 
 #include <QFont>
+#include <QScrollArea>
 #include <QWidget>
 
 #include <map>
@@ -18,6 +19,24 @@ namespace parvox::mobile {
 
 class CMyStatic;
 class CPictureButton;
+
+class CQuendraView;
+
+// Holds the form and scrolls it when the screen is too low for it (a landscape phone), so no
+// control is ever out of reach.
+class CFormScroller : public QScrollArea {
+    Q_OBJECT
+public:
+    CFormScroller(CQuendraView* view, QWidget* parent);
+    // Gives the form the viewport's width and at least the height its controls need.
+    void FitView();
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    CQuendraView* view_;
+};
 
 class CQuendraView : public QWidget {
     Q_OBJECT
@@ -34,6 +53,8 @@ public:
     QWidget* Control(int id) const;
     // The image list of a picture button (1027, 1030, 1031), or null.
     const ImageList* ButtonImages(int buttonId) const;
+    // The bottom of the lowest control for the current screen: the height the form needs.
+    int ContentHeight() const;
     // How often the image lists have been loaded.
     int ImageListLoads() const { return imageListLoads_; }
 

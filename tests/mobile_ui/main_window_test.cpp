@@ -13,6 +13,8 @@
 #include <QAbstractButton>
 #include <QLabel>
 #include <QMenu>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTimer>
 #include <QToolButton>
 
@@ -138,6 +140,20 @@ TEST_F(MainWindowTest, ImageListsReloadOnlyWhenTheScreenHeightChanges) {
     QApplication::processEvents();
     EXPECT_EQ(View().ImageListLoads(), 2);
     EXPECT_EQ(Geometry(IDC_BACKUP).left(), (640 - 200) / 2);
+}
+
+TEST_F(MainWindowTest, AFormTallerThanTheLandscapeScreenScrollsInsteadOfHidingExit) {
+    Start(240, 320, 96);
+    auto* scroller = qobject_cast<QScrollArea*>(Frame().centralWidget());
+    ASSERT_NE(scroller, nullptr);
+    EXPECT_EQ(scroller->verticalScrollBar()->maximum(), 0);
+    Frame().Rotate();  // 320 x 240: the form needs 263 pixels
+    QApplication::processEvents();
+    EXPECT_EQ(View().height(), View().ContentHeight());
+    EXPECT_EQ(View().ContentHeight(), Geometry(IDC_FOOTER).bottom() + 1);
+    EXPECT_GT(scroller->verticalScrollBar()->maximum(), 0);
+    scroller->ensureWidgetVisible(View().Control(IDC_EXIT));
+    EXPECT_GE(scroller->verticalScrollBar()->value(), 1);
 }
 
 TEST_F(MainWindowTest, PictureButtonShowsImageOneWhilePressed) {

@@ -47,8 +47,12 @@ bool CCommandBar::Create(int templateId) {
                 const int command = item.command;
                 connect(action, &QAction::triggered, this, [this, command] { emit Command(command); });
             }
-            button->setMenu(menu_);
-            button->setPopupMode(QToolButton::InstantPopup);
+            // The menu opens upward from the soft key, at the screen's right edge.
+            connect(button, &QToolButton::clicked, this, [this, button] {
+                const QSize size = menu_->sizeHint();
+                menu_->popup(button->mapToGlobal(
+                    QPoint(button->width() - size.width(), -size.height())));
+            });
         } else {
             const int command = key.command;
             connect(button, &QToolButton::clicked, this, [this, command] { emit Command(command); });

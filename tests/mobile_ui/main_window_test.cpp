@@ -67,7 +67,11 @@ TEST_F(MainWindowTest, ShowsTitleSoftKeysAndExactlyTheThreeMenuItems) {
     }
     EXPECT_EQ(items, (QStringList{"&Backup Messages", "&Restore Messages", "About"}));
     EXPECT_EQ(commands, (QList<int>{32786, 32787, 57664}));
-    EXPECT_EQ(bar->RightKey()->menu(), bar->KeyMenu());
+    // The Menu key opens it upward, above the menu bar.
+    bar->RightKey()->click();
+    ASSERT_TRUE(bar->KeyMenu()->isVisible());
+    EXPECT_LE(bar->KeyMenu()->geometry().bottom(), bar->RightKey()->mapToGlobal(QPoint(0, 0)).y());
+    bar->KeyMenu()->hide();
 }
 
 TEST_F(MainWindowTest, FormShowsItsTextsAndSeparators) {

@@ -1,13 +1,11 @@
 #include "mobile/ui/device_dialog.h"
 
-#include "mobile/ui/image_list.h"
 #include "mobile/ui/scaling.h"
 #include "mobile/ui/widgets.h"
 
 #include <QApplication>
 #include <QFontMetrics>
 #include <QLabel>
-#include <QProgressBar>
 #include <QResizeEvent>
 #include <QToolButton>
 

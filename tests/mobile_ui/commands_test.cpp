@@ -4,6 +4,7 @@
 #include "mobile/mapi/emulated_phone.h"
 #include "mobile/resources/resource.h"
 #include "mobile/store/sms_store.h"
+#include "mobile/store/task_outcome.h"
 #include "mobile/store/phone_seed.h"
 #include "mobile/ui/main_frame.h"
 #include "mobile/ui/scaling.h"
@@ -155,6 +156,20 @@ TEST_F(CommandsTest, AStoreThatDoesNotOpenIsReportedBeforeAnythingRuns) {
         EXPECT_EQ(m.icon, MessageIcon::Exclamation);
         EXPECT_EQ(m.doneFlagSeen, -1);  // no progress dialog
     }
+    EXPECT_FALSE(std::filesystem::exists(out));
+}
+
+TEST_F(CommandsTest, AStoreHeldByAnotherRunIsRefusedWithoutAProgressDialog) {
+    AddMessages(1);
+    const auto held = phone_->ReserveForRun();  // e.g. `parvox phone backup` on the same file
+    ASSERT_NE(held, nullptr);
+    const std::string out = dir_.File("busy.bak");
+    prompter_.fileAnswers.push_back(QString::fromStdString(out));
+    frame_->OnBackupMessages();
+    ASSERT_EQ(prompter_.messages.size(), 1u);
+    EXPECT_EQ(prompter_.messages[0].text, QString::fromUtf8(kTextStoreBusy));
+    EXPECT_EQ(prompter_.messages[0].icon, MessageIcon::Exclamation);
+    EXPECT_EQ(prompter_.messages[0].doneFlagSeen, -1);
     EXPECT_FALSE(std::filesystem::exists(out));
 }
 

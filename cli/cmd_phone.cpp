@@ -1,6 +1,7 @@
 #include "cli/cmd_phone.h"
 
 #include "cli/commands.h"
+#include "mobile/store/store_location.h"
 #include "mobile/store/task_outcome.h"
 
 #include <algorithm>
@@ -13,24 +14,7 @@ namespace parvox::cli {
 
 namespace phone {
 
-std::string DefaultStorePath() {
-    namespace fs = std::filesystem;
-    std::error_code ec;
-    const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
-    if (!ec && ::access(exe.parent_path().c_str(), W_OK) == 0)
-        return (exe.parent_path() / kStoreFileName).string();
-    fs::path base;
-    const char* xdg = std::getenv("XDG_DATA_HOME");
-    const char* home = std::getenv("HOME");
-    if (xdg && fs::path(xdg).is_absolute())
-        base = xdg;
-    else if (home && *home)
-        base = fs::path(home) / ".local" / "share";
-    else
-        return kStoreFileName;
-    fs::create_directories(base / "parvox", ec);
-    return (base / "parvox" / kStoreFileName).string();
-}
+std::string DefaultStorePath() { return DefaultPhoneStorePath(); }
 
 int AccountFailed(Context& ctx) {
     ctx.err << kTextAccountFailed << "\n";

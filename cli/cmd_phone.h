@@ -5,6 +5,7 @@
 #include "cli/cli.h"
 #include "cli/options.h"
 #include "mobile/mapi/emulated_phone.h"
+#include "mobile/store/store_location.h"
 
 #include <memory>
 #include <string>
@@ -12,7 +13,7 @@
 
 namespace parvox::cli::phone {
 
-inline constexpr const char* kStoreFileName = "phone.smsstore";
+inline constexpr const char* kStoreFileName = kPhoneStoreFileName;
 
 // Beside the program when that folder is writable, else $XDG_DATA_HOME/parvox/ (by default
 // ~/.local/share/parvox/); the folder is created when needed.

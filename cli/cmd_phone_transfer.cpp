@@ -40,7 +40,7 @@ TaskOutcome RunWithProgress(Context& ctx, Task& task, TaskOutcome (*run)(Task&),
 int RunBackupPhone(Context& ctx, mapi::EmulatedPhone& phone, const ParsedArgs& parsed) {
     const auto& args = parsed.operands;
     if (args.size() != 1) return UsageError(ctx, "backup needs exactly one FILE");
-    CBackupTask task(phone, BackupModeForPath(args[0]), args[0], {1, 1, 1, 1, 1});
+    CBackupTask task(phone, BackupModeForPath(args[0]), args[0], kAllFolders);
     if (!task.IsReady()) return AccountFailed(ctx);
     return Report(ctx, RunWithProgress(ctx, task, RunBackup, "Backing up"));
 }

@@ -2,6 +2,7 @@
 
 #include "mobile/store/sms_folder.h"
 #include "mobile/store/sms_message.h"
+#include "mobile/store/task_worker.h"
 #include "platform/codepage.h"
 #include "platform/replace_file.h"
 #include "platform/trim.h"
@@ -43,7 +44,11 @@ int BackupModeForPath(const std::string& path) {
 
 CBackupTask::CBackupTask(mapi::IMessagingSystem& system, int mode, std::string path,
                          std::array<int, kStandardFolderCount> folders)
-    : system_(system), path_(std::move(path)), folders_(folders), mode_(mode), store_(system, u"SMS") {}
+    : system_(system),
+      path_(std::move(path)),
+      folders_(folders),
+      mode_(mode),
+      store_(system, kSmsStoreName) {}
 
 uint32_t CBackupTask::CountMessages(CSmsFolder* folder) {
     if (!folder) return 0;
@@ -165,6 +170,8 @@ TaskOutcome CBackupTask::Work() {
         return TaskOutcome{TaskOutcome::Kind::Error, e.what(), true};
     }
 }
+
+void CBackupTask::Run(TaskHost& host) { RunTaskOnWorker(*this, host); }
 
 TaskOutcome RunBackup(CBackupTask& task) { return RunTaskSynchronously(task); }
 

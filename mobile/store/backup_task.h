@@ -16,6 +16,7 @@ namespace parvox {
 
 class CSmsFolder;
 class CSmsMessage;
+class TaskHost;
 
 class CBackupTask {
 public:
@@ -41,6 +42,9 @@ public:
     // The worker's frame: writes the output beside the target and puts it in place only when
     // complete, so a failure leaves an earlier file untouched. Does not set the done flag.
     TaskOutcome Work();
+    // The window's run after the store check: Prepare's refusal, or Work on a worker thread
+    // while the host waits on the progress (see task_worker.h). Calling thread only.
+    void Run(TaskHost& host);
 
     const std::string& Path() const { return path_; }
     int Mode() const { return mode_; }

@@ -2,6 +2,7 @@
 
 #include "mobile/store/sms_folder.h"
 #include "mobile/store/sms_message.h"
+#include "mobile/store/task_worker.h"
 #include "platform/codepage.h"
 #include "platform/trim.h"
 #include "transfer/address.h"
@@ -10,7 +11,7 @@
 namespace parvox {
 
 CRestoreTask::CRestoreTask(mapi::IMessagingSystem& system, std::string path)
-    : system_(system), path_(std::move(path)), store_(system, u"SMS") {}
+    : system_(system), path_(std::move(path)), store_(system, kSmsStoreName) {}
 
 bool CRestoreTask::RestoreRecord(File& file, std::string& error) {
     auto fail = [&](std::string text) {
@@ -109,6 +110,8 @@ TaskOutcome CRestoreTask::Work() {
         return TaskOutcome{TaskOutcome::Kind::Error, e.what(), true};
     }
 }
+
+void CRestoreTask::Run(TaskHost& host) { RunTaskOnWorker(*this, host); }
 
 TaskOutcome RunRestore(CRestoreTask& task) { return RunTaskSynchronously(task); }
 

@@ -13,6 +13,8 @@
 
 namespace parvox {
 
+class TaskHost;
+
 class CRestoreTask {
 public:
     // Makes the store "SMS" and logs on.
@@ -30,6 +32,9 @@ public:
     // The worker's frame: opens and validates the file and restores record after record.
     // Does not set the done flag.
     TaskOutcome Work();
+    // The window's run after the store check: Prepare's refusal, or Work on a worker thread
+    // while the host waits on the progress (see task_worker.h). Calling thread only.
+    void Run(TaskHost& host);
 
     const std::string& Path() const { return path_; }
     CSmsStore& Store() { return store_; }

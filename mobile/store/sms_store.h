@@ -20,6 +20,10 @@ class CSmsFolder;
 inline constexpr size_t kStandardFolderCount = 5;
 inline constexpr std::array<std::u16string_view, kStandardFolderCount> kFolderKeys = {
     u"Draft", u"Inbox", u"Outbox", u"Sentedbox", u"Wastebox"};
+// The phone's message store that holds the text messages.
+inline constexpr std::u16string_view kSmsStoreName = u"SMS";
+// A folder selection with every standard folder.
+inline constexpr std::array<int, kStandardFolderCount> kAllFolders = {1, 1, 1, 1, 1};
 inline constexpr std::array<uint32_t, kStandardFolderCount> kFolderEntryIdTags = {
     mapi::PR_CE_IPM_DRAFTS_ENTRYID, mapi::PR_CE_IPM_INBOX_ENTRYID, mapi::PR_IPM_OUTBOX_ENTRYID,
     mapi::PR_IPM_SENTMAIL_ENTRYID, mapi::PR_IPM_WASTEBASKET_ENTRYID};

@@ -1,7 +1,6 @@
 // How a backup or restore run ended: the text the user is shown and how it is shown.
 #pragma once
 
-#include <optional>
 #include <string>
 
 namespace parvox {
@@ -33,16 +32,6 @@ inline constexpr const char* kTextValidationFailed = "File Validation Failed."; 
 // Not in the string table: a second backup or restore on a store that one already holds.
 inline constexpr const char* kTextStoreBusy =
     "The phone store is busy: another backup or restore is running on it.";
-
-// A whole backup or restore run without a worker thread: the store check, the task's refusal
-// or its work, then the done flag.
-template <typename Task>
-TaskOutcome RunTaskSynchronously(Task& task) {
-    if (!task.IsReady()) return TaskOutcome{TaskOutcome::Kind::Error, kTextAccountFailed, false};
-    if (std::optional<TaskOutcome> refusal = task.Prepare()) return *refusal;
-    TaskOutcome outcome = task.Work();
-    task.Done().store(1);
-    return outcome;
-}
+inline constexpr const char* kTextCreateThreadError = "Create thread error.";
 
 }  // namespace parvox

@@ -1,0 +1,33 @@
+// Where the main form's controls go for a screen: the size handler's table as a pure function.
+#pragma once
+
+#include "mobile/ui/scaling.h"
+
+#include <vector>
+
+namespace parvox::mobile {
+
+struct Rect {
+    int left = 0, top = 0, right = 0, bottom = 0;
+    int Width() const { return right - left; }
+    int Height() const { return bottom - top; }
+    friend bool operator==(const Rect&, const Rect&) = default;
+};
+
+struct PlacedControl {
+    int id;
+    Rect rect;
+};
+
+// True for screens whose height is at least 800 pixels: big buttons and extra top margins.
+constexpr bool IsBigScreen(int screenHeight) { return screenHeight >= 800; }
+// Side of the picture buttons' images before scaling: 72 on big screens, else 64.
+constexpr int PictureSide(int screenHeight) { return IsBigScreen(screenHeight) ? 72 : 64; }
+
+// Every control of the main form, top to bottom, for a screen of W x H pixels at `dpi`.
+std::vector<PlacedControl> LayoutMainForm(int screenWidth, int screenHeight, Dpi dpi);
+
+// The rectangle of `id` in a layout; an empty rectangle when absent.
+Rect FindPlaced(const std::vector<PlacedControl>& layout, int id);
+
+}  // namespace parvox::mobile

@@ -1,6 +1,8 @@
 #include "cli/cmd_database.h"
 #include "cli/commands.h"
 #include "cli/progress_bar.h"
+#include "manager/database/android_xml_export.h"
+#include "manager/database/csv_export.h"
 #include "manager/database/export.h"
 #include "manager/database/strings.h"
 
@@ -8,10 +10,32 @@ namespace parvox::cli {
 
 int RunExport(Context& ctx, const ParsedArgs& args) {
     if (args.operands.size() != 1) return UsageError(ctx, "export needs exactly one FILE");
+    const std::string* format = args.Value("--format");
+    if (format && *format != "transfer" && *format != "text" && *format != "xml" &&
+        *format != "csv")
+        return UsageError(ctx, "export: --format must be transfer, text, xml or csv");
+    const bool xml = format && *format == "xml";
+    if (args.Has("--include-deleted") && !xml)
+        return UsageError(ctx, "export: --include-deleted applies to --format xml only");
     auto doc = OpenDocument(ctx);
     if (!doc) return kExitFailure;
+    const std::string& path = args.operands[0];
     ProgressBar bar(ctx.err, ctx.errIsTerminal, "Exporting");
-    const Outcome outcome = ExportDatabase(doc->Db(), args.operands[0], bar.Callback());
+    Outcome outcome;
+    if (!format) {
+        // Without --format the name decides, as it always has: *.txt is text, all else transfer.
+        outcome = ExportDatabase(doc->Db(), path, bar.Callback());
+    } else if (xml) {
+        AndroidXmlExportOptions options;
+        options.includeDeleted = args.Has("--include-deleted");
+        outcome = ExportAndroidXml(doc->Db(), path, options, bar.Callback());
+    } else if (*format == "csv") {
+        outcome = ExportCsv(doc->Db(), path, bar.Callback());
+    } else {
+        outcome = ExportDatabase(doc->Db(), path,
+                                 *format == "text" ? ExportForm::Text : ExportForm::Transfer,
+                                 bar.Callback());
+    }
     bar.Clear();
     return Print(ctx, outcome) ? kExitOk : kExitFailure;
 }

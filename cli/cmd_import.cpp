@@ -1,18 +1,32 @@
 #include "cli/cmd_database.h"
 #include "cli/commands.h"
 #include "cli/progress_bar.h"
+#include "manager/database/android_xml_import.h"
 #include "manager/database/import.h"
+#include "platform/codepage.h"
 
 namespace parvox::cli {
 
 int RunImport(Context& ctx, const ParsedArgs& args) {
     if (args.operands.empty()) return UsageError(ctx, "import needs at least one FILE");
+    const std::string* format = args.Value("--format");
+    if (format && *format != "transfer" && *format != "xml")
+        return UsageError(ctx, "import: --format must be transfer or xml");
+    const std::string* owner = args.Value("--owner");
+    if (owner && format && *format == "transfer")
+        return UsageError(ctx, "import: --owner applies to Android XML files only");
+    AndroidXmlImportOptions xmlOptions;
+    if (owner) xmlOptions.owner = Utf8ToAnsi(*owner);
+
     auto doc = OpenDocument(ctx);
     if (!doc) return kExitFailure;
     bool ok = true;
     for (const std::string& path : args.operands) {
+        // The form comes from --format, else from the name; never from the content.
+        const bool xml = format ? *format == "xml" : IsAndroidXmlName(path);
         ProgressBar bar(ctx.err, ctx.errIsTerminal, "Importing");
-        const Outcome outcome = ImportTransferFile(doc->Db(), path, bar.Callback());
+        const Outcome outcome = xml ? ImportAndroidXml(doc->Db(), path, xmlOptions, bar.Callback())
+                                    : ImportTransferFile(doc->Db(), path, bar.Callback());
         bar.Clear();
         ok = Print(ctx, outcome) && ok;
     }

@@ -14,6 +14,20 @@ const OptionSpec kPageOptions[] = {
     {"--page", "N", "the page to show (default 1; beyond the last shows the last)"},
 };
 
+const OptionSpec kImportOptions[] = {
+    {"--format", "FORM",
+     "transfer or xml (Android SMS backup); default: xml for *.xml (any case),\n"
+     "else transfer"},
+    {"--owner", "NUMBER", "the sender of the phone's own messages in an XML file"},
+};
+
+const OptionSpec kExportOptions[] = {
+    {"--format", "FORM",
+     "transfer, text, xml (Android SMS backup) or csv; default: text for *.txt,\n"
+     "else transfer"},
+    {"--include-deleted", nullptr, "xml: write Deleted Items too, as received or sent"},
+};
+
 const OptionSpec kPhoneOptions[] = {
     {"--store", "PATH",
      "the phone store file (default: phone.smsstore beside the program,\n"
@@ -25,10 +39,12 @@ const Command kCommands[] = {
      {}, RunVerify},
     {"dump", "FILE", "print a transfer file's records as JSON lines", {},
      RunDump},
-    {"import", "FILE...", "import transfer files (*.pvx, *.bak) into the PC database",
-     {}, RunImport},
-    {"export", "FILE", "export the PC database as a transfer file, or as text for *.txt",
-     {}, RunExport},
+    {"import", "FILE...",
+     "import transfer files (*.pvx, *.bak) or Android SMS backup XML files into the PC database",
+     kImportOptions, RunImport},
+    {"export", "FILE",
+     "export the PC database as a transfer file, text, Android SMS backup XML or CSV",
+     kExportOptions, RunExport},
     {"delete-all", "", "delete every message of the PC database", kYes, RunDeleteAll},
     {"tree", "", "print the folders with their counts and the contacts", {},
      RunTree},

@@ -219,4 +219,33 @@ std::string AnsiToUtf8(std::string_view bytes) { return WideToUtf8(AnsiToWide(by
 
 std::string Utf8ToAnsi(std::string_view utf8) { return WideToAnsi(Utf8ToWide(utf8)); }
 
+namespace {
+
+// Counts each character the converter cannot map, then substitutes it as the default would.
+void CountingSubstitute(const void* context, UConverterFromUnicodeArgs* args,
+                        const UChar* units, int32_t length, UChar32 codePoint,
+                        UConverterCallbackReason reason, UErrorCode* status) {
+    if (reason == UCNV_UNASSIGNED || reason == UCNV_ILLEGAL || reason == UCNV_IRREGULAR)
+        ++*static_cast<size_t*>(const_cast<void*>(context));
+    UCNV_FROM_U_CALLBACK_SUBSTITUTE(nullptr, args, units, length, codePoint, reason, status);
+}
+
+}  // namespace
+
+std::string Utf8ToAnsi(std::string_view utf8, size_t& substituted) {
+    const std::string name = ResolvedCodePage();
+    UConverter* conv = IsUtf8Name(name) ? nullptr : CachedConverter(name);
+    // UTF-8 holds every character; a missing converter falls back to UTF-8 as WideToAnsi does.
+    if (!conv) return Utf8ToAnsi(utf8);
+    UConverterFromUCallback oldAction = nullptr;
+    const void* oldContext = nullptr;
+    UErrorCode status = U_ZERO_ERROR;
+    ucnv_setFromUCallBack(conv, CountingSubstitute, &substituted, &oldAction, &oldContext,
+                          &status);
+    std::string out = Utf8ToAnsi(utf8);
+    status = U_ZERO_ERROR;
+    ucnv_setFromUCallBack(conv, oldAction, oldContext, nullptr, nullptr, &status);
+    return out;
+}
+
 }  // namespace parvox

@@ -42,6 +42,9 @@ std::u16string AnsiToWide(std::string_view bytes);
 // UTF-8 <-> code page, for JSON output, terminals and command-line arguments.
 std::string AnsiToUtf8(std::string_view bytes);
 std::string Utf8ToAnsi(std::string_view utf8);
+// The same, and adds to `substituted` the number of characters that became the code page's
+// substitute because it cannot hold them.
+std::string Utf8ToAnsi(std::string_view utf8, size_t& substituted);
 
 std::u16string Utf8ToWide(std::string_view utf8);
 std::string WideToUtf8(std::u16string_view text);

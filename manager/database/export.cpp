@@ -35,8 +35,8 @@ CSmsRecRecipients ToRecipients(const CSqliteList& rows) {
     return out;
 }
 
-// Streams every message, newest first, to write(record number, message, its recipients); none
-// is kept after it is written. An empty outcome when all went well.
+}  // namespace
+
 std::optional<Outcome> ForEachMessage(
     CSqliteDb& db, const ProgressFn& progress, uint64_t total,
     const std::function<void(const CSmsRec&, const CSmsRecRecipients&)>& write,
@@ -58,6 +58,24 @@ std::optional<Outcome> ForEachMessage(
     if (!ok) return Outcome{WholeFailure(db.lastError), true};
     return failure;
 }
+
+std::string ExportFailure(const std::string& error) { return WholeFailure(error); }
+
+Outcome ExportReplacing(const std::string& path, const std::function<Outcome(File&)>& write) {
+    try {
+        ReplaceFile out(path);
+        Outcome outcome = write(out.Output());
+        if (outcome.error) return outcome;  // the temporary file goes, the target stays as it was
+        out.Commit();
+        return outcome;
+    } catch (const FileException& e) {
+        // Outcome texts are in the code page like every other message; the file error's text
+        // names the file as the file system spells it.
+        return {Utf8ToAnsi(e.what()), true};
+    }
+}
+
+namespace {
 
 std::optional<Outcome> WriteTransfer(CSqliteDb& db, File& file, const ProgressFn& progress) {
     WriteTransferPlaceholder(file);
@@ -109,18 +127,18 @@ ExportForm ExportFormFor(const std::string& path) {
 }
 
 Outcome ExportDatabase(CSqliteDb& db, const std::string& path, const ProgressFn& progress) {
-    try {
-        ReplaceFile out(path);
-        const auto failure = ExportFormFor(path) == ExportForm::Text ? WriteText(db, out.Output(), progress)
-                                                                     : WriteTransfer(db, out.Output(), progress);
-        if (failure) return *failure;  // the temporary file goes, the target stays as it was
-        out.Commit();
+    return ExportDatabase(db, path, ExportFormFor(path), progress);
+}
+
+Outcome ExportDatabase(CSqliteDb& db, const std::string& path, ExportForm form,
+                       const ProgressFn& progress) {
+    return ExportReplacing(path, [&](File& file) -> Outcome {
+        const auto failure = form == ExportForm::Text
+                                 ? WriteText(db, file, progress)
+                                 : WriteTransfer(db, file, progress);
+        if (failure) return *failure;
         return {strings::kIds108ExportSucceeded, false};
-    } catch (const FileException& e) {
-        // Outcome texts are in the code page like every other message; the file error's text
-        // names the file as the file system spells it.
-        return {Utf8ToAnsi(e.what()), true};
-    }
+    });
 }
 
 Outcomes DeleteAllMessages(CSqliteDb& db) {

@@ -5,7 +5,11 @@
 #include "manager/database/outcome.h"
 #include "manager/database/progress.h"
 #include "manager/database/sqlite_db.h"
+#include "platform/file.h"
+#include "transfer/record.h"
 
+#include <functional>
+#include <optional>
 #include <string>
 
 namespace parvox {
@@ -23,6 +27,23 @@ ExportForm ExportFormFor(const std::string& path);
 // "No.%d, %s, %s". The bytes go to a temporary file in the target's folder, renamed over the
 // target only when complete; on any failure the target is unchanged.
 Outcome ExportDatabase(CSqliteDb& db, const std::string& path, const ProgressFn& progress = {});
+// The same in the form given, whatever the extension.
+Outcome ExportDatabase(CSqliteDb& db, const std::string& path, ExportForm form,
+                       const ProgressFn& progress = {});
+
+// What every export of the database shares, for the other export forms:
+// Writes through ReplaceFile: write's outcome is returned; the target is replaced only when it
+// is no error. A file error becomes its text (in the code page) and leaves the target as it was.
+Outcome ExportReplacing(const std::string& path, const std::function<Outcome(File&)>& write);
+// "Error occurred while exporting., ERROR": a whole-database query failed.
+std::string ExportFailure(const std::string& error);
+// Streams every stored message, newest first, with its recipients to write; none is kept after
+// it is written. `written` counts the messages handed over; progress (if any) is reported after
+// each against `total`. Nothing when all went well, else the failure ("%s, %s" or
+// "No.%d, %s, %s").
+std::optional<Outcome> ForEachMessage(
+    CSqliteDb& db, const ProgressFn& progress, uint64_t total,
+    const std::function<void(const CSmsRec&, const CSmsRecRecipients&)>& write, size_t& written);
 
 // "delete from msgrec" and "delete from smsmsg" in one transaction; each failure is reported as
 // "Error occurred, %s" after a rollback, and the other delete still runs. No messages on success.

@@ -73,47 +73,65 @@ Outcome ImportRecord(CSqliteDb& db, int number, CSmsRec& rec, CSmsRecRecipients&
     return {};
 }
 
-Outcome ImportTransferFile(CSqliteDb& db, const std::string& path, const ProgressFn& progress) {
+std::optional<Outcome> ImportInTransaction(CSqliteDb& db,
+                                           const std::function<std::optional<Outcome>()>& body) {
     const int32_t depthBefore = db.transactionDepth;
+    BeginTransaction(db);
+    // Without a transaction the records would go in one by one; a busy database would refuse
+    // every one of them, so say so now.
+    if (db.transactionDepth == depthBefore && IsBusy(db))
+        return Outcome{WholeFailure(strings::kDatabaseBusy), true};
+    std::optional<Outcome> failure;
+    try {
+        failure = body();
+    } catch (...) {
+        if (db.transactionDepth > depthBefore) RollbackTransaction(db);
+        throw;
+    }
+    if (failure) {
+        if (db.transactionDepth > depthBefore) RollbackTransaction(db);
+        return failure;
+    }
+    CommitTransaction(db);
+    if (db.transactionDepth > depthBefore) {
+        // The commit failed: nothing of the file is stored, so this is no success.
+        const std::string text = WholeFailure(IsBusy(db) ? strings::kDatabaseBusy : db.lastError);
+        RollbackTransaction(db);
+        return Outcome{text, true};
+    }
+    return std::nullopt;
+}
+
+Outcome ImportTransferFile(CSqliteDb& db, const std::string& path, const ProgressFn& progress) {
     try {
         File file(path, File::Mode::Read);
         uint32_t count = 0;
         if (ReadTransferHeader(file, count) != HeaderCheck::Valid)
             return {strings::kIds102FileValidationFailed, true};
 
-        BeginTransaction(db);
-        // Without a transaction the records would go in one by one; a busy database would
-        // refuse every one of them, so say so now.
-        if (db.transactionDepth == depthBefore && IsBusy(db))
-            return {WholeFailure(strings::kDatabaseBusy), true};
-        CSmsRec rec;
-        CSmsRecRecipients recipients;
-        for (uint32_t i = 1; i <= count; ++i) {
-            const int number = static_cast<int>(i);
-            const RecordRead read = ReadTransferRecord(file, rec, recipients);
-            if (read != RecordRead::Ok) {
-                // A record cut short by the end of the file, or beyond the size limits, fails
-                // like any other record.
-                RollbackTransaction(db);
-                return {"No." + std::to_string(number) + " " + strings::kIds101SmsImportFailed +
-                            ", " + RecordReadText(read),
-                        true};
+        const auto failure = ImportInTransaction(db, [&]() -> std::optional<Outcome> {
+            CSmsRec rec;
+            CSmsRecRecipients recipients;
+            for (uint32_t i = 1; i <= count; ++i) {
+                const int number = static_cast<int>(i);
+                const RecordRead read = ReadTransferRecord(file, rec, recipients);
+                if (read != RecordRead::Ok) {
+                    // A record cut short by the end of the file, or beyond the size limits,
+                    // fails like any other record.
+                    return Outcome{"No." + std::to_string(number) + " " +
+                                       strings::kIds101SmsImportFailed + ", " +
+                                       RecordReadText(read),
+                                   true};
+                }
+                Outcome o = ImportRecord(db, number, rec, recipients);
+                if (o.error) return o;
+                if (progress) progress(i, count);
             }
-            Outcome o = ImportRecord(db, number, rec, recipients);
-            if (o.error) return o;
-            if (progress) progress(i, count);
-        }
-        CommitTransaction(db);
-        if (db.transactionDepth > depthBefore) {
-            // The commit failed: nothing of the file is stored, so this is no success.
-            const std::string failure =
-                WholeFailure(IsBusy(db) ? strings::kDatabaseBusy : db.lastError);
-            RollbackTransaction(db);
-            return {failure, true};
-        }
+            return std::nullopt;
+        });
+        if (failure) return *failure;
         return {strings::kIds103ImportSucceeded, false};
     } catch (const FileException& e) {
-        if (db.transactionDepth > depthBefore) RollbackTransaction(db);
         // Outcome texts are in the code page like every other message; the file error's text
         // names the file as the file system spells it.
         return {Utf8ToAnsi(e.what()), true};

@@ -8,6 +8,8 @@
 #include "manager/database/sqlite_db.h"
 #include "transfer/record.h"
 
+#include <functional>
+#include <optional>
 #include <string>
 
 namespace parvox {
@@ -28,6 +30,12 @@ inline constexpr const char* kDuplicateSql =
 
 // Outcome of one record: empty text when it went in or was already stored.
 Outcome ImportRecord(CSqliteDb& db, int number, CSmsRec& rec, CSmsRecRecipients& recipients);
+
+// Runs body inside one transaction, as every import does: nothing when it committed; else the
+// failure (body's own, the busy database before the start, or the failed commit), with the
+// transaction undone. An exception from body undoes it too and passes on.
+std::optional<Outcome> ImportInTransaction(CSqliteDb& db,
+                                           const std::function<std::optional<Outcome>()>& body);
 
 // Imports the file: "Import Succeeded." (not an error), or the failure's message (an error):
 // "File Validation Failed.", "No.%d %s, %s", or the file error's text.

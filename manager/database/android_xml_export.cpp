@@ -1,0 +1,133 @@
+#include "manager/database/android_xml_export.h"
+
+#include "manager/database/android_xml_writer.h"
+#include "manager/database/export.h"
+#include "manager/database/strings.h"
+#include "platform/codepage.h"
+
+namespace parvox {
+namespace {
+
+inline constexpr const char* kOwnAddressesSql =
+    "select distinct SendAddress from SMSMsg where Folder like 'Sentedbox%' or "
+    "Folder like 'Outbox%' or Folder like 'Draft%'";
+
+struct ExportCounts {
+    uint64_t messages = 0;
+    uint64_t deleted = 0;
+    uint64_t noFolder = 0;
+    size_t dropped = 0;
+};
+
+std::string Plural(uint64_t n, const char* one, const char* many) {
+    return std::to_string(n) + " " + (n == 1 ? one : many);
+}
+
+std::string Summary(const ExportCounts& c, uint64_t elements) {
+    std::string s = std::string(strings::kIds108ExportSucceeded) + " " +
+                    Plural(c.messages, "message", "messages") + " written as " +
+                    Plural(elements, "sms element", "sms elements") + ".";
+    if (c.deleted || c.noFolder) {
+        s += " Left out:";
+        if (c.deleted) s += " " + std::to_string(c.deleted) + " in Deleted Items";
+        if (c.deleted && c.noFolder) s += ",";
+        if (c.noFolder) s += " " + std::to_string(c.noFolder) + " in no known folder";
+        s += ".";
+    }
+    if (c.dropped)
+        s += " " + Plural(c.dropped, "character", "characters") +
+             " that XML cannot carry left out.";
+    return s;
+}
+
+int64_t DateOf(const CSmsRec& rec) {
+    const FileTime delivered{rec.LWDTime, rec.HWDTime};
+    if (!delivered.IsZero()) return UnixMsFromFileTime(delivered);
+    return UnixMsFromFileTime(FileTime{rec.LWMTime, rec.HWMTime});
+}
+
+}  // namespace
+
+std::optional<Outcome> LoadOwnAddresses(CSqliteDb& db, std::set<std::string>& own) {
+    const auto rows = SqliteQuery(db, kOwnAddressesSql);
+    if (!rows) return Outcome{ExportFailure(db.lastError), true};
+    for (const CSqliteRow& row : *rows) own.insert(GetText(row, "SendAddress"));
+    return std::nullopt;
+}
+
+bool IsOutgoingMessage(TopFolder folder, const std::string& senderAddress,
+                       const std::set<std::string>& own) {
+    switch (folder) {
+        case TopFolder::Inbox: return false;
+        case TopFolder::Sent: case TopFolder::Draft: case TopFolder::Outbox: return true;
+        case TopFolder::Deleted: case TopFolder::None: break;
+    }
+    return IsOwnAddress(senderAddress, own);
+}
+
+std::vector<AndroidSms> SmsElementsFor(const CSmsRec& rec, const CSmsRecRecipients& recipients,
+                                       int type) {
+    AndroidSms sms;
+    sms.type = type;
+    sms.date = DateOf(rec);
+    sms.read = IsReadFlag(rec.MsgFlag);
+    sms.body = AnsiToUtf8(rec.Subject);
+    std::vector<AndroidSms> out;
+    if (!IsOutgoingSmsType(type)) {
+        sms.address = AnsiToUtf8(rec.SendAddress);
+        sms.contactName = AnsiToUtf8(ContactNameForXml(rec.Sender));
+        out.push_back(std::move(sms));
+        return out;
+    }
+    if (recipients.empty()) {
+        sms.contactName = kUnknownContact;
+        out.push_back(std::move(sms));
+        return out;
+    }
+    for (const CSmsRecRecipient& r : recipients) {
+        AndroidSms one = sms;
+        one.address = AnsiToUtf8(r.RecAddress);
+        one.contactName = AnsiToUtf8(ContactNameForXml(r.RecName));
+        out.push_back(std::move(one));
+    }
+    return out;
+}
+
+Outcome ExportAndroidXml(CSqliteDb& db, const std::string& path,
+                         const AndroidXmlExportOptions& options, const ProgressFn& progress) {
+    std::set<std::string> own;
+    if (options.includeDeleted)
+        if (auto failure = LoadOwnAddresses(db, own)) return *failure;
+    int32_t total = 0;
+    if (progress && SqliteQueryInt(db, kCountMessagesSql, total) == -1)
+        return {ExportFailure(db.lastError), true};
+    return ExportReplacing(path, [&](File& file) -> Outcome {
+        AndroidXmlWriter writer(file);
+        ExportCounts counts;
+        size_t visited = 0;
+        const auto failure = ForEachMessage(
+            db, progress, static_cast<uint64_t>(total),
+            [&](const CSmsRec& rec, const CSmsRecRecipients& recipients) {
+                const TopFolder folder = TopFolderOf(rec.Folder);
+                if (folder == TopFolder::None) {
+                    ++counts.noFolder;
+                    return;
+                }
+                if (folder == TopFolder::Deleted && !options.includeDeleted) {
+                    ++counts.deleted;
+                    return;
+                }
+                const int type =
+                    SmsTypeForFolder(folder, IsOutgoingMessage(folder, rec.SendAddress, own));
+                for (const AndroidSms& sms : SmsElementsFor(rec, recipients, type))
+                    counts.dropped += writer.Write(sms);
+                ++counts.messages;
+            },
+            visited);
+        if (failure) return *failure;
+        writer.Finish();
+        return {Summary(counts, writer.Count()), false};
+    });
+}
+
+}  // namespace parvox

@@ -1,0 +1,47 @@
+// Export of the database as an Android SMS backup XML file, for putting the messages on an
+// Android phone.
+#pragma once
+
+#include "manager/database/android_sms.h"
+#include "manager/database/android_sms_map.h"
+#include "manager/database/outcome.h"
+#include "manager/database/progress.h"
+#include "manager/database/sqlite_db.h"
+#include "transfer/record.h"
+
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace parvox {
+
+struct AndroidXmlExportOptions {
+    // Deleted Items are left out (and counted) unless this is set; then each goes by its
+    // direction (see IsOwnAddress).
+    bool includeDeleted = false;
+};
+
+// The sender addresses of the Sent Items, Outbox and Drafts messages: the owner's numbers.
+// Nothing on success, else the failure ("%s, %s").
+std::optional<Outcome> LoadOwnAddresses(CSqliteDb& db, std::set<std::string>& own);
+
+// Whether a stored message is the phone's own: by its folder, and for Deleted Items and
+// folders of no known key by its sender address.
+bool IsOutgoingMessage(TopFolder folder, const std::string& senderAddress,
+                       const std::set<std::string>& own);
+
+// The sms elements of one stored message of that type (UTF-8): one for a received message
+// (the sender's address and name); one per recipient for the phone's own (one with an empty
+// address when it has none). date from the delivery time, else the modification time; read
+// from the read bit.
+std::vector<AndroidSms> SmsElementsFor(const CSmsRec& rec, const CSmsRecRecipients& recipients,
+                                       int type);
+
+// "Export Succeeded." followed by what was written and left out (not an error), or the failure
+// as ExportDatabase reports it. The target is replaced only when complete.
+Outcome ExportAndroidXml(CSqliteDb& db, const std::string& path,
+                         const AndroidXmlExportOptions& options = {},
+                         const ProgressFn& progress = {});
+
+}  // namespace parvox

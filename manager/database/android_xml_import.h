@@ -1,0 +1,41 @@
+// Import of an Android SMS backup XML file into the database: each sms element becomes one
+// message, stored by the same duplicate rule and in one transaction like a transfer file.
+#pragma once
+
+#include "manager/database/android_xml_reader.h"
+#include "manager/database/outcome.h"
+#include "manager/database/progress.h"
+#include "manager/database/sqlite_db.h"
+#include "transfer/record.h"
+
+#include <string>
+
+namespace parvox {
+
+struct AndroidXmlImportOptions {
+    // The owner's number (code page bytes): the sender of the phone's own messages; empty
+    // leaves their sender empty.
+    std::string owner;
+};
+
+// Whether a file name asks for this import without --format: it ends in ".xml", letter case
+// aside. The content is never guessed from.
+bool IsAndroidXmlName(const std::string& path);
+
+// An sms element as a record: type 1 -> "Inbox" with the sender from address and contact_name;
+// 2 -> "Sentedbox", 3 -> "Draft", 4-6 -> "Outbox", each with one recipient (type 1) from them
+// and the owner as sender address. Both times from date, flags from read, class "IPM.SMStext",
+// size the text's length. Texts go into the code page; `substituted` counts the characters
+// it cannot hold. False (nothing filled) for any other type.
+bool RecordFromAndroidSms(const AndroidSms& sms, const std::string& owner, CSmsRec& rec,
+                          CSmsRecRecipients& recipients, size_t& substituted);
+
+// "Import Succeeded." followed by what was added, found already stored and skipped (not an
+// error); or the failure: "SMS Import Failed., line N: <parser message>" for XML the parser
+// refuses (nothing imported), "No.%d %s, %s" for an sms element the database refuses, or the
+// file error's text. progress reports bytes of the file read and its size.
+Outcome ImportAndroidXml(CSqliteDb& db, const std::string& path,
+                         const AndroidXmlImportOptions& options = {},
+                         const ProgressFn& progress = {});
+
+}  // namespace parvox

@@ -1,0 +1,74 @@
+#include "manager/database/csv_export.h"
+
+#include "manager/database/android_sms_map.h"
+#include "manager/database/android_xml_export.h"
+#include "manager/database/export.h"
+#include "manager/database/strings.h"
+#include "manager/database/tree.h"
+#include "platform/codepage.h"
+
+namespace parvox {
+
+std::string CsvField(std::string_view text) {
+    if (text.find_first_of(",\"\r\n") == std::string_view::npos) return std::string(text);
+    std::string out = "\"";
+    for (char c : text) {
+        if (c == '"') out += '"';
+        out += c;
+    }
+    out += '"';
+    return out;
+}
+
+std::string CsvFolder(const std::string& folderPath) {
+    const TopFolder top = TopFolderOf(folderPath);
+    if (top == TopFolder::None) return folderPath;
+    const FolderEntry& entry = kFolders[static_cast<size_t>(top)];
+    return entry.label + folderPath.substr(std::string_view(entry.key).size());
+}
+
+std::string CsvRow(const CSmsRec& rec, const CSmsRecRecipients& recipients,
+                   const std::set<std::string>& own) {
+    const TopFolder top = TopFolderOf(rec.Folder);
+    std::string names;
+    for (const CSmsRecRecipient& r : recipients) {
+        if (!names.empty()) names += "; ";
+        names += r.RecName.empty() ? r.RecAddress : r.RecName + " <" + r.RecAddress + ">";
+    }
+    const int64_t when = rec.DTime != 0 ? rec.DTime : rec.MTime;
+    std::string row = CsvField(AnsiToUtf8(CsvFolder(rec.Folder)));
+    row += ',';
+    row += IsOutgoingMessage(top, rec.SendAddress, own) ? "sent" : "received";
+    row += ',' + IsoLocalTime(when);
+    row += ',' + CsvField(AnsiToUtf8(rec.SendAddress));
+    row += ',' + CsvField(AnsiToUtf8(rec.Sender));
+    row += ',' + CsvField(AnsiToUtf8(names));
+    row += ',' + CsvField(AnsiToUtf8(rec.Subject));
+    row += "\r\n";
+    return row;
+}
+
+Outcome ExportCsv(CSqliteDb& db, const std::string& path, const ProgressFn& progress) {
+    std::set<std::string> own;
+    if (auto failure = LoadOwnAddresses(db, own)) return *failure;
+    int32_t total = 0;
+    if (progress && SqliteQueryInt(db, kCountMessagesSql, total) == -1)
+        return {ExportFailure(db.lastError), true};
+    return ExportReplacing(path, [&](File& file) -> Outcome {
+        file.Write(std::string("\xEF\xBB\xBF") + kCsvHeader);
+        size_t written = 0;
+        const auto failure = ForEachMessage(
+            db, progress, static_cast<uint64_t>(total),
+            [&](const CSmsRec& rec, const CSmsRecRecipients& recipients) {
+                file.Write(CsvRow(rec, recipients, own));
+            },
+            written);
+        if (failure) return *failure;
+        file.Flush();
+        return {std::string(strings::kIds108ExportSucceeded) + " " + std::to_string(written) +
+                    (written == 1 ? " message" : " messages") + " written.",
+                false};
+    });
+}
+
+}  // namespace parvox

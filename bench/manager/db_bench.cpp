@@ -5,10 +5,17 @@
 // with plain SQLite into a database of the same schema and indexes (what storing the rows costs
 // in this database); the same inserts into bare tables are shown too. Each import runs in a
 // child process so that its peak memory is its own. Last, drafts of one sender without delivery
-// times at 10,000, 20,000 and 40,000: the import's time per record.
+// times at 10,000, 20,000 and 40,000: the import's time per record. Then the Android SMS backup
+// XML at 10,000 and 100,000 messages, as the apps write it (emoji as surrogate-pair references,
+// line breaks as &#10;): its import beside the import of the same messages as a transfer file,
+// the XML and CSV exports, and the peak memory of each.
 //
-//   parvox_db_bench [WORKDIR]      (default: a fresh folder under /tmp)
+//   parvox_db_bench [WORKDIR [android]]   (default: a fresh folder under /tmp; "android" runs
+//                                         the Android XML part alone)
 
+#include "manager/database/android_xml_export.h"
+#include "manager/database/android_xml_import.h"
+#include "manager/database/csv_export.h"
 #include "manager/database/document.h"
 #include "manager/database/export.h"
 #include "manager/database/import.h"
@@ -330,6 +337,105 @@ void RunDrafts(const fs::path& dir) {
     }
 }
 
+// An Android backup file of n sms elements as the apps write it, built here by hand.
+void MakeAndroidXmlFile(const std::string& path, int n) {
+    std::mt19937 rng(54321);
+    auto pick = [&](int bound) { return static_cast<int>(rng() % static_cast<unsigned>(bound)); };
+    const char* const names[] = {"J\u00fcrgen", "Zo\u00eb", "\u00c5sa", "\u041c\u0430\u0448\u0430",
+                                 "\u674e\u96f7", "Ann", "Bob", "Chlo\u00e9"};
+    const char* const words[] = {"hello", "m\u00fcde", "caf\u00e9", "ok", "see you", "&amp;",
+                                 "&#55357;&#56832;", "where", "late", "Stra\u00dfe", "&lt;3",
+                                 "tomorrow"};
+    File file(path, File::Mode::CreateWrite);
+    file.Write("<?xml version='1.0' encoding='UTF-8' standalone='yes' ?>\n<smses count=\"" +
+               std::to_string(n) + "\">\n");
+    int64_t ms = 1230768000000;  // 2009-01-01
+    std::string e;
+    for (int i = 0; i < n; ++i) {
+        ms += (1 + pick(600)) * 1000LL;
+        const int contact = pick(4) == 0 ? pick(20) : pick(2000);
+        const int types[] = {1, 1, 1, 1, 2, 2, 2, 3, 4, 5};
+        e = "  <sms protocol=\"0\" address=\"+49170" + std::to_string(1000000 + contact * 37) +
+            "\" date=\"" + std::to_string(ms) + "\" type=\"" + std::to_string(types[pick(10)]) +
+            "\" subject=\"null\" body=\"";
+        for (int l = 0, lines = 1 + pick(3); l < lines; ++l) {
+            if (l) e += "&#10;";
+            for (int w = 0, nw = 2 + pick(8); w < nw; ++w) {
+                if (w) e += ' ';
+                e += words[pick(12)];
+            }
+        }
+        e += " " + std::to_string(i) +
+             "\" toa=\"null\" sc_toa=\"null\" service_center=\"null\" read=\"" +
+             std::to_string(pick(2)) +
+             "\" status=\"-1\" locked=\"0\" date_sent=\"0\" sub_id=\"1\" "
+             "readable_date=\"Jan 1, 2009 1:00:00 AM\" contact_name=\"" +
+             names[contact % 8] + " " + std::to_string(contact) + "\" />\n";
+        file.Write(e);
+    }
+    file.Write(std::string("</smses>\n"));
+    file.Close();
+}
+
+// The XML import beside the import of the same messages as a transfer file (made from the
+// database the XML import filled), each into an empty database in a child process; then the
+// exports of that database as XML, CSV and a transfer file.
+void RunAndroidXml(const fs::path& dir, int n) {
+    const std::string xml = (dir / ("android" + std::to_string(n) + ".xml")).string();
+    const std::string xmlDb = (dir / ("android" + std::to_string(n) + ".smsdb")).string();
+    const std::string pvx = (dir / ("android" + std::to_string(n) + ".pvx")).string();
+    const std::string pvxDb = (dir / ("android-pvx" + std::to_string(n) + ".smsdb")).string();
+    MakeAndroidXmlFile(xml, n);
+    fs::remove(xmlDb);
+    fs::remove(pvxDb);
+    std::printf("Android XML, %d messages (file %.1f MB)\n", n,
+                static_cast<double>(fs::file_size(xml)) / 1e6);
+    const ChildResult fromXml = InChild([&] {
+        CZorbelDoc doc(xmlDb);
+        Outcome o;
+        const double s = Seconds([&] { o = ImportAndroidXml(doc.Db(), xml, {"+4915100000000"}); });
+        if (o.error) std::fprintf(stderr, "XML import failed: %s\n", o.text.c_str());
+        return o.error ? -1.0 : s;
+    });
+    const ChildResult exportPvx = InChild([&] {
+        CZorbelDoc doc(xmlDb);
+        Outcome o;
+        const double s = Seconds([&] { o = ExportDatabase(doc.Db(), pvx); });
+        return o.error ? -1.0 : s;
+    });
+    const ChildResult fromPvx = ImportInChild(pvxDb, pvx);
+    if (!fromXml.ok || !exportPvx.ok || !fromPvx.ok) {
+        std::printf("  import failed\n");
+        std::exit(1);
+    }
+    std::printf("  %-38s %9.1f ms\n", "import of the same as a transfer file", fromPvx.seconds * 1000);
+    std::printf("  %-38s %9.1f ms   %6.2fx the transfer file\n", "import of the XML file",
+                fromXml.seconds * 1000, fromXml.seconds / fromPvx.seconds);
+    std::printf("  %-38s %9.1f MB   (transfer file: %.1f MB)\n", "XML import peak memory",
+                static_cast<double>(fromXml.peakKb) / 1024,
+                static_cast<double>(fromPvx.peakKb) / 1024);
+    const auto exportTo = [&](const char* what, const std::function<Outcome(CSqliteDb&)>& run) {
+        const ChildResult r = InChild([&] {
+            CZorbelDoc doc(xmlDb);
+            Outcome o;
+            const double s = Seconds([&] { o = run(doc.Db()); });
+            if (o.error) std::fprintf(stderr, "export failed: %s\n", o.text.c_str());
+            return o.error ? -1.0 : s;
+        });
+        std::printf("  %-38s %9.1f ms   %6.2fx the transfer file, peak %.1f MB\n", what,
+                    r.seconds * 1000, r.seconds / exportPvx.seconds,
+                    static_cast<double>(r.peakKb) / 1024);
+    };
+    std::printf("  %-38s %9.1f ms   peak %.1f MB\n", "export to a transfer file",
+                exportPvx.seconds * 1000, static_cast<double>(exportPvx.peakKb) / 1024);
+    exportTo("export to XML", [&](CSqliteDb& db) {
+        return ExportAndroidXml(db, (dir / "out.xml").string());
+    });
+    exportTo("export to CSV", [&](CSqliteDb& db) {
+        return ExportCsv(db, (dir / "out.csv").string());
+    });
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -344,8 +450,12 @@ int main(int argc, char** argv) {
         dir = pattern;
     }
     std::printf("work folder: %s\n", dir.c_str());
-    for (int n : {10000, 100000}) RunSize(dir, n);
-    RunDrafts(dir);
+    const bool androidOnly = argc > 2 && std::string(argv[2]) == "android";
+    if (!androidOnly) {
+        for (int n : {10000, 100000}) RunSize(dir, n);
+        RunDrafts(dir);
+    }
+    for (int n : {10000, 100000}) RunAndroidXml(dir, n);
     if (argc <= 1) fs::remove_all(dir);
     return 0;
 }

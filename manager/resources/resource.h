@@ -75,6 +75,9 @@ inline constexpr int ID_DELETE_MESSAGE = 32786;
 inline constexpr int ID_HELP_FAQ = 32790;
 inline constexpr int ID_HELP_HOWTO = 32791;
 inline constexpr int ID_DELETE_ALL = 32792;
+// File menu items of the Android SMS backup XML.
+inline constexpr int ID_FILE_EXPORT_ANDROID = 32793;
+inline constexpr int ID_FILE_IMPORT_ANDROID = 32794;
 inline constexpr int ID_APP_ABOUT = 57664;
 
 // Strings.

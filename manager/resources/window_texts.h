@@ -15,9 +15,11 @@ struct MenuItemText {
 };
 
 // Main menu 128, in order.
-inline constexpr std::array<MenuItemText, 8> kMainMenu = {{
+inline constexpr std::array<MenuItemText, 10> kMainMenu = {{
     {"&File", "Import(&I)", ID_FILE_IMPORT},
     {"&File", "Export(&O)", ID_FILE_EXPORT},
+    {"&File", "Export to Android XML...", ID_FILE_EXPORT_ANDROID},
+    {"&File", "Import Android XML...", ID_FILE_IMPORT_ANDROID},
     {"&File", nullptr, 0},
     {"&File", "Exit", ID_APP_EXIT_NOW},
     {"Data", "Delete All Messages", ID_DELETE_ALL},

@@ -1,9 +1,16 @@
-// The document's three database-wide commands in the window: Import (32774), Export (32775)
-// and Delete All Messages (32792). The engines do the work; this asks for files and
+// The document's database-wide commands in the window: Import (32774), Export (32775),
+// Delete All Messages (32792), and Export to / Import Android XML (32793, 32794). The engines do the work; this asks for files and
 // confirmation, shows the outcomes and refreshes the panes. GUI thread only.
 #pragma once
 
+#include "manager/database/outcome.h"
+#include "manager/database/progress.h"
+#include "manager/database/sqlite_db.h"
+
 #include <QObject>
+
+#include <functional>
+#include <string>
 
 namespace parvox::ui {
 
@@ -11,6 +18,7 @@ class CMainFrame;
 
 inline constexpr const char* kImportFilter = "Parvox File(*.pvx)|*.pvx|";
 inline constexpr const char* kExportFilter = "Parvox File(*.pvx)|*.pvx|Text File(*.txt)|*.txt|";
+inline constexpr const char* kAndroidXmlFilter = "Android SMS Backup(*.xml)|*.xml|";
 
 class CZorbelDocCommands : public QObject {
     Q_OBJECT
@@ -20,8 +28,19 @@ public:
     void OnFileImport();
     void OnFileExport();
     void OnDeleteAllMessages();
+    void OnFileExportAndroidXml();
+    void OnFileImportAndroidXml();
 
 private:
+    // An engine run over the chosen file: import or export.
+    using EngineFn = std::function<Outcome(CSqliteDb&, const std::string&, const ProgressFn&)>;
+    // Asks for the file, runs the engine with the progress dialog, rebuilds the tree after a
+    // whole file went in and shows the outcome: what Import does, for any import engine.
+    void RunImport(const char* filter, const EngineFn& import);
+    // Asks for the file (a default name with that extension), runs the engine with the progress
+    // dialog and shows the outcome: what Export does.
+    void RunExport(const char* filter, const char* extension, const EngineFn& exportTo);
+
     CMainFrame& frame_;
 };
 

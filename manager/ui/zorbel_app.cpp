@@ -37,6 +37,8 @@ bool CZorbelApp::InitInstance() {
     };
     bind(res::ID_FILE_IMPORT, [this] { commands_->OnFileImport(); });
     bind(res::ID_FILE_EXPORT, [this] { commands_->OnFileExport(); });
+    bind(res::ID_FILE_EXPORT_ANDROID, [this] { commands_->OnFileExportAndroidXml(); });
+    bind(res::ID_FILE_IMPORT_ANDROID, [this] { commands_->OnFileImportAndroidXml(); });
     bind(res::ID_DELETE_ALL, [this] { commands_->OnDeleteAllMessages(); });
     bind(res::ID_APP_EXIT_NOW, [this] { frame_->close(); });
     bind(res::ID_HELP_HOWTO, [this] { OnHelpHowTo(); });

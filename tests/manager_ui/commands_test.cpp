@@ -93,6 +93,38 @@ TEST_F(WindowTest, ExportFromTheMenu) {
     EXPECT_EQ(prompter.messages.size(), shown);
 }
 
+TEST_F(WindowTest, AndroidXmlFromTheMenu) {
+    ImportFile(Messages(3));
+    const std::string out = dir.File("phone.xml");
+    prompter.files.push_back(QString::fromStdString(out));
+    Run(32793);
+    EXPECT_TRUE(QRegularExpression("^SMS_\\d{8}_\\d{4}\\.xml$").match(prompter.lastDefaultName).hasMatch())
+        << prompter.lastDefaultName.toStdString();
+    EXPECT_EQ(prompter.lastFilters, QStringList({"Android SMS Backup(*.xml) (*.xml)"}));
+    ASSERT_EQ(prompter.messages.size(), 2u);
+    EXPECT_EQ(prompter.messages[1].text, "Export Succeeded. 3 messages written as 3 sms elements.");
+    EXPECT_EQ(prompter.messages[1].icon, ui::BoxIcon::Information);
+
+    // Into an emptied database: the tree is rebuilt with what came back.
+    Raw("delete from smsmsg");
+    Raw("delete from msgrec");
+    prompter.files.push_back(QString::fromStdString(out));
+    Run(32794);
+    EXPECT_EQ(prompter.lastFilters, QStringList({"Android SMS Backup(*.xml) (*.xml)"}));
+    EXPECT_EQ(prompter.messages.back().text, "Import Succeeded. 3 messages added, 0 already stored.");
+    EXPECT_EQ(prompter.messages.back().icon, ui::BoxIcon::Exclamation);
+    EXPECT_EQ(FolderItem(1)->text(0), "Inbox(1)");
+    EXPECT_EQ(FolderItem(3)->text(0), "Sent Items(2)");
+
+    // A malformed file: the parser's words, nothing stored, no rebuild needed.
+    WriteAll(dir.File("bad.xml"), "<smses>\n<sms type=\"1\" body=\"a < b\"/>\n</smses>\n");
+    prompter.files.push_back(QString::fromStdString(dir.File("bad.xml")));
+    Run(32794);
+    EXPECT_EQ(prompter.messages.back().text,
+              "SMS Import Failed., line 2: not well-formed (invalid token)");
+    EXPECT_EQ(Count("select count(*) from smsmsg"), 3);
+}
+
 // Records, while a long import runs, whether the progress dialog showed and whether the
 // window still painted and refused input.
 class Watcher : public QObject {

@@ -9,7 +9,7 @@
 namespace parvox::cli {
 namespace {
 
-const OptionSpec kGlobalOptions[] = {
+const OptionDecl kGlobalOptions[] = {
     {"--codepage", "NAME",
      "code page of the texts in files and the database\n"
      "(default: $PARVOX_CODEPAGE, else the locale's, else UTF-8)"},

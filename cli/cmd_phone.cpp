@@ -30,7 +30,7 @@ struct PhoneCommand {
     int (*run)(Context&, mapi::EmulatedPhone&, const ParsedArgs&);
 };
 
-const OptionSpec kSeedOptions[] = {
+const OptionDecl kSeedOptions[] = {
     {"--messages", "N", "how many messages to add (default 200)"},
     {"--seed", "S", "the seed of the generator: the same S gives the same messages (default 1)"},
 };

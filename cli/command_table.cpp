@@ -6,29 +6,29 @@ namespace parvox::cli {
 
 namespace {
 
-const OptionSpec kYes[] = {{"--yes", nullptr, "do not ask before deleting"}};
+const OptionDecl kYes[] = {{"--yes", nullptr, "do not ask before deleting"}};
 
-const OptionSpec kPageOptions[] = {
+const OptionDecl kPageOptions[] = {
     {"--folder", "KEY", "a folder: Draft, Inbox, Outbox, Sentedbox or Wastebox"},
     {"--contact", "ADDRESS", "a contact's address (give --folder or --contact, not both)"},
     {"--page", "N", "the page to show (default 1; beyond the last shows the last)"},
 };
 
-const OptionSpec kImportOptions[] = {
+const OptionDecl kImportOptions[] = {
     {"--format", "FORM",
      "transfer or xml (Android SMS backup); default: xml for *.xml (any case),\n"
      "else transfer"},
     {"--owner", "NUMBER", "the sender of the phone's own messages in an XML file"},
 };
 
-const OptionSpec kExportOptions[] = {
+const OptionDecl kExportOptions[] = {
     {"--format", "FORM",
      "transfer, text, xml (Android SMS backup) or csv; default: text for *.txt,\n"
      "else transfer"},
     {"--include-deleted", nullptr, "xml: write Deleted Items too, as received or sent"},
 };
 
-const OptionSpec kPhoneOptions[] = {
+const OptionDecl kPhoneOptions[] = {
     {"--store", "PATH",
      "the phone store file (default: phone.smsstore beside the program,\n"
      "else in ~/.local/share/parvox/)"},

@@ -15,7 +15,7 @@ struct Command {
     const char* name;
     const char* operands;  // the operands' synopsis, e.g. "FILE" or "MSGID..."
     const char* summary;
-    std::span<const OptionSpec> options;
+    std::span<const OptionDecl> options;
     int (*run)(Context& ctx, const ParsedArgs& args);
     // Interleaved for commands with operands only; StopAtFirst where the operands name a
     // sub-command with options of its own.

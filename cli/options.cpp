@@ -5,8 +5,8 @@
 namespace parvox::cli {
 namespace {
 
-const OptionSpec* Find(std::span<const OptionSpec> specs, std::string_view name) {
-    for (const OptionSpec& s : specs)
+const OptionDecl* Find(std::span<const OptionDecl> decls, std::string_view name) {
+    for (const OptionDecl& s : decls)
         if (name == s.name) return &s;
     return nullptr;
 }
@@ -16,7 +16,7 @@ bool IsHelp(const std::string& a) { return a == "-h" || a == "--help"; }
 // "--x" and longer; a lone "-" or "-5" stays an operand, as does a text starting with one dash.
 bool LooksLikeOption(const std::string& a) { return a.size() > 2 && a.rfind("--", 0) == 0; }
 
-std::string SpecHead(const OptionSpec& s) {
+std::string DeclHead(const OptionDecl& s) {
     return s.value ? std::string(s.name) + " " + s.value : std::string(s.name);
 }
 
@@ -27,7 +27,7 @@ const std::string* ParsedArgs::Value(std::string_view name) const {
     return it == options.end() ? nullptr : &it->second;
 }
 
-std::optional<std::string> ParseArgs(std::span<const OptionSpec> specs,
+std::optional<std::string> ParseArgs(std::span<const OptionDecl> decls,
                                      const std::vector<std::string>& args, OperandMode mode,
                                      ParsedArgs& out) {
     for (size_t i = 0; i < args.size(); ++i) {
@@ -51,16 +51,16 @@ std::optional<std::string> ParseArgs(std::span<const OptionSpec> specs,
         }
         const size_t eq = a.find('=');
         const std::string name = a.substr(0, eq);
-        const OptionSpec* spec = Find(specs, name);
-        if (!spec) return "unknown option '" + name + "'";
+        const OptionDecl* decl = Find(decls, name);
+        if (!decl) return "unknown option '" + name + "'";
         if (out.Has(name)) return name + " given twice";
         std::string value;
-        if (!spec->value) {
+        if (!decl->value) {
             if (eq != std::string::npos) return name + " takes no value";
         } else if (eq != std::string::npos) {
             value = a.substr(eq + 1);
         } else {
-            if (i + 1 >= args.size()) return name + " needs a " + spec->value;
+            if (i + 1 >= args.size()) return name + " needs a " + decl->value;
             value = args[++i];
         }
         out.options.emplace(name, std::move(value));
@@ -68,18 +68,18 @@ std::optional<std::string> ParseArgs(std::span<const OptionSpec> specs,
     return std::nullopt;
 }
 
-std::string OptionsSynopsis(std::span<const OptionSpec> specs) {
+std::string OptionsSynopsis(std::span<const OptionDecl> decls) {
     std::string text;
-    for (const OptionSpec& s : specs) {
+    for (const OptionDecl& s : decls) {
         if (!text.empty()) text += ' ';
-        text += "[" + SpecHead(s) + "]";
+        text += "[" + DeclHead(s) + "]";
     }
     return text;
 }
 
-std::string OptionsHelp(std::span<const OptionSpec> specs) {
+std::string OptionsHelp(std::span<const OptionDecl> decls) {
     size_t width = std::string("-h, --help").size();
-    for (const OptionSpec& s : specs) width = std::max(width, SpecHead(s).size());
+    for (const OptionDecl& s : decls) width = std::max(width, DeclHead(s).size());
     std::string text;
     const std::string indent(width + 4, ' ');
     auto line = [&](const std::string& head, const std::string& help) {
@@ -87,23 +87,23 @@ std::string OptionsHelp(std::span<const OptionSpec> specs) {
         for (char c : help) text += c == '\n' ? "\n" + indent : std::string(1, c);
         text += "\n";
     };
-    for (const OptionSpec& s : specs) line(SpecHead(s), s.help);
+    for (const OptionDecl& s : decls) line(DeclHead(s), s.help);
     line("-h, --help", "show this help");
     return text;
 }
 
-std::string CommandSynopsis(std::span<const OptionSpec> specs, std::string_view operands) {
-    std::string text = OptionsSynopsis(specs);
+std::string CommandSynopsis(std::span<const OptionDecl> decls, std::string_view operands) {
+    std::string text = OptionsSynopsis(decls);
     if (!text.empty() && !operands.empty()) text += ' ';
     return text + std::string(operands);
 }
 
-std::string CommandHelp(std::string_view usagePrefix, std::span<const OptionSpec> specs,
+std::string CommandHelp(std::string_view usagePrefix, std::span<const OptionDecl> decls,
                         std::string_view operands, std::string_view summary) {
     std::string text = "Usage: " + std::string(usagePrefix);
-    const std::string synopsis = CommandSynopsis(specs, operands);
+    const std::string synopsis = CommandSynopsis(decls, operands);
     if (!synopsis.empty()) text += " " + synopsis;
-    text += "\n\n" + std::string(summary) + "\n\nOptions:\n" + OptionsHelp(specs);
+    text += "\n\n" + std::string(summary) + "\n\nOptions:\n" + OptionsHelp(decls);
     return text;
 }
 

@@ -14,7 +14,7 @@
 
 namespace parvox::cli {
 
-struct OptionSpec {
+struct OptionDecl {
     const char* name;   // with its dashes, e.g. "--folder"
     const char* value;  // the value's name in the help, e.g. "KEY"; nullptr for a flag
     const char* help;
@@ -36,23 +36,23 @@ enum class OperandMode {
                   // (global options before a command name)
 };
 
-// Parses args against specs. Returns the usage error's text (e.g. "unknown option '--x'",
+// Parses args against decls. Returns the usage error's text (e.g. "unknown option '--x'",
 // "--yes given twice", "--folder needs a KEY") or nothing.
-std::optional<std::string> ParseArgs(std::span<const OptionSpec> specs,
+std::optional<std::string> ParseArgs(std::span<const OptionDecl> decls,
                                      const std::vector<std::string>& args, OperandMode mode,
                                      ParsedArgs& out);
 
 // "[--folder KEY] [--yes]": the options as a synopsis shows them.
-std::string OptionsSynopsis(std::span<const OptionSpec> specs);
+std::string OptionsSynopsis(std::span<const OptionDecl> decls);
 
 // One aligned line per option ("  --folder KEY   the folder ..."), help last.
-std::string OptionsHelp(std::span<const OptionSpec> specs);
+std::string OptionsHelp(std::span<const OptionDecl> decls);
 
 // A command's synopsis: its options, then its operands ("[--yes] MSGID...").
-std::string CommandSynopsis(std::span<const OptionSpec> specs, std::string_view operands);
+std::string CommandSynopsis(std::span<const OptionDecl> decls, std::string_view operands);
 
 // A command's whole help: "Usage: USAGE_PREFIX SYNOPSIS", the summary, the options.
-std::string CommandHelp(std::string_view usagePrefix, std::span<const OptionSpec> specs,
+std::string CommandHelp(std::string_view usagePrefix, std::span<const OptionDecl> decls,
                         std::string_view operands, std::string_view summary);
 
 }  // namespace parvox::cli

@@ -6,7 +6,7 @@
 namespace parvox::cli {
 namespace {
 
-const OptionSpec kSpecs[] = {
+const OptionDecl kDecls[] = {
     {"--folder", "KEY", "the folder"},
     {"--yes", nullptr, "do not ask"},
 };
@@ -48,7 +48,7 @@ TEST(OptionParser, BothValueFormsRepeatsUnknownsAndOperands) {
         std::string name;
         for (const auto& a : c.args) name += a + " ";
         ParsedArgs parsed;
-        const auto error = ParseArgs(kSpecs, c.args, c.mode, parsed);
+        const auto error = ParseArgs(kDecls, c.args, c.mode, parsed);
         EXPECT_EQ(error.value_or(""), c.error) << name;
         if (error) continue;
         EXPECT_EQ(parsed.options, c.options) << name;
@@ -58,15 +58,15 @@ TEST(OptionParser, BothValueFormsRepeatsUnknownsAndOperands) {
 }
 
 TEST(OptionParser, HelpComesFromTheDeclarations) {
-    EXPECT_EQ(OptionsSynopsis(kSpecs), "[--folder KEY] [--yes]");
-    EXPECT_EQ(CommandSynopsis(kSpecs, "MSGID..."), "[--folder KEY] [--yes] MSGID...");
+    EXPECT_EQ(OptionsSynopsis(kDecls), "[--folder KEY] [--yes]");
+    EXPECT_EQ(CommandSynopsis(kDecls, "MSGID..."), "[--folder KEY] [--yes] MSGID...");
     EXPECT_EQ(CommandSynopsis({}, "FILE"), "FILE");
-    EXPECT_EQ(CommandHelp("parvox x", kSpecs, "FILE", "does x"),
+    EXPECT_EQ(CommandHelp("parvox x", kDecls, "FILE", "does x"),
               "Usage: parvox x [--folder KEY] [--yes] FILE\n\ndoes x\n\nOptions:\n"
               "  --folder KEY  the folder\n"
               "  --yes         do not ask\n"
               "  -h, --help    show this help\n");
-    const OptionSpec twoLines[] = {{"--a", "N", "first\nsecond"}};
+    const OptionDecl twoLines[] = {{"--a", "N", "first\nsecond"}};
     EXPECT_EQ(OptionsHelp(twoLines),
               "  --a N       first\n"
               "              second\n"

@@ -3,9 +3,8 @@
 #include "cli/progress_bar.h"
 #include "mobile/store/backup_task.h"
 #include "mobile/store/restore_task.h"
+#include "mobile/store/task_worker.h"
 
-#include <chrono>
-#include <future>
 #include <ostream>
 
 namespace parvox::cli::phone {
@@ -20,19 +19,15 @@ int Report(Context& ctx, const TaskOutcome& outcome) {
     return kExitFailure;
 }
 
-// On a terminal the task runs on a worker while this thread polls its progress fraction, as
-// the phone's progress dialog does; elsewhere it runs right here.
+// The task's worker runs while this thread waits; on a terminal the wait draws the progress
+// fraction as the phone's progress dialog does.
 template <typename Task>
-TaskOutcome RunWithProgress(Context& ctx, Task& task, TaskOutcome (*run)(Task&),
-                            const char* label) {
-    if (!ctx.errIsTerminal) return run(task);
+TaskOutcome RunWithProgress(Context& ctx, Task& task, const char* label) {
+    if (!ctx.errIsTerminal) return RunTaskSynchronously(task);
     ProgressBar bar(ctx.err, true, label);
-    std::future<TaskOutcome> result = std::async(std::launch::async, [&] { return run(task); });
-    while (result.wait_for(std::chrono::milliseconds(100)) != std::future_status::ready)
-        bar.Update(task.Progress().load());
-    bar.Update(task.Progress().load());
+    TaskOutcome outcome = RunTaskSynchronously(task, [&](double f) { bar.Update(f); });
     bar.Clear();
-    return result.get();
+    return outcome;
 }
 
 }  // namespace
@@ -42,7 +37,7 @@ int RunBackupPhone(Context& ctx, mapi::EmulatedPhone& phone, const ParsedArgs& p
     if (args.size() != 1) return UsageError(ctx, "backup needs exactly one FILE");
     CBackupTask task(phone, BackupModeForPath(args[0]), args[0], kAllFolders);
     if (!task.IsReady()) return AccountFailed(ctx);
-    return Report(ctx, RunWithProgress(ctx, task, RunBackup, "Backing up"));
+    return Report(ctx, RunWithProgress(ctx, task, "Backing up"));
 }
 
 int RunRestorePhone(Context& ctx, mapi::EmulatedPhone& phone, const ParsedArgs& parsed) {
@@ -50,7 +45,7 @@ int RunRestorePhone(Context& ctx, mapi::EmulatedPhone& phone, const ParsedArgs& 
     if (args.size() != 1) return UsageError(ctx, "restore needs exactly one FILE");
     CRestoreTask task(phone, args[0]);
     if (!task.IsReady()) return AccountFailed(ctx);
-    return Report(ctx, RunWithProgress(ctx, task, RunRestore, "Restoring"));
+    return Report(ctx, RunWithProgress(ctx, task, "Restoring"));
 }
 
 }  // namespace parvox::cli::phone

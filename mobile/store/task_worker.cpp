@@ -1,5 +1,6 @@
 #include "mobile/store/task_worker.h"
 
+#include <chrono>
 #include <system_error>
 
 namespace parvox {
@@ -31,7 +32,14 @@ ShowOutcome JoiningTaskHost::WorkerShow() {
     return [this](const TaskOutcome& outcome) { outcome_ = outcome; };
 }
 
-void JoiningTaskHost::WaitForWorker(std::atomic<double>&, std::atomic<int>&) {
+void JoiningTaskHost::WaitForWorker(std::atomic<double>& progress, std::atomic<int>& done) {
+    if (poll_) {
+        while (done.load() == 0) {
+            poll_(progress.load());
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+        poll_(progress.load());
+    }
     if (worker_.joinable()) worker_.join();
 }
 

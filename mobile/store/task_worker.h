@@ -59,9 +59,15 @@ void RunTaskOnWorker(Task& task, TaskHost& host) {
     host.WaitForWorker(task.Progress(), task.Done());
 }
 
-// A host for front ends without windows: keeps the outcome and joins the worker.
+// Reports the progress fraction while a windowless front end waits for the worker.
+using ProgressPoll = std::function<void(double fraction)>;
+
+// A host for front ends without windows: keeps the outcome and joins the worker. With a poll,
+// the wait reads the progress fraction every 100 ms until the done flag is set (as the
+// phone's progress dialog does) and hands it to the poll, on the calling thread.
 class JoiningTaskHost : public TaskHost {
 public:
+    explicit JoiningTaskHost(ProgressPoll poll = {}) : poll_(std::move(poll)) {}
     ~JoiningTaskHost() override;
     void ShowRefusal(const TaskOutcome& outcome) override { outcome_ = outcome; }
     ShowOutcome WorkerShow() override;
@@ -71,16 +77,17 @@ public:
     const TaskOutcome& Outcome() const { return outcome_; }
 
 private:
+    ProgressPoll poll_;
     TaskOutcome outcome_;
     std::thread worker_;
 };
 
 // A whole backup or restore run for front ends without windows: the store check, then the
-// worker frame above with a joining host.
+// worker frame above with a joining host (polling the progress when `poll` is given).
 template <typename Task>
-TaskOutcome RunTaskSynchronously(Task& task) {
+TaskOutcome RunTaskSynchronously(Task& task, ProgressPoll poll = {}) {
     if (!task.IsReady()) return TaskOutcome{TaskOutcome::Kind::Error, kTextAccountFailed, false};
-    JoiningTaskHost host;
+    JoiningTaskHost host(std::move(poll));
     RunTaskOnWorker(task, host);
     return host.Outcome();
 }

@@ -6,6 +6,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <filesystem>
+
 namespace parvox::mapi {
 namespace {
 
@@ -18,14 +20,8 @@ constexpr const char16_t* kStandardFolderNames[] = {u"Drafts", u"Inbox", u"Outbo
 constexpr const char* kNotAStore = "not a phone message store";
 
 std::string FolderOf(const std::string& path) {
-    const size_t slash = path.rfind('/');
-    if (slash == std::string::npos) return ".";
-    return slash == 0 ? "/" : path.substr(0, slash);
-}
-
-bool Exists(const std::string& path) {
-    struct stat st{};
-    return ::stat(path.c_str(), &st) == 0;
+    const std::filesystem::path folder = std::filesystem::path(path).parent_path();
+    return folder.empty() ? "." : folder.string();
 }
 
 // The path as a file: URI path, with the characters a URI gives meaning to escaped.
@@ -91,11 +87,12 @@ PhoneDb::PhoneDb(const std::string& path, const std::vector<std::u16string>& sto
             if (!opened && error_ == kNotAStore) return;
         }
         if (!opened) {
+            std::error_code ignored;  // a journal that cannot be looked at counts as absent
             readOnly_ = true;
             opened = Open(path, SQLITE_OPEN_READONLY) && HasSchema();
             // A read-only folder cannot hold the shared-memory file a journal needs; a store
             // with no journal left over can still be read as an unchanging file.
-            if (!opened && error_ != kNotAStore && !Exists(path + "-wal"))
+            if (!opened && error_ != kNotAStore && !std::filesystem::exists(path + "-wal", ignored))
                 opened = Open("file:" + UriPath(path) + "?immutable=1",
                               SQLITE_OPEN_READONLY | SQLITE_OPEN_URI) &&
                          HasSchema();

@@ -25,15 +25,6 @@ namespace {
 using namespace mapi;
 namespace fs = std::filesystem;
 
-void Sql(const std::string& path, const char* sql) {
-    sqlite3* db = nullptr;
-    ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
-    char* error = nullptr;
-    EXPECT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, &error), SQLITE_OK) << (error ? error : "");
-    sqlite3_free(error);
-    sqlite3_close(db);
-}
-
 std::string SeededStore(const TempDir& dir, const std::string& name, uint32_t messages) {
     const std::string path = dir.File(name);
     auto phone = EmulatedPhone::OpenFile(path);
@@ -61,7 +52,7 @@ bool AsUnprivileged(const std::function<bool()>& check) {
 TEST(StoreSafety, ASqliteFileThatIsNoStoreIsLeftExactlyAsItWas) {
     TempDir dir;
     const std::string path = dir.File("other.db");
-    Sql(path, "CREATE TABLE notes(text TEXT); INSERT INTO notes VALUES('mine')");
+    RunSql(path, "CREATE TABLE notes(text TEXT); INSERT INTO notes VALUES('mine')");
     const std::string before = ReadAll(path);
     auto phone = EmulatedPhone::OpenFile(path);
     EXPECT_FALSE(phone->IsUsable());
@@ -134,7 +125,7 @@ TEST(StoreSafety, ASecondRunOnAStoreIsRefusedWhileTheFirstHoldsIt) {
 TEST(StoreSafety, AnOlderStoreGetsTheFolderIndexesWhenOpened) {
     TempDir dir;
     const std::string path = SeededStore(dir, "phone.smsstore", 5);
-    Sql(path, "DROP INDEX folders_children; DROP INDEX folders_names");
+    RunSql(path, "DROP INDEX folders_children; DROP INDEX folders_names");
     auto phone = EmulatedPhone::OpenFile(path);
     ASSERT_TRUE(phone->IsUsable());
     sqlite3* db = nullptr;

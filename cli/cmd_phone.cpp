@@ -5,10 +5,7 @@
 #include "mobile/store/task_outcome.h"
 
 #include <algorithm>
-#include <cstdlib>
-#include <filesystem>
 #include <ostream>
-#include <unistd.h>
 
 namespace parvox::cli {
 

@@ -2,6 +2,7 @@
 
 #include "manager/database/android_xml_writer.h"
 #include "manager/database/export.h"
+#include "manager/database/export_target.h"
 #include "manager/database/strings.h"
 #include "platform/codepage.h"
 
@@ -95,6 +96,7 @@ std::vector<AndroidSms> SmsElementsFor(const CSmsRec& rec, const CSmsRecRecipien
 
 Outcome ExportAndroidXml(CSqliteDb& db, const std::string& path,
                          const AndroidXmlExportOptions& options, const ProgressFn& progress) {
+    if (auto refused = RefuseDatabaseTarget(db, path)) return *refused;
     std::set<std::string> own;
     if (options.includeDeleted)
         if (auto failure = LoadOwnAddresses(db, own)) return *failure;

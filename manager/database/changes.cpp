@@ -1,27 +1,20 @@
 #include "manager/database/changes.h"
 
+#include "manager/database/strings.h"
+#include "manager/database/transaction.h"
+
 namespace parvox {
 
-Outcome ErrorOccurred(const CSqliteDb& db) { return {"Error occurred, " + db.lastError, true}; }
-
-void RunChange(CSqliteDb& db, const std::string& sql, CSqliteParams params, Outcomes& messages) {
-    if (SqliteExec(db, sql, std::move(params))) return;
-    Outcome failure = ErrorOccurred(db);  // the text before the rollback can replace it
-    RollbackTransaction(db);
-    messages.push_back(std::move(failure));
+Outcome ErrorOccurred(const CSqliteDb& db) {
+    return {std::string("Error occurred, ") + (IsBusy(db) ? strings::kDatabaseBusy : db.lastError),
+            true};
 }
 
-void CommitChanges(CSqliteDb& db, Outcomes& messages) {
-    if (db.transactionDepth != 1) {
-        CommitTransaction(db);
-        return;
-    }
-    CommitTransaction(db);
-    if (db.transactionDepth == 1) {
-        Outcome failure = ErrorOccurred(db);
-        RollbackTransaction(db);
-        messages.push_back(std::move(failure));
-    }
+Outcomes ChangeAllOrNothing(CSqliteDb& db, const std::function<bool()>& change) {
+    TransactionScope group(db);
+    // The message is made before the scope's rollback can replace the error.
+    if (!group.Began() || !change() || !group.Commit()) return {ErrorOccurred(db)};
+    return {};
 }
 
 }  // namespace parvox

@@ -1,20 +1,22 @@
-// The shared ending of the commands that change messages: commit, and report a commit that
-// failed instead of letting it pass for success.
+// What the commands that change messages share: all of a command's changes go in one group,
+// which either commits whole or leaves the database as it was, with one message saying why.
 #pragma once
 
 #include "manager/database/outcome.h"
 #include "manager/database/sqlite_db.h"
 
+#include <functional>
+
 namespace parvox {
 
-// "Error occurred, %s" with the database's error text.
+// "Error occurred, %s" with the database's error text; a database that another program held
+// past the wait gets the busy text instead of SQLite's "database is locked".
 Outcome ErrorOccurred(const CSqliteDb& db);
 
-// Runs one statement of a change group; on failure rolls back the group and appends
-// "Error occurred, %s". The caller goes on with its next statement either way.
-void RunChange(CSqliteDb& db, const std::string& sql, CSqliteParams params, Outcomes& messages);
-
-// CommitTransaction; when it fails the group is rolled back and the error appended.
-void CommitChanges(CSqliteDb& db, Outcomes& messages);
+// Runs `change` inside one transaction. `change` returns false at its first failed statement,
+// which leaves the reason in the connection's last error. Nothing when the group committed;
+// otherwise one "Error occurred, %s" and the database as before: a begin that fails (the
+// database busy, read-only) runs nothing, a failed statement or commit rolls the group back.
+Outcomes ChangeAllOrNothing(CSqliteDb& db, const std::function<bool()>& change);
 
 }  // namespace parvox

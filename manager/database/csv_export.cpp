@@ -3,6 +3,7 @@
 #include "manager/database/android_sms_map.h"
 #include "manager/database/android_xml_export.h"
 #include "manager/database/export.h"
+#include "manager/database/export_target.h"
 #include "manager/database/strings.h"
 #include "manager/database/tree.h"
 #include "platform/codepage.h"
@@ -49,6 +50,7 @@ std::string CsvRow(const CSmsRec& rec, const CSmsRecRecipients& recipients,
 }
 
 Outcome ExportCsv(CSqliteDb& db, const std::string& path, const ProgressFn& progress) {
+    if (auto refused = RefuseDatabaseTarget(db, path)) return *refused;
     std::set<std::string> own;
     if (auto failure = LoadOwnAddresses(db, own)) return *failure;
     int32_t total = 0;

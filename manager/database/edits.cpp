@@ -1,58 +1,61 @@
 #include "manager/database/edits.h"
 
 #include "manager/database/changes.h"
+#include "transfer/reader.h"
 
 #include <sqlite3.h>
 
 namespace parvox {
 namespace {
 
-void DeleteEach(CSqliteDb& db, const std::vector<int32_t>& msgIds, Outcomes& messages,
+// Deletes each message with its recipient rows; false at the first failed statement.
+bool DeleteEach(CSqliteDb& db, const std::vector<int32_t>& msgIds,
                 std::vector<int32_t>* notFound = nullptr) {
     for (int32_t id : msgIds) {
-        const size_t failures = messages.size();
-        RunChange(db, kDeleteMessageSql, {CSqliteParam::Int(id)}, messages);
-        if (notFound && messages.size() == failures && sqlite3_changes(db.connection) == 0)
-            notFound->push_back(id);
-        RunChange(db, kDeleteMessageRecipientsSql, {CSqliteParam::Int(id)}, messages);
+        if (!SqliteExec(db, kDeleteMessageSql, {CSqliteParam::Int(id)})) return false;
+        if (notFound && sqlite3_changes(db.connection) == 0) notFound->push_back(id);
+        if (!SqliteExec(db, kDeleteMessageRecipientsSql, {CSqliteParam::Int(id)})) return false;
     }
+    return true;
 }
 
 }  // namespace
 
 Outcomes DeleteContactMessages(CSqliteDb& db, const std::string& address) {
-    Outcomes messages;
-    BeginTransaction(db);
-    // The ids are taken first: the recipient rows that tie a sent message to the contact go
-    // with the messages, so they cannot be asked afterwards.
-    const auto rows = SqliteQuery(db, kContactMessageIdsSql,
-                                  {CSqliteParam::Text(address), CSqliteParam::Text(address),
-                                   CSqliteParam::Text(address)});
-    if (!rows) {
-        Outcome failure = ErrorOccurred(db);
-        RollbackTransaction(db);
-        messages.push_back(std::move(failure));
-    } else {
+    return ChangeAllOrNothing(db, [&] {
+        // The ids are taken first: the recipient rows that tie a sent message to the contact
+        // go with the messages, so they cannot be asked afterwards.
+        const auto rows = SqliteQuery(db, kContactMessageIdsSql,
+                                      {CSqliteParam::Text(address), CSqliteParam::Text(address),
+                                       CSqliteParam::Text(address)});
+        if (!rows) return false;
         std::vector<int32_t> ids;
         ids.reserve(rows->size());
         for (const CSqliteRow& row : *rows) ids.push_back(GetInt(row, "MsgID"));
-        DeleteEach(db, ids, messages);
-    }
-    CommitChanges(db, messages);
-    return messages;
+        // The address also leaves the messages that stay (drafts, outbox, deleted items), so
+        // that the contact is gone from the tree; their texts and other recipients remain.
+        return DeleteEach(db, ids) &&
+               SqliteExec(db, kDeleteContactRecipientsSql, {CSqliteParam::Text(address)});
+    });
 }
 
 Outcomes DeleteMessages(CSqliteDb& db, const std::vector<int32_t>& msgIds,
                         std::vector<int32_t>* notFound) {
-    Outcomes messages;
-    BeginTransaction(db);
-    DeleteEach(db, msgIds, messages, notFound);
-    CommitChanges(db, messages);
-    return messages;
+    std::vector<int32_t> missing;
+    Outcomes failure = ChangeAllOrNothing(db, [&] { return DeleteEach(db, msgIds, &missing); });
+    // Ids are reported missing only when the deletion they were part of took place.
+    if (notFound && failure.empty())
+        notFound->insert(notFound->end(), missing.begin(), missing.end());
+    return failure;
 }
 
 std::optional<Outcome> SaveMessageText(CSqliteDb& db, int32_t msgId, const std::string& text,
                                        bool* found) {
+    if (found) *found = false;
+    // A text that no transfer file can carry would make every later export unreadable.
+    if (text.size() > kMaxTextBytes)
+        return Outcome{std::string("Error occurred, ") + RecordReadText(RecordRead::TextTooLong),
+                       true};
     const bool ok =
         SqliteExec(db, kSaveTextSql, {CSqliteParam::Text(text), CSqliteParam::Int(msgId)});
     if (found) *found = ok && sqlite3_changes(db.connection) > 0;

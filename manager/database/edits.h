@@ -1,7 +1,7 @@
 // Changes to stored messages from the tree and the pane: deleting a contact's messages,
-// deleting messages by id, and saving an edited text. Each failure is reported as
-// "Error occurred, %s"; the command goes on with its remaining statements, as the panes then
-// reload from the database's actual state.
+// deleting messages by id, and saving an edited text. Each command changes all it should or
+// nothing: its first failure ends it, rolled back, with one "Error occurred, %s" (the busy text
+// when another program held the database past the wait).
 #pragma once
 
 #include "manager/database/outcome.h"
@@ -21,20 +21,25 @@ inline constexpr const char* kContactMessageIdsSql =
     "and (folder like 'Inbox%' or folder like 'Sentedbox%')";
 inline constexpr const char* kDeleteMessageSql = "delete from smsmsg where msgid = ?";
 inline constexpr const char* kDeleteMessageRecipientsSql = "delete from msgrec where msgid = ?";
+inline constexpr const char* kDeleteContactRecipientsSql =
+    "delete from msgrec where recaddress = ?";
 inline constexpr const char* kSaveTextSql = "update smsmsg set subject = ?  where msgid = ?";
 
-// Deletes exactly the contact's messages (Inbox and Sent Items) with all their recipient rows;
-// recipient rows of the messages that stay are kept.
+// Deletes exactly the contact's messages (Inbox and Sent Items) with all their recipient rows,
+// and every other recipient row with the contact's address: the messages that stay (Drafts,
+// Outbox, Deleted Items) keep their texts and their other recipients. Nothing, or the one
+// failure.
 Outcomes DeleteContactMessages(CSqliteDb& db, const std::string& address);
 
-// Deletes each message and its recipient rows, in the order given. With `notFound` given, the
-// ids whose deletion found no message are appended to it (ids whose statement failed are not:
-// their failure is in the outcomes).
+// Deletes each message and its recipient rows, in the order given; nothing, or the one failure.
+// With `notFound` given and the deletion done, the ids that named no message are appended to
+// it.
 Outcomes DeleteMessages(CSqliteDb& db, const std::vector<int32_t>& msgIds,
                         std::vector<int32_t>* notFound = nullptr);
 
-// Stores the new text (also when empty), without a transaction of its own. With `found` given,
-// it tells whether a message has that id (false after a failure).
+// Stores the new text (also when empty), one statement without a transaction of its own. A text
+// longer than a transfer file carries (kMaxTextBytes) is refused and nothing changes. With
+// `found` given, it tells whether a message has that id (false after a failure).
 std::optional<Outcome> SaveMessageText(CSqliteDb& db, int32_t msgId, const std::string& text,
                                        bool* found = nullptr);
 

@@ -1,6 +1,7 @@
 #include "manager/database/export.h"
 
 #include "manager/database/changes.h"
+#include "manager/database/export_target.h"
 #include "manager/database/records.h"
 #include "manager/database/strings.h"
 #include "platform/codepage.h"
@@ -132,6 +133,7 @@ Outcome ExportDatabase(CSqliteDb& db, const std::string& path, const ProgressFn&
 
 Outcome ExportDatabase(CSqliteDb& db, const std::string& path, ExportForm form,
                        const ProgressFn& progress) {
+    if (auto refused = RefuseDatabaseTarget(db, path)) return *refused;
     return ExportReplacing(path, [&](File& file) -> Outcome {
         const auto failure = form == ExportForm::Text
                                  ? WriteText(db, file, progress)
@@ -142,12 +144,9 @@ Outcome ExportDatabase(CSqliteDb& db, const std::string& path, ExportForm form,
 }
 
 Outcomes DeleteAllMessages(CSqliteDb& db) {
-    Outcomes messages;
-    BeginTransaction(db);
-    RunChange(db, "delete from msgrec", {}, messages);
-    RunChange(db, "delete from smsmsg", {}, messages);
-    CommitChanges(db, messages);
-    return messages;
+    return ChangeAllOrNothing(db, [&] {
+        return SqliteExec(db, "delete from msgrec") && SqliteExec(db, "delete from smsmsg");
+    });
 }
 
 }  // namespace parvox

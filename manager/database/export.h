@@ -24,8 +24,10 @@ enum class ExportForm { Transfer, Text };
 ExportForm ExportFormFor(const std::string& path);
 
 // "Export Succeeded." (not an error) or the failure: the file error's text, "%s, %s" or
-// "No.%d, %s, %s". The bytes go to a temporary file in the target's folder, renamed over the
-// target only when complete; on any failure the target is unchanged.
+// "No.%d, %s, %s". A target that is the database itself or one of its journal files is
+// refused before anything is written (see RefuseDatabaseTarget). The bytes go to a temporary
+// file in the target's folder, renamed over the target only when complete; on any failure the
+// target is unchanged.
 Outcome ExportDatabase(CSqliteDb& db, const std::string& path, const ProgressFn& progress = {});
 // The same in the form given, whatever the extension.
 Outcome ExportDatabase(CSqliteDb& db, const std::string& path, ExportForm form,
@@ -45,8 +47,8 @@ std::optional<Outcome> ForEachMessage(
     CSqliteDb& db, const ProgressFn& progress, uint64_t total,
     const std::function<void(const CSmsRec&, const CSmsRecRecipients&)>& write, size_t& written);
 
-// "delete from msgrec" and "delete from smsmsg" in one transaction; each failure is reported as
-// "Error occurred, %s" after a rollback, and the other delete still runs. No messages on success.
+// "delete from msgrec" and "delete from smsmsg" in one transaction: both or neither. No messages
+// on success, else the one failure (see ChangeAllOrNothing).
 Outcomes DeleteAllMessages(CSqliteDb& db);
 
 }  // namespace parvox

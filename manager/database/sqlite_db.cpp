@@ -2,6 +2,8 @@
 
 #include <sqlite3.h>
 
+#include <atomic>
+
 namespace parvox {
 
 CSqliteDb::~CSqliteDb() { Close(); }
@@ -73,6 +75,8 @@ const CSqliteValue* CSqliteRow::Find(const std::string& name) const {
 
 namespace {
 
+std::atomic<int> busyTimeoutMs{kBusyTimeoutMs};
+
 void StoreError(CSqliteDb& db) {
     db.lastError = db.connection ? sqlite3_errmsg(db.connection) : "out of memory";
 }
@@ -82,6 +86,11 @@ void StoreError(CSqliteDb& db) {
 class Statement {
 public:
     Statement(CSqliteDb& db, const std::string& sql) {
+        if (!db.connection) {
+            // Closed after a failed open: every statement fails with the reason the open gave.
+            if (db.lastError.empty()) db.lastError = "no database is open";
+            return;
+        }
         auto it = db.statements.find(sql);
         if (it != db.statements.end()) {
             stmt_ = it->second;
@@ -156,8 +165,10 @@ void OpenDatabase(CSqliteDb& db, const std::string& path) {
     }
     // Another program (a second window, a script running parvox) may hold the file for a
     // moment; wait for it rather than fail at once.
-    sqlite3_busy_timeout(db.connection, kBusyTimeoutMs);
+    sqlite3_busy_timeout(db.connection, busyTimeoutMs.load());
 }
+
+void SetBusyTimeoutMs(int ms) { busyTimeoutMs.store(ms); }
 
 int SqliteExec(CSqliteDb& db, const std::string& sql, CSqliteParams params) {
     Statement stmt(db, sql);
@@ -249,15 +260,17 @@ int SqliteQueryInt(CSqliteDb& db, const std::string& sql, int32_t& out, CSqliteP
     return 0;
 }
 
-void BeginTransaction(CSqliteDb& db) {
-    if (db.transactionDepth == 0) {
-        // IMMEDIATE: every transaction here writes. A deferred one that reads first and writes
-        // later can meet another writer in a deadlock that no waiting resolves (SQLite then
-        // fails it at once); taking the write lock at the start lets the busy timeout work.
-        if (SqliteExec(db, "BEGIN IMMEDIATE TRANSACTION")) db.transactionDepth = 1;
-    } else {
+bool BeginTransaction(CSqliteDb& db) {
+    if (db.transactionDepth > 0) {
         ++db.transactionDepth;
+        return true;
     }
+    // IMMEDIATE: every transaction here writes. A deferred one that reads first and writes
+    // later can meet another writer in a deadlock that no waiting resolves (SQLite then fails
+    // it at once); taking the write lock at the start lets the busy timeout work.
+    if (!SqliteExec(db, "BEGIN IMMEDIATE TRANSACTION")) return false;
+    db.transactionDepth = 1;
+    return true;
 }
 
 void CommitTransaction(CSqliteDb& db) {

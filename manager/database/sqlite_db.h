@@ -111,6 +111,10 @@ using CSqliteList = std::vector<CSqliteRow>;
 // How long a statement waits for another connection's lock before it fails as busy.
 inline constexpr int kBusyTimeoutMs = 5000;
 
+// The wait of connections opened from now on (kBusyTimeoutMs unless changed). Tests shorten it
+// so that a database another connection holds fails at once instead of after seconds.
+void SetBusyTimeoutMs(int ms);
+
 // Opens (SQLite creates a missing file). open failed = 1 and last error set on failure.
 void OpenDatabase(CSqliteDb& db, const std::string& path);
 
@@ -131,7 +135,10 @@ int SqliteForEachRow(CSqliteDb& db, const std::string& sql, CSqliteParams params
 int SqliteQueryInt(CSqliteDb& db, const std::string& sql, int32_t& out,
                    CSqliteParams params = {});
 
-void BeginTransaction(CSqliteDb& db);
+// True when the group is open: the outer begin ran, or an open group was nested into. A failed
+// begin (another connection holds the database past the wait, a read-only file) leaves
+// depth 0 and the error in last error.
+bool BeginTransaction(CSqliteDb& db);
 void CommitTransaction(CSqliteDb& db);
 bool RollbackTransaction(CSqliteDb& db);
 // Whether the last failure was another connection holding the database past the busy timeout.

@@ -1,4 +1,6 @@
 #include "manager/database/edits.h"
+#include "manager/database/tree.h"
+#include "transfer/reader.h"
 #include "tests/manager/db_fixture.h"
 
 namespace parvox {
@@ -29,20 +31,37 @@ protected:
     }
 };
 
-TEST_F(Edits, DeletingAContactDeletesExactlyItsMessagesAndTheirRecipients) {
+TEST_F(Edits, DeletingAContactDeletesExactlyItsMessagesAndEveryRowOfItsAddress) {
+    Raw("insert into MsgRec(RecAddress, RecName, MsgID) values ('+3', 'Cy', 3)");
     EXPECT_TRUE(DeleteContactMessages(db(), "+1").empty());
     EXPECT_EQ(Ids("select MsgID from SMSMsg order by MsgID"), "3 4 5 ");
-    // Recipient rows of the messages that stay are kept, none points to a deleted message.
-    EXPECT_EQ(Ids("select MsgID from MsgRec order by MsgRecID"), "3 4 5 ");
+    // The draft and the deleted item stay with their texts; only the contact's recipient rows
+    // go, none points to a deleted message, and other recipients stay.
+    EXPECT_EQ(Ids("select MsgID from MsgRec order by MsgRecID"), "5 3 ");
+    EXPECT_EQ(Count("select count(*) from MsgRec where RecAddress = '+1'"), 0);
+    EXPECT_EQ(Count("select count(*) from SMSMsg where Subject in ('c', 'd')"), 2);
     EXPECT_EQ(db().transactionDepth, 0);
 }
 
-TEST_F(Edits, ContactDeletionFailureRollsBackAndGoesOn) {
+// The address was also a recipient of a draft and a deleted item: the contact must leave the
+// tree with its messages.
+TEST_F(Edits, ADeletedContactLeavesTheTree) {
+    auto contacts = [&] {
+        std::string out;
+        const auto list = LoadContacts(db(), nullptr);
+        EXPECT_TRUE(list);
+        for (const CSmsRecNameList& c : *list) out += c.Address() + " ";
+        return out;
+    };
+    EXPECT_EQ(contacts(), "+1 +2 ");
+    EXPECT_TRUE(DeleteContactMessages(db(), "+1").empty());
+    EXPECT_EQ(contacts(), "+2 ");
+}
+
+TEST_F(Edits, ContactDeletionStopsAtItsFirstFailureWithNothingChanged) {
     Raw("create trigger keep before delete on MsgRec begin select raise(abort, 'kept'); end");
-    EXPECT_EQ(DeleteContactMessages(db(), "+1"),
-              (Outcomes{{"Error occurred, kept", true}, {"Error occurred, kept", true}}));
-    // The first failure rolled back the group (message 1 is back); the rest ran on its own.
-    EXPECT_EQ(Ids("select MsgID from SMSMsg order by MsgID"), "1 3 4 5 ");
+    EXPECT_EQ(DeleteContactMessages(db(), "+1"), (Outcomes{{"Error occurred, kept", true}}));
+    EXPECT_EQ(Ids("select MsgID from SMSMsg order by MsgID"), "1 2 3 4 5 ");
     EXPECT_EQ(db().transactionDepth, 0);
 }
 
@@ -88,6 +107,19 @@ TEST_F(Edits, SavingAText) {
     EXPECT_EQ(GetText((*rows)[1], "Folder"), "Sentedbox");
     Raw("create trigger ro before update on SMSMsg begin select raise(abort, 'read only'); end");
     EXPECT_EQ(SaveMessageText(db(), 1, "x"), (Outcome{"Error occurred, read only", true}));
+}
+
+// A text beyond what a transfer file carries would make every later export unreadable.
+TEST_F(Edits, ATextLongerThanTheTransferLimitIsRefused) {
+    bool found = true;
+    EXPECT_EQ(SaveMessageText(db(), 1, std::string(kMaxTextBytes + 1, 'x'), &found),
+              (Outcome{"Error occurred, text longer than 16 MiB", true}));
+    EXPECT_FALSE(found);
+    EXPECT_EQ(Count("select count(*) from SMSMsg where MsgID = 1 and Subject = 'a'"), 1);
+    EXPECT_FALSE(SaveMessageText(db(), 1, std::string(kMaxTextBytes, 'y'), &found));
+    EXPECT_TRUE(found);
+    EXPECT_EQ(Count("select length(Subject) from SMSMsg where MsgID = 1"),
+              static_cast<int32_t>(kMaxTextBytes));
 }
 
 }  // namespace

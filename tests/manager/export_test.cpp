@@ -164,12 +164,12 @@ TEST_F(Export, DeleteAllEmptiesButKeepsKeysGrowing) {
     EXPECT_EQ(Count("select MsgID from SMSMsg"), 4);
 }
 
-TEST_F(Export, DeleteAllFailureRollsBackAndStillRunsTheOtherDelete) {
+TEST_F(Export, DeleteAllFailureRollsBackAndStopsBeforeTheOtherDelete) {
     Fill();
     Raw("create trigger keep before delete on MsgRec begin select raise(abort, 'kept'); end");
     EXPECT_EQ(DeleteAllMessages(db()), (Outcomes{{"Error occurred, kept", true}}));
     EXPECT_EQ(Count("select count(*) from MsgRec"), 2);
-    EXPECT_EQ(Count("select count(*) from SMSMsg"), 0);
+    EXPECT_EQ(Count("select count(*) from SMSMsg"), 3);
     EXPECT_EQ(db().transactionDepth, 0);
 }
 

@@ -1,4 +1,5 @@
 #include "manager/database/sqlite_db.h"
+#include "manager/database/transaction.h"
 #include "tests/manager/db_fixture.h"
 
 #include <gtest/gtest.h>
@@ -53,15 +54,72 @@ TEST_F(SqliteLayer, RollbackAbandonsTheWholeNesting) {
 
 TEST_F(SqliteLayer, FailedBeginLeavesDepthZeroAndFailedRollbackKeepsDepth) {
     ASSERT_EQ(sqlite3_exec(db.connection, "BEGIN", nullptr, nullptr, nullptr), SQLITE_OK);
-    BeginTransaction(db);  // a transaction is already open outside the protocol
+    // A transaction is already open outside the protocol.
+    EXPECT_FALSE(BeginTransaction(db));
     EXPECT_EQ(db.transactionDepth, 0);
     EXPECT_NE(db.lastError.find("within a transaction"), std::string::npos) << db.lastError;
     ASSERT_EQ(sqlite3_exec(db.connection, "COMMIT", nullptr, nullptr, nullptr), SQLITE_OK);
 
-    BeginTransaction(db);
+    EXPECT_TRUE(BeginTransaction(db));
     ASSERT_EQ(sqlite3_exec(db.connection, "COMMIT", nullptr, nullptr, nullptr), SQLITE_OK);
     EXPECT_FALSE(RollbackTransaction(db)) << "nothing to roll back any more";
     EXPECT_EQ(db.transactionDepth, 1);
+}
+
+TEST_F(SqliteLayer, AScopeRollsBackUnlessCommitted) {
+    {
+        TransactionScope group(db);
+        ASSERT_TRUE(group.Began());
+        ASSERT_EQ(SqliteExec(db, "insert into t(a) values(1)"), 1);
+    }  // left without a commit, as by an early return
+    EXPECT_EQ(db.transactionDepth, 0);
+    EXPECT_FALSE(InSqliteTransaction());
+    EXPECT_EQ(Rows(), 0);
+    {
+        TransactionScope group(db);
+        ASSERT_EQ(SqliteExec(db, "insert into t(a) values(2)"), 1);
+        EXPECT_TRUE(group.Commit());
+        EXPECT_FALSE(group.Commit()) << "a group commits once";
+    }
+    EXPECT_EQ(Rows(), 1);
+}
+
+TEST_F(SqliteLayer, NestedScopesShareTheOuterTransaction) {
+    {
+        TransactionScope outer(db);
+        {
+            TransactionScope inner(db);
+            ASSERT_EQ(SqliteExec(db, "insert into t(a) values(1)"), 1);
+            EXPECT_TRUE(inner.Commit());
+            EXPECT_TRUE(InSqliteTransaction()) << "the inner commit must not commit";
+        }
+        EXPECT_TRUE(outer.Commit());
+    }
+    EXPECT_EQ(Rows(), 1);
+    {
+        TransactionScope outer(db);
+        ASSERT_EQ(SqliteExec(db, "insert into t(a) values(2)"), 1);
+        {
+            TransactionScope inner(db);  // fails and leaves without a commit
+        }
+        // The inner rollback abandoned the whole nesting: the outer group cannot commit.
+        EXPECT_EQ(db.transactionDepth, 0);
+        EXPECT_FALSE(outer.Commit());
+    }
+    EXPECT_EQ(Rows(), 1);
+}
+
+TEST_F(SqliteLayer, AScopeThatCannotBeginChangesNothingOnLeaving) {
+    ASSERT_EQ(sqlite3_exec(db.connection, "BEGIN", nullptr, nullptr, nullptr), SQLITE_OK);
+    {
+        TransactionScope group(db);
+        EXPECT_FALSE(group.Began());
+        EXPECT_FALSE(group.Commit());
+        ASSERT_EQ(SqliteExec(db, "insert into t(a) values(1)"), 1);
+    }
+    EXPECT_TRUE(InSqliteTransaction()) << "the other transaction is not the scope's to end";
+    ASSERT_EQ(sqlite3_exec(db.connection, "COMMIT", nullptr, nullptr, nullptr), SQLITE_OK);
+    EXPECT_EQ(Rows(), 1);
 }
 
 TEST_F(SqliteLayer, ExecCountsARowAsFailureAndReportsErrors) {

@@ -3,29 +3,73 @@
 #include "manager/database/location.h"
 #include "manager/database/schema.h"
 #include "manager/database/strings.h"
+#include "platform/codepage.h"
 
+#include <sqlite3.h>
 #include <sys/stat.h>
 
+#include <cstring>
+
 namespace parvox {
+namespace {
+
+// "Failed to open database file 'PATH': REASON." (the path in the code page, like every text).
+std::string OpenFailureText(const std::string& path, const std::string& reason) {
+    std::string text = strings::kIds105OpenDatabaseFailed;
+    text.pop_back();  // the string's full stop goes after the reason
+    return text + " '" + Utf8ToAnsi(path) + "': " + reason + ".";
+}
+
+// Why opening the connection failed: the system's error when one lies behind it.
+std::string OpenFailureReason(const CSqliteDb& db) {
+    const int error = db.connection ? sqlite3_system_errno(db.connection) : 0;
+    return error != 0 ? std::strerror(error) : db.lastError;
+}
+
+}  // namespace
 
 CZorbelDoc::CZorbelDoc(const std::string& path)
     : path_(path.empty() ? DefaultDatabasePath() : path), m_pDb(std::make_unique<CSqliteDb>()) {
     struct stat st {};
     const bool missing = ::stat(path_.c_str(), &st) != 0;
+    if (!missing && S_ISDIR(st.st_mode)) {
+        Fail(OpenFailureText(path_, std::strerror(EISDIR)));
+        return;
+    }
     if (missing) CreateDatabaseFile(path_);
     OpenDatabase(*m_pDb, path_);
     if (m_pDb->openFailed) {
-        openOutcome_ = Outcome{strings::kIds105OpenDatabaseFailed, true};
+        Fail(OpenFailureText(path_, OpenFailureReason(*m_pDb)));
         return;
     }
     // A file of zero bytes (made by touch, or left by a copy that failed) is a database with
     // nothing in it yet: it gets the schema in place, keeping the file itself.
     if (!missing && S_ISREG(st.st_mode) && st.st_size == 0 && !CreateSchema(*m_pDb)) {
-        openOutcome_ = Outcome{strings::kIds105OpenDatabaseFailed, true};
+        Fail(OpenFailureText(path_, m_pDb->lastError));
         return;
+    }
+    // Only a file with the message tables is used: another program's file is never changed,
+    // not even by the indexes added below.
+    switch (CheckMessageDatabase(*m_pDb)) {
+        case DatabaseCheck::Messages: break;
+        case DatabaseCheck::Other:
+            Fail("'" + Utf8ToAnsi(path_) + "' is not a Parvox message database.");
+            return;
+        case DatabaseCheck::Failed:
+            Fail(OpenFailureText(path_, IsBusy(*m_pDb) ? strings::kDatabaseBusy
+                                                       : m_pDb->lastError));
+            return;
     }
     TuneConnection(*m_pDb);
     EnsureIndexes(*m_pDb);
+}
+
+void CZorbelDoc::Fail(std::string text) {
+    // Closed, the connection can change nothing; every later statement fails with this text.
+    m_pDb->Close();
+    m_pDb->openFailed = 1;
+    m_pDb->lastError = text;
+    openOutcome_ = Outcome{std::move(text), true};
 }
 
 }  // namespace parvox

@@ -14,16 +14,21 @@ namespace parvox {
 class CZorbelDoc {
 public:
     // path: the database file (empty: the default location). A missing file is created empty;
-    // the indexes are added. A file that is not a database still "opens": SQLite reads it only
-    // on first use, and that use reports SQLite's error.
+    // the indexes are added. A path that cannot be opened (a folder, in a missing folder), or a
+    // file that is not a message database (no SQLite file, another program's tables), fails
+    // the open and is left as it was: the connection is closed and every later statement
+    // fails with the open's message.
     explicit CZorbelDoc(const std::string& path = {});
 
     CSqliteDb& Db() { return *m_pDb; }
     const std::string& Path() const { return path_; }
-    // "Failed to open database file." when opening failed; nothing otherwise.
+    // Why opening failed, naming the file: "Failed to open database file 'PATH': REASON." or
+    // "'PATH' is not a Parvox message database."; nothing when it opened.
     const std::optional<Outcome>& OpenOutcome() const { return openOutcome_; }
 
 private:
+    void Fail(std::string text);
+
     std::string path_;
     std::unique_ptr<CSqliteDb> m_pDb;
     std::optional<Outcome> openOutcome_;

@@ -61,6 +61,18 @@ bool CreateDatabaseFile(const std::string& path) {
     return false;
 }
 
+DatabaseCheck CheckMessageDatabase(CSqliteDb& db) {
+    int32_t tables = 0;
+    if (SqliteQueryInt(db,
+                       "select count(*) from sqlite_master where type = 'table' and "
+                       "lower(name) in ('smsmsg', 'msgrec')",
+                       tables) == -1)
+        return db.connection && (sqlite3_errcode(db.connection) & 0xFF) == SQLITE_NOTADB
+                   ? DatabaseCheck::Other
+                   : DatabaseCheck::Failed;
+    return tables == 2 ? DatabaseCheck::Messages : DatabaseCheck::Other;
+}
+
 void EnsureIndexes(CSqliteDb& db) {
     static const char* const kIndexes[] =
         // The duplicate test and a contact's received messages. Every column the duplicate test

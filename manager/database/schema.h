@@ -22,6 +22,15 @@ bool CreateDatabaseFile(const std::string& path);
 // first failure.
 bool CreateSchema(CSqliteDb& db);
 
+enum class DatabaseCheck {
+    Messages,  // the file holds the message tables SMSMsg and MsgRec
+    Other,     // no SQLite database at all, or one without those tables (another program's)
+    Failed,    // the file could not be read (busy, I/O error, damaged); the reason in last error
+};
+
+// What the open file is, by reading its schema; changes nothing.
+DatabaseCheck CheckMessageDatabase(CSqliteDb& db);
+
 // Adds the indexes behind the duplicate test, the folder counts and pages, the contact queries
 // and the per-message recipient queries. An index changes no result. Failures are ignored: on a
 // file that is not a database, the first real operation reports SQLite's error.

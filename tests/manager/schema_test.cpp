@@ -4,6 +4,7 @@
 #include "tests/manager/db_fixture.h"
 
 #include <filesystem>
+#include <functional>
 
 namespace parvox {
 namespace {
@@ -95,17 +96,52 @@ TEST_F(DbTest, DuplicateTestProbesOneIndexOnEveryComparedColumn) {
         EXPECT_NE(detail.find(column), std::string::npos) << column << " in " << detail;
 }
 
-TEST(DatabaseFile, NotADatabaseOpensAndFailsAtFirstUse) {
+// Files that are no message database: the open says so, naming the file, and leaves it
+// exactly as it was; every later statement fails with the same text.
+struct ForeignFile {
+    const char* name;
+    std::function<void(const std::string& path)> make;
+};
+
+const ForeignFile kForeignFiles[] = {
+    {"RandomBytes", [](const std::string& p) { test::WriteAll(p, std::string(4096, 'x')); }},
+    {"ShortText", [](const std::string& p) { test::WriteAll(p, "hello\n"); }},
+    {"OtherProgramsTables",
+     [](const std::string& p) {
+         sqlite3* other = nullptr;
+         ASSERT_EQ(sqlite3_open(p.c_str(), &other), SQLITE_OK);
+         ASSERT_EQ(sqlite3_exec(other,
+                                "create table notes(text); insert into notes values('mine');"
+                                "create table SMSMsg(x)",
+                                nullptr, nullptr, nullptr),
+                   SQLITE_OK);
+         sqlite3_close(other);
+     }},
+};
+
+class ForeignDatabaseFile : public ::testing::TestWithParam<ForeignFile> {};
+
+TEST_P(ForeignDatabaseFile, IsNamedAndLeftAlone) {
     test::TempDir dir;
     const std::string path = dir.File("db.smsdb");
-    test::WriteAll(path, std::string(4096, 'x'));
-    CZorbelDoc doc(path);
-    EXPECT_FALSE(doc.OpenOutcome()) << "opening reports nothing";
-    int32_t n = 0;
-    EXPECT_EQ(SqliteQueryInt(doc.Db(), "select count(*) from smsmsg", n), -1);
-    EXPECT_EQ(doc.Db().lastError, "file is not a database");
-    EXPECT_EQ(test::ReadAll(path), std::string(4096, 'x')) << "the file is left alone";
+    GetParam().make(path);
+    const std::string before = test::ReadAll(path);
+    const std::string text = "'" + path + "' is not a Parvox message database.";
+    {
+        CZorbelDoc doc(path);
+        ASSERT_TRUE(doc.OpenOutcome());
+        EXPECT_EQ(*doc.OpenOutcome(), (Outcome{text, true}));
+        int32_t n = 0;
+        EXPECT_EQ(SqliteQueryInt(doc.Db(), "select count(*) from smsmsg", n), -1);
+        EXPECT_EQ(SqliteExec(doc.Db(), "create table t(a)"), 0);
+        EXPECT_EQ(doc.Db().lastError, text);
+    }
+    EXPECT_EQ(test::ReadAll(path), before) << "the file is left alone";
+    EXPECT_FALSE(std::filesystem::exists(path + "-journal"));
 }
+
+INSTANTIATE_TEST_SUITE_P(Files, ForeignDatabaseFile, ::testing::ValuesIn(kForeignFiles),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(DatabaseFile, AZeroByteFileBecomesAnEmptyDatabaseInPlace) {
     test::TempDir dir;
@@ -129,10 +165,29 @@ TEST(DatabaseFile, AZeroByteFileBecomesAnEmptyDatabaseInPlace) {
     EXPECT_GT(st.st_size, 0);
 }
 
-TEST(DatabaseFile, UnopenableFolderReportsOpenFailure) {
-    CZorbelDoc doc("/nonexistent-parvox-folder/db.smsdb");
-    ASSERT_TRUE(doc.OpenOutcome());
-    EXPECT_EQ(doc.OpenOutcome()->text, "Failed to open database file.");
+// A path that cannot hold the database names itself and the system's reason.
+TEST(DatabaseFile, UnopenablePathsNameThePathAndTheReason) {
+    test::TempDir dir;
+    std::filesystem::create_directory(dir.Path() / "folder");
+    test::WriteAll(dir.File("plain"), "x");
+    const struct {
+        std::string path;
+        const char* reason;
+    } cases[] = {
+        {dir.File("folder"), "Is a directory"},
+        {dir.File("missing/db.smsdb"), "No such file or directory"},
+        {dir.File("plain/db.smsdb"), "Not a directory"},
+    };
+    for (const auto& c : cases) {
+        CZorbelDoc doc(c.path);
+        ASSERT_TRUE(doc.OpenOutcome()) << c.path;
+        EXPECT_EQ(*doc.OpenOutcome(),
+                  (Outcome{"Failed to open database file '" + c.path + "': " + c.reason + ".",
+                           true}));
+        EXPECT_EQ(SqliteExec(doc.Db(), "create table t(a)"), 0);
+    }
+    EXPECT_TRUE(std::filesystem::is_empty(dir.Path() / "folder"));
+    EXPECT_EQ(test::ReadAll(dir.File("plain")), "x");
 }
 
 TEST(DatabaseLocation, BesideTheProgramElseTheDataFolder) {

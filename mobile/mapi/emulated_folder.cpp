@@ -103,7 +103,9 @@ public:
     HRESULT GetProps(const SPropTagArray& tags, uint32_t, SPropValueArray& values) override {
         values.clear();
         if (HRESULT hr = db_->Faults().Enter("IMsgStore::GetProps")) return hr;
-        SPropValueArray all{SPropValue::Binary(PR_ENTRYID, MakeEntryId(EntryKind::Store, id_))};
+        SPropValueArray all{SPropValue::Binary(PR_ENTRYID, MakeEntryId(EntryKind::Store, id_)),
+                            SPropValue::Long(PR_STORE_SUPPORT_MASK,
+                                             db_->ReadOnly() ? STORE_READONLY : 0)};
         Query name(*db_, "SELECT name FROM stores WHERE id = ?1");
         name.Bind(1, id_);
         if (!name.Next()) return MAPI_E_CALL_FAILED;

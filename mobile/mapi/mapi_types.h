@@ -66,6 +66,10 @@ inline constexpr uint32_t PR_IPM_OUTBOX_ENTRYID = 0x35E20102;
 inline constexpr uint32_t PR_IPM_SENTMAIL_ENTRYID = 0x35E40102;
 inline constexpr uint32_t PR_IPM_WASTEBASKET_ENTRYID = 0x35E30102;
 
+// The store's capabilities; STORE_READONLY is set when nothing in it can be changed.
+inline constexpr uint32_t PR_STORE_SUPPORT_MASK = 0x340D0003;
+inline constexpr int32_t STORE_READONLY = 0x00000002;
+
 inline constexpr int32_t MAPI_TO = 1;
 
 using EntryId = std::vector<uint8_t>;

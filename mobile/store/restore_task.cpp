@@ -101,9 +101,13 @@ TaskOutcome CRestoreTask::Work() {
         for (uint32_t i = 1; i <= count; ++i) {
             progress_.store(static_cast<double>(i) / static_cast<double>(count));
             std::string error;
-            if (!RestoreRecord(file, error))
+            if (!RestoreRecord(file, error)) {
+                // A store that cannot be written refuses every record: no fault of this one.
+                if (store_.IsReadOnly())
+                    return TaskOutcome{TaskOutcome::Kind::Error, kTextStoreReadOnly, false};
                 return TaskOutcome{TaskOutcome::Kind::Error,
                                    "No." + std::to_string(i) + ", " + error, false};
+            }
         }
         return TaskOutcome{TaskOutcome::Kind::Success, kTextRestoreSucceeded, false};
     } catch (const FileException& e) {

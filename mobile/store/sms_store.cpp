@@ -65,6 +65,13 @@ CSmsFolder* CSmsStore::GetStandardFolder(size_t index) {
     return standard_[index].get();
 }
 
+bool CSmsStore::IsReadOnly() {
+    SPropValueArray values;
+    return store_ && store_->GetProps({PR_STORE_SUPPORT_MASK}, 0, values) == S_OK &&
+           !values.empty() && values[0].ulPropTag == PR_STORE_SUPPORT_MASK &&
+           (values[0].l & STORE_READONLY) != 0;
+}
+
 bool CSmsStore::OpenPath(std::u16string_view path, FolderHandle& out) {
     out = FolderHandle{};
     std::vector<std::u16string_view> parts;

@@ -56,6 +56,9 @@ public:
 
     mapi::IMsgStore* Store() { return store_.get(); }
 
+    // Whether the store says nothing in it can be changed (a store file opened for reading).
+    bool IsReadOnly();
+
     // Why a walk of the folders had to stop (a loop, nesting beyond any phone's), or empty.
     const std::u16string& FolderFault() const { return folderFault_; }
     void NoteFolderFault(std::u16string text) { folderFault_ = std::move(text); }

@@ -32,6 +32,9 @@ inline constexpr const char* kTextValidationFailed = "File Validation Failed."; 
 // Not in the string table: a second backup or restore on a store that one already holds.
 inline constexpr const char* kTextStoreBusy =
     "The phone store is busy: another backup or restore is running on it.";
+// Not in the string table: a restore that had to change a store opened for reading only.
+inline constexpr const char* kTextStoreReadOnly =
+    "The phone store is read-only: no message can be restored into it.";
 inline constexpr const char* kTextCreateThreadError = "Create thread error.";
 
 }  // namespace parvox

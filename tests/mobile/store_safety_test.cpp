@@ -8,6 +8,7 @@
 #include "tests/mobile/damaged_store_fixture.h"
 #include "tests/mobile/store_dump.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/unprivileged.h"
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
@@ -32,21 +33,6 @@ std::string SeededStore(const TempDir& dir, const std::string& name, uint32_t me
     EXPECT_TRUE(store.IsOpen());
     EXPECT_TRUE(SeedPhone(store, messages, 7));
     return path;
-}
-
-// Runs `check` where the files' permissions bind: as root, in a child that has become the
-// unprivileged user "nobody". True when the check passed.
-bool AsUnprivileged(const std::function<bool()>& check) {
-    if (::geteuid() != 0) return check();
-    std::fflush(nullptr);
-    const pid_t pid = fork();
-    if (pid == 0) {
-        if (::setgid(65534) != 0 || ::setuid(65534) != 0) _exit(2);
-        _exit(check() ? 0 : 1);
-    }
-    int status = 0;
-    waitpid(pid, &status, 0);
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
 TEST(StoreSafety, ASqliteFileThatIsNoStoreIsLeftExactlyAsItWas) {

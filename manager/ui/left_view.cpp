@@ -98,7 +98,9 @@ void CLeftView::FillTree() {
     Outcome failure;
     const auto tree = LoadTree(frame_.ActiveDocument().Db(), &failure);
     if (!tree) {
-        frame_.GetPrompter().Message(this, DisplayText(failure.text), BoxIcon::Exclamation);
+        // A database that failed to open has said why at start; the empty tree is its echo.
+        if (!frame_.ActiveDocument().OpenOutcome())
+            frame_.GetPrompter().Message(this, DisplayText(failure.text), BoxIcon::Exclamation);
         return;
     }
     const QSignalBlocker block(this);

@@ -166,8 +166,11 @@ TEST_F(WindowTest, DatabaseThatCannotBeOpened) {
     options.dbPath = dir.File("db.smsdb.d");
     ui::CZorbelApp broken(options, prompter, {});
     ASSERT_TRUE(broken.InitInstance());
-    ASSERT_FALSE(prompter.messages.empty());
-    EXPECT_EQ(prompter.messages[0].text, "Failed to open database file.");
+    // One message, naming the path and the reason.
+    ASSERT_EQ(prompter.messages.size(), 1u);
+    EXPECT_EQ(prompter.messages[0].text, QString::fromStdString("Failed to open database file '" +
+                                                                options.dbPath +
+                                                                "': Is a directory."));
     EXPECT_EQ(prompter.messages[0].icon, ui::BoxIcon::Exclamation);
     EXPECT_EQ(broken.MainFrame()->windowTitle(), "Korvane Parvox Manager");
 }

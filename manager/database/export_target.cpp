@@ -59,16 +59,16 @@ std::optional<Outcome> RefuseDatabaseTarget(CSqliteDb& db, const std::string& ta
     const char* name = db.connection ? sqlite3_db_filename(db.connection, "main") : nullptr;
     if (!name || !*name) return std::nullopt;  // in memory: no file to overwrite
     const std::string database = name;
-    std::string final;
+    std::string resolved;
     try {
-        final = FollowSymlinks(target);
+        resolved = FollowSymlinks(target);
     } catch (const FileException&) {
         return std::nullopt;  // a loop of links: writing the export reports it
     }
-    const std::optional<FileId> targetId = IdOf(final);
+    const std::optional<FileId> targetId = IdOf(resolved);
     for (const Companion& c : kCompanions) {
         const std::string companion = database + c.suffix;
-        if (!SameFile(final, targetId, companion)) continue;
+        if (!SameFile(resolved, targetId, companion)) continue;
         std::string text = "'" + target + "' is " + c.what;
         if (*c.suffix) text += " '" + database + "'";
         text += "; an export cannot be written over it.";

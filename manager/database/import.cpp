@@ -78,9 +78,10 @@ std::optional<Outcome> ImportInTransaction(CSqliteDb& db,
     const int32_t depthBefore = db.transactionDepth;
     BeginTransaction(db);
     // Without a transaction the records would go in one by one; a busy database would refuse
-    // every one of them, so say so now.
-    if (db.transactionDepth == depthBefore && IsBusy(db))
-        return Outcome{WholeFailure(strings::kDatabaseBusy), true};
+    // every one of them, and so would one that failed to open (closed, it keeps the reason in
+    // last error), so say so now.
+    if (db.transactionDepth == depthBefore && (IsBusy(db) || !db.connection))
+        return Outcome{WholeFailure(IsBusy(db) ? strings::kDatabaseBusy : db.lastError), true};
     std::optional<Outcome> failure;
     try {
         failure = body();

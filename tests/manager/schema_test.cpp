@@ -135,6 +135,12 @@ TEST_P(ForeignDatabaseFile, IsNamedAndLeftAlone) {
         EXPECT_EQ(SqliteQueryInt(doc.Db(), "select count(*) from smsmsg", n), -1);
         EXPECT_EQ(SqliteExec(doc.Db(), "create table t(a)"), 0);
         EXPECT_EQ(doc.Db().lastError, text);
+        // An import into it fails as a whole, not as the fault of its first record.
+        test::TransferBytes b;
+        test::AddMessage(b, "Inbox", 1241166600, "", "\"Ann\" <+1>", "hi");
+        test::WriteAll(dir.File("in.pvx"), b.File(1));
+        EXPECT_EQ(ImportTransferFile(doc.Db(), dir.File("in.pvx")),
+                  (Outcome{"SMS Import Failed., " + text, true}));
     }
     EXPECT_EQ(test::ReadAll(path), before) << "the file is left alone";
     EXPECT_FALSE(std::filesystem::exists(path + "-journal"));

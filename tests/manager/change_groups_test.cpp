@@ -20,6 +20,8 @@ struct Command {
     const char* name;
     std::function<Outcomes(CSqliteDb&)> run;
 };
+// Test names print the case by its name.
+void PrintTo(const Command& c, std::ostream* os) { *os << c.name; }
 
 Outcomes Edit(CSqliteDb& db) {
     if (auto failure = SaveMessageText(db, 1, "changed")) return {*failure};

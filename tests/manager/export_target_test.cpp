@@ -25,6 +25,8 @@ struct Form {
     const char* name;
     std::function<Outcome(CSqliteDb&, const std::string&)> run;
 };
+// Test names print the case by its name.
+void PrintTo(const Form& c, std::ostream* os) { *os << c.name; }
 
 const Form kForms[] = {
     {"Transfer", [](CSqliteDb& db, const std::string& p) { return ExportDatabase(db, p); }},
@@ -73,6 +75,8 @@ struct Way {
     std::function<std::string(const fs::path& folder)> make;  // returns the target
     const char* refusal;  // what the message says the target is
 };
+// Test names print the case by its name.
+void PrintTo(const Way& c, std::ostream* os) { *os << c.name; }
 
 const Way kWays[] = {
     {"OtherSpelling", [](const fs::path& d) { return (d / "." / "db.smsdb").string(); },

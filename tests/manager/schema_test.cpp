@@ -102,6 +102,8 @@ struct ForeignFile {
     const char* name;
     std::function<void(const std::string& path)> make;
 };
+// Test names print the case by its name.
+void PrintTo(const ForeignFile& c, std::ostream* os) { *os << c.name; }
 
 const ForeignFile kForeignFiles[] = {
     {"RandomBytes", [](const std::string& p) { test::WriteAll(p, std::string(4096, 'x')); }},

@@ -7,6 +7,7 @@
 #include "manager/database/xml_text.h"
 #include "platform/codepage.h"
 #include "tests/support/time_zone.h"
+#include "tests/support/utf16_bytes.h"
 
 #include <gtest/gtest.h>
 
@@ -119,13 +120,26 @@ std::string Repair(const std::string& in, size_t chunk, uint64_t* replaced = nul
     return out;
 }
 
+struct RepairCase {
+    const char* in;
+    const char* out;
+    uint64_t replaced;
+};
+
+// Each case fed in chunks of every size.
+template <size_t N>
+void ExpectRepairs(const RepairCase (&cases)[N]) {
+    for (const RepairCase& c : cases) {
+        for (size_t chunk = 1; chunk <= std::string_view(c.in).size(); ++chunk) {
+            uint64_t replaced = 0;
+            EXPECT_EQ(Repair(c.in, chunk, &replaced), c.out) << c.in << " in chunks of " << chunk;
+            EXPECT_EQ(replaced, c.replaced) << c.in;
+        }
+    }
+}
+
 TEST(AndroidRules, SurrogateReferencesAreJoinedWhereverTheChunksSplit) {
-    struct Case {
-        const char* in;
-        const char* out;
-        uint64_t replaced;
-    };
-    const Case cases[] = {
+    const RepairCase cases[] = {
         {"a&#55357;&#56832;b", "a&#x1F600;b", 0},
         {"&#xD83D;&#xDE00;", "&#x1F600;", 0},
         {"&#xd83d;&#56832;", "&#x1F600;", 0},
@@ -141,13 +155,7 @@ TEST(AndroidRules, SurrogateReferencesAreJoinedWhereverTheChunksSplit) {
         {"line\n&#55357;\n&#56832;", "line\n&#xFFFD;\n&#xFFFD;", 2},  // line breaks kept
         {"&#5535", "&#5535", 0},                          // cut at the end: passed on
     };
-    for (const Case& c : cases) {
-        for (size_t chunk = 1; chunk <= std::string_view(c.in).size(); ++chunk) {
-            uint64_t replaced = 0;
-            EXPECT_EQ(Repair(c.in, chunk, &replaced), c.out) << c.in << " in chunks of " << chunk;
-            EXPECT_EQ(replaced, c.replaced) << c.in;
-        }
-    }
+    ExpectRepairs(cases);
     // A run too long to be a reference is left to the parser.
     const std::string longRun = "&#" + std::string(40, '0') + "65;";
     EXPECT_EQ(Repair(longRun, 7), longRun);
@@ -156,12 +164,7 @@ TEST(AndroidRules, SurrogateReferencesAreJoinedWhereverTheChunksSplit) {
 }
 
 TEST(AndroidRules, ReferencesInCommentsCDataAndInstructionsStayAsTheyAre) {
-    struct Case {
-        const char* in;
-        const char* out;
-        uint64_t replaced;
-    };
-    const Case cases[] = {
+    const RepairCase cases[] = {
         {"<!-- &#55357; -->", "<!-- &#55357; -->", 0},
         {"<![CDATA[&#0;&#55357;&#56832;]]>", "<![CDATA[&#0;&#55357;&#56832;]]>", 0},
         {"<?pi &#56832;?>", "<?pi &#56832;?>", 0},
@@ -176,13 +179,7 @@ TEST(AndroidRules, ReferencesInCommentsCDataAndInstructionsStayAsTheyAre) {
         {"&#55357;<b/>&#56832;", "&#xFFFD;<b/>&#xFFFD;", 2},
         {"&#55357<!--&#0;-->", "&#55357<!--&#0;-->", 0},
     };
-    for (const Case& c : cases) {
-        for (size_t chunk = 1; chunk <= std::string_view(c.in).size(); ++chunk) {
-            uint64_t replaced = 0;
-            EXPECT_EQ(Repair(c.in, chunk, &replaced), c.out) << c.in << " in chunks of " << chunk;
-            EXPECT_EQ(replaced, c.replaced) << c.in;
-        }
-    }
+    ExpectRepairs(cases);
 }
 
 std::string FromUtf16(const std::string& in, bool bigEndian, size_t chunk) {
@@ -190,17 +187,6 @@ std::string FromUtf16(const std::string& in, bool bigEndian, size_t chunk) {
     std::string out;
     for (size_t i = 0; i < in.size(); i += chunk) d.Feed(std::string_view(in).substr(i, chunk), out);
     d.Finish(out);
-    return out;
-}
-
-// UTF-16 bytes of the code units, in either order.
-std::string Utf16Bytes(const std::u16string& units, bool bigEndian) {
-    std::string out;
-    for (char16_t u : units) {
-        const char hi = static_cast<char>(u >> 8), lo = static_cast<char>(u & 0xFF);
-        out += bigEndian ? hi : lo;
-        out += bigEndian ? lo : hi;
-    }
     return out;
 }
 
@@ -215,7 +201,7 @@ TEST(AndroidRules, Utf16BecomesUtf8WhereverTheChunksSplit) {
     };
     for (const auto& [units, utf8] : cases) {
         for (const bool big : {false, true}) {
-            const std::string bytes = Utf16Bytes(units, big);
+            const std::string bytes = test::Utf16Bytes(units, big);
             for (size_t chunk = 1; chunk <= bytes.size(); ++chunk)
                 EXPECT_EQ(FromUtf16(bytes, big, chunk), utf8) << utf8 << " chunk " << chunk;
         }

@@ -7,6 +7,7 @@
 #include "manager/database/csv_export.h"
 #include "manager/database/import.h"
 #include "tests/manager/db_fixture.h"
+#include "tests/support/utf16_bytes.h"
 
 #include <libxml/parser.h>
 #include <libxml/tree.h>
@@ -326,15 +327,7 @@ TEST_F(AndroidXml, EverythingChangedOrLeftOutIsCounted) {
 
 // The bytes of UTF-8 text as UTF-16, with or without a byte-order mark.
 std::string AsUtf16(const std::string& utf8, bool bigEndian, bool mark) {
-    std::u16string units = Utf8ToWide(utf8);
-    if (mark) units.insert(units.begin(), u'\uFEFF');
-    std::string out;
-    for (char16_t u : units) {
-        const char hi = static_cast<char>(u >> 8), lo = static_cast<char>(u & 0xFF);
-        out += bigEndian ? hi : lo;
-        out += bigEndian ? lo : hi;
-    }
-    return out;
+    return test::Utf16Bytes((mark ? u"\uFEFF" : u"") + Utf8ToWide(utf8), bigEndian);
 }
 
 TEST_F(AndroidXml, AUtf16FileImportsLikeItsUtf8Twin) {

@@ -486,14 +486,14 @@ int main(int argc, char** argv) {
     std::printf("work folder: %s\n", dir.c_str());
     const bool androidOnly = argc > 2 && std::string(argv[2]) == "android";
     const bool longOnly = argc > 2 && std::string(argv[2]) == "long";
-    std::printf("Android XML, one long element among short ones\n");
-    for (int mib : {4, 16, 40}) RunLongElement(dir, mib);
-    if (longOnly) return 0;
-    if (!androidOnly) {
+    if (!androidOnly && !longOnly) {
         for (int n : {10000, 100000}) RunSize(dir, n);
         RunDrafts(dir);
     }
-    for (int n : {10000, 100000}) RunAndroidXml(dir, n);
+    if (!longOnly)
+        for (int n : {10000, 100000}) RunAndroidXml(dir, n);
+    std::printf("Android XML, one long element among short ones\n");
+    for (int mib : {4, 16, 40}) RunLongElement(dir, mib);
     if (argc <= 1) fs::remove_all(dir);
     return 0;
 }

@@ -113,14 +113,18 @@ public:
             return LineFailure(line_, RecordReadText(RecordRead::TextTooLong));
         if (FormatSenderText(rec_.Sender, rec_.SendAddress).size() > kMaxLineBytes)
             return LineFailure(line_, LineLimitText("address and name"));
-        if (rec_.LWDTime == 0 && rec_.HWDTime == 0) ++counts.noDate;
         const int number = static_cast<int>(
             std::min<uint64_t>(number_, std::numeric_limits<int>::max()));
         // Stored already only with the same recipients too: a message to Ann is not one to Bo.
         Outcome o = ImportRecord(db, number, rec_, recipients_,
                                  [&](int32_t id) { return SameRecipients(db, id); });
         if (o.error) return o;
-        ++(rec_.MsgID != 0 ? counts.added : counts.stored);
+        if (rec_.MsgID == 0) {
+            ++counts.stored;
+        } else {
+            ++counts.added;
+            if (rec_.LWDTime == 0 && rec_.HWDTime == 0) ++counts.noDate;
+        }
         return std::nullopt;
     }
 

@@ -212,9 +212,9 @@ TEST_F(AndroidXml, AMessageToSeveralPeopleKeepsAllItsRecipients) {
         EXPECT_EQ(stored(db), c.messages) << c.elements;
         // The same file again finds every message stored.
         ASSERT_EQ(Run({"import", path}, db), 0) << err.str();
-        const std::string again = "Import Succeeded. 0 messages added, " +
-                                  std::to_string(c.messages.size()) + " already stored.";
-        EXPECT_EQ(out.str().substr(0, again.size()), again) << c.elements;
+        EXPECT_EQ(out.str(), "Import Succeeded. 0 messages added, " +
+                                 std::to_string(c.messages.size()) + " already stored.\n")
+            << c.elements;
     }
 
     // A message counts as stored only with the same recipients, whatever their order.

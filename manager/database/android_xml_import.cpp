@@ -20,6 +20,7 @@ struct ImportCounts {
     uint64_t stored = 0;
     uint64_t unknownType = 0;
     uint64_t noDate = 0;
+    uint64_t lineBreaks = 0;
     size_t substituted = 0;
 };
 
@@ -40,6 +41,9 @@ std::string Summary(const ImportCounts& c, const AndroidXmlCounts& x) {
         s += (i == 0 ? " Skipped: " : ", ") + skipped[i] + (i + 1 == skipped.size() ? "." : "");
     if (c.noDate)
         s += " " + std::to_string(c.noDate) + " without a readable date, stored without a time.";
+    if (c.lineBreaks)
+        s += " " + Plural(c.lineBreaks, "line break", "line breaks") +
+             " in addresses and names became spaces.";
     if (c.substituted)
         s += " " + Plural(c.substituted, "character", "characters") +
              " the code page cannot hold became its substitute.";
@@ -48,6 +52,21 @@ std::string Summary(const ImportCounts& c, const AndroidXmlCounts& x) {
              " became U+FFFD.";
     return s;
 }
+
+// Addresses and names become lines of a transfer file on export, where a line break would end
+// the line early and make the file unreadable: each becomes a space. Returns how many.
+size_t LineBreaksToSpaces(std::string& text) {
+    size_t n = 0;
+    for (char& c : text) {
+        if (c == '\n' || c == '\r') {
+            c = ' ';
+            ++n;
+        }
+    }
+    return n;
+}
+
+bool HasLineBreak(const std::string& text) { return text.find_first_of("\r\n") != std::string::npos; }
 
 // The import's own failure at a line of the file; nothing of the file is stored.
 Outcome LineFailure(uint64_t line, const std::string& what) {
@@ -221,7 +240,16 @@ Outcome ImportAndroidXml(CSqliteDb& db, const std::string& path,
             std::optional<Outcome> recordFailure;
             const auto parseFailure = ReadAndroidXml(
                 file,
-                [&](const AndroidSms& sms) {
+                [&](const AndroidSms& element) {
+                    const AndroidSms* read = &element;
+                    AndroidSms cleaned;
+                    if (HasLineBreak(element.address) || HasLineBreak(element.contactName)) {
+                        cleaned = element;
+                        counts.lineBreaks += LineBreaksToSpaces(cleaned.address) +
+                                             LineBreaksToSpaces(cleaned.contactName);
+                        read = &cleaned;
+                    }
+                    const AndroidSms& sms = *read;
                     if (message.Joins(sms)) {
                         recordFailure = message.AddRecipient(sms, counts.substituted);
                     } else {

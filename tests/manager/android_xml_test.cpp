@@ -309,20 +309,25 @@ TEST_F(AndroidXml, EverythingChangedOrLeftOutIsCounted) {
                          "<![CDATA[&#0;]]>\n" +
                          Sms("+1", t, 1, "fine") + Sms("+1", "abc", 1, "a") +
                          Sms("+1", "1e20", 1, "b") + Sms("+1", "253402300800000", 1, "c") +
+                         Sms("+4&#10;", t, 1, "lines", "Ann&#13;&#10;Smith") +
                          "<mms>" + Sms("+2", t, 1, "in an mms") + "</mms>\n<other>" +
                          Sms("+3", t, 1, "astray") + "</other>\n"));
     ASSERT_EQ(Run({"import", path}), 0) << err.str();
     EXPECT_EQ(out.str(),
-              "Import Succeeded. 4 messages added, 0 already stored. Skipped: 1 mms, 2 sms not "
-              "directly under smses. 3 without a readable date, stored without a time.\n");
+              "Import Succeeded. 5 messages added, 0 already stored. Skipped: 1 mms, 2 sms not "
+              "directly under smses. 3 without a readable date, stored without a time. 3 line "
+              "breaks in addresses and names became spaces.\n");
     // Without a time means none at all: no time text and no time words.
     EXPECT_EQ(Count("db.smsdb", "select count(*) from SMSMsg where DTime is null and MTime is "
                                 "null and ifnull(LWDTime, 0) = 0 and ifnull(HWDTime, 0) = 0"),
               3);
-    // A year past 9999 would make an export no reader accepts.
+    EXPECT_EQ(Count("db.smsdb", "select count(*) from SMSMsg where SendAddress = '+4 ' and "
+                                "Sender = 'Ann  Smith'"),
+              1);
+    // A year past 9999, or a line break in a name, would make an export no reader accepts.
     ASSERT_EQ(Run({"export", dir.File("all.pvx")}), 0) << err.str();
     ASSERT_EQ(Run({"import", dir.File("all.pvx")}, "copy.smsdb"), 0) << err.str();
-    EXPECT_EQ(Count("copy.smsdb", "select count(*) from SMSMsg"), 4);
+    EXPECT_EQ(Count("copy.smsdb", "select count(*) from SMSMsg"), 5);
 }
 
 // The bytes of UTF-8 text as UTF-16, with or without a byte-order mark.

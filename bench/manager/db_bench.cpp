@@ -445,7 +445,8 @@ void RunLongElement(const fs::path& dir, int mib) {
     const std::string db = (dir / ("long" + std::to_string(mib) + ".smsdb")).string();
     {
         File file(xml, File::Mode::CreateWrite);
-        file.Write(std::string("<?xml version='1.0' encoding='UTF-8' standalone='yes' ?>\n<smses count=\"3\">\n"));
+        file.Write(std::string("<?xml version='1.0' encoding='UTF-8' standalone='yes' ?>\n"
+                               "<smses count=\"3\">\n"));
         const auto sms = [&](int i, const std::string& extra) {
             file.Write("  <sms address=\"+49170" + std::to_string(i) + "\" date=\"12307680" +
                        std::to_string(i) + "0000\" type=\"1\" body=\"text " + std::to_string(i) +

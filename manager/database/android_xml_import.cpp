@@ -66,7 +66,9 @@ size_t LineBreaksToSpaces(std::string& text) {
     return n;
 }
 
-bool HasLineBreak(const std::string& text) { return text.find_first_of("\r\n") != std::string::npos; }
+bool HasLineBreak(const std::string& text) {
+    return text.find_first_of("\r\n") != std::string::npos;
+}
 
 // The import's own failure at a line of the file; nothing of the file is stored.
 Outcome LineFailure(uint64_t line, const std::string& what) {
@@ -136,7 +138,9 @@ public:
             std::min<uint64_t>(number_, std::numeric_limits<int>::max()));
         // Stored already only with the same recipients too: a message to Ann is not one to Bo.
         Outcome o = ImportRecord(db, number, rec_, recipients_,
-                                 [&](int32_t id) { return SameRecipients(db, id); });
+                                 [&](const CSqliteParams& key, int32_t& found) {
+                                     return FindStored(db, key, found);
+                                 });
         if (o.error) return o;
         if (rec_.MsgID == 0) {
             ++counts.stored;
@@ -158,6 +162,43 @@ private:
         return std::nullopt;
     }
 
+    // A stored message with the duplicate key and this message's recipient addresses (empty
+    // ones aside, in any order), as FindStoredMessage says. Messages of one key are normally
+    // one or two, and their recipients are compared one message at a time; when there are many
+    // (drafts of one text without a date, each to someone else), the messages to this one's
+    // first recipient are compared instead, so that no import slows down with their number.
+    int FindStored(CSqliteDb& db, const CSqliteParams& key, int32_t& found) const {
+        static const std::string kWithoutRecipientsSql =
+            std::string("select MsgID from SMSMsg where ") + kDuplicateKeySql +
+            " and not exists (select 1 from MsgRec r where r.MsgID = SMSMsg.MsgID and "
+            "ifnull(r.RecAddress, '') <> '') limit 1";
+        static const std::string kByKeySql =
+            std::string("select MsgID from SMSMsg where ") + kDuplicateKeySql;
+        static const std::string kCountByKeySql =
+            "select count(*) from (" + kByKeySql + " limit " + std::to_string(kManyByKey) + ")";
+        // CROSS JOIN keeps MsgRec the outer table: the look-up starts from the address index.
+        static const std::string kByAddressSql =
+            std::string("select m.MsgID as MsgID from MsgRec r cross join SMSMsg m on "
+                        "m.MsgID = r.MsgID where r.RecAddress = ? and ") +
+            kDuplicateKeySql;
+        if (recipients_.empty()) return SqliteQueryInt(db, kWithoutRecipientsSql, found, key);
+        int32_t byKey = 0;
+        if (SqliteQueryInt(db, kCountByKeySql, byKey, key) == -1) return -1;
+        CSqliteParams params;
+        if (byKey >= kManyByKey) params.push_back(CSqliteParam::Text(recipients_[0].RecAddress));
+        params.insert(params.end(), key.begin(), key.end());
+        int result = 1;
+        const int ok = SqliteForEachRow(db, byKey >= kManyByKey ? kByAddressSql : kByKeySql,
+                                        params, [&](const CSqliteRow& row) {
+                                            const int32_t id = GetInt(row, "MsgID");
+                                            const int same = SameRecipients(db, id);
+                                            if (same > 0) found = id;
+                                            if (same != 0) result = same > 0 ? 0 : -1;
+                                            return same == 0;
+                                        });
+        return ok ? result : -1;
+    }
+
     // 1 when the stored message's recipient addresses are this message's (empty ones aside),
     // 0 when not, -1 on failure.
     int SameRecipients(CSqliteDb& db, int32_t id) const {
@@ -174,6 +215,7 @@ private:
 
     static constexpr const char* kRecipientAddressesSql =
         "select RecAddress from MsgRec where MsgID = ?";
+    static constexpr int kManyByKey = 16;
 
     bool active_ = false;
     uint64_t number_ = 0;

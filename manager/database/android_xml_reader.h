@@ -36,8 +36,9 @@ struct AndroidXmlCounts {
 // Reads the whole file, handing each sms element to visit (which returns false to stop: the
 // read then ends with no failure text of its own). Returns the failure's text, e.g.
 // "line 12: not well-formed (invalid token)", "line 1: the root element is 'html', not
-// 'smses'" or "line 2: a document type declaration, which SMS backups never have", or nothing. File errors are thrown as FileException. progress(bytesRead, fileSize)
-// is called after each chunk when not empty.
+// 'smses'" or "line 2: a document type declaration, which SMS backups never have", or
+// nothing. File errors are thrown as FileException. progress(bytesRead, fileSize) is called
+// after each chunk read when not empty.
 std::optional<std::string> ReadAndroidXml(
     File& file, const std::function<bool(const AndroidSms&)>& visit, AndroidXmlCounts& counts,
     const std::function<void(uint64_t, uint64_t)>& progress = {});

@@ -21,32 +21,18 @@ std::string RecordFailure(CSqliteDb& db, int number, const char* what, const std
 
 std::string TimeTextOrEmpty(int64_t t) { return t == 0 ? std::string() : FormatTimeText(t); }
 
-// As SqliteQueryInt with kDuplicateSql, each candidate also judged by sameAs.
-int FindSameStored(CSqliteDb& db, const CSqliteParams& key, const SameStoredMessage& sameAs,
-                   int32_t& found) {
-    int result = 1;
-    const int ok = SqliteForEachRow(db, kDuplicateCandidatesSql, key, [&](const CSqliteRow& row) {
-        const int32_t id = GetInt(row, "MsgID");
-        const int same = sameAs(id);
-        if (same != 0) result = same > 0 ? 0 : -1;
-        if (same > 0) found = id;
-        return same == 0;
-    });
-    return ok ? result : -1;
-}
-
 }  // namespace
 
 Outcome ImportRecord(CSqliteDb& db, int number, CSmsRec& rec, CSmsRecRecipients& recipients,
-                     const SameStoredMessage& sameAs) {
+                     const FindStoredMessage& findStored) {
     const CSqliteParams key = {
         CSqliteParam::TextOrNull(rec.SendAddress), CSqliteParam::TextOrNull(rec.Sender),
         CSqliteParam::TextOrNull(rec.Subject),     CSqliteParam::TextOrNull(rec.MsgClass),
         CSqliteParam::TextOrNull(rec.Folder),      CSqliteParam::Word(rec.LWDTime),
         CSqliteParam::Word(rec.HWDTime),           CSqliteParam::IntOrNull(rec.MsgFlag)};
     int32_t found = 0;
-    const int dup = sameAs ? FindSameStored(db, key, sameAs, found)
-                           : SqliteQueryInt(db, kDuplicateSql, found, key);
+    const int dup =
+        findStored ? findStored(key, found) : SqliteQueryInt(db, kDuplicateSql, found, key);
     if (dup == -1) {
         const std::string failure =
             RecordFailure(db, number, strings::kIds101SmsImportFailed, db.lastError);

@@ -22,21 +22,22 @@ inline constexpr const char* kInsertRecipientSql =
     "insert into MsgRec(RecAddress, RecName, RecFlag, MsgID) values(?, ?, ?, ?)";
 inline constexpr const char* kNewKeySql =
     "select MsgID from SMSMsg order by MsgID desc limit 0, 1";
-// A stored NULL matches an incoming value that would be stored as NULL, hence "is". Every
-// stored message with the record's key, oldest first; the duplicate test takes the first.
-inline constexpr const char* kDuplicateCandidatesSql =
-    "select MsgID from SMSMsg where SendAddress is ? and Sender is ? and Subject is ? and "
-    "MsgClass is ? and Folder is ? and LWDTime is ? and HWDTime is ? and MsgFlag is ?";
-inline const std::string kDuplicateSql = std::string(kDuplicateCandidatesSql) + " limit 1";
+// A stored NULL matches an incoming value that would be stored as NULL, hence "is".
+inline constexpr const char* kDuplicateKeySql =
+    "SendAddress is ? and Sender is ? and Subject is ? and MsgClass is ? and Folder is ? and "
+    "LWDTime is ? and HWDTime is ? and MsgFlag is ?";
+inline const std::string kDuplicateSql =
+    std::string("select MsgID from SMSMsg where ") + kDuplicateKeySql + " limit 1";
 
-// Whether the stored message of that MsgID is the same as the one being imported, beyond the
-// duplicate key: 1 yes, 0 no, -1 failure (with the connection's last error set).
-using SameStoredMessage = std::function<int(int32_t msgId)>;
+// Looks for a stored message that is the one being imported, given the values of
+// kDuplicateKeySql's parameters: as SqliteQueryInt with kDuplicateSql, 0 found (its MsgID in
+// found), 1 none, -1 failure (with the connection's last error set).
+using FindStoredMessage = std::function<int(const CSqliteParams& key, int32_t& found)>;
 
 // Outcome of one record: empty text when it went in or was already stored. Already stored means
-// a stored message with the same key, and with sameAs given one for which it also says yes.
+// a stored message with the same key, or the one findStored finds when given.
 Outcome ImportRecord(CSqliteDb& db, int number, CSmsRec& rec, CSmsRecRecipients& recipients,
-                     const SameStoredMessage& sameAs = {});
+                     const FindStoredMessage& findStored = {});
 
 // Runs body inside one transaction, as every import does: nothing when it committed; else the
 // failure (body's own, the busy database before the start, or the failed commit), with the

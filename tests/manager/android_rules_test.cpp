@@ -185,7 +185,8 @@ TEST(AndroidRules, ReferencesInCommentsCDataAndInstructionsStayAsTheyAre) {
 std::string FromUtf16(const std::string& in, bool bigEndian, size_t chunk) {
     Utf16ToUtf8 d(bigEndian);
     std::string out;
-    for (size_t i = 0; i < in.size(); i += chunk) d.Feed(std::string_view(in).substr(i, chunk), out);
+    for (size_t i = 0; i < in.size(); i += chunk)
+        d.Feed(std::string_view(in).substr(i, chunk), out);
     d.Finish(out);
     return out;
 }

@@ -193,7 +193,8 @@ TEST_F(AndroidXml, AMessageToSeveralPeopleKeepsAllItsRecipients) {
          {"Sentedbox|hi all|Ann<+1>,<+2>"}},
         {Sms("+1", t, 4, "x") + Sms("+2", t, 5, "x") + Sms("+3", t, 5, "x"),
          {"Outbox|x|<+1>", "Outbox|x|<+2>,<+3>"}},
-        {Sms("+1", t, 3, "x") + Sms("+2", "1241166600001", 3, "x"), {"Draft|x|<+1>", "Draft|x|<+2>"}},
+        {Sms("+1", t, 3, "x") + Sms("+2", "1241166600001", 3, "x"),
+         {"Draft|x|<+1>", "Draft|x|<+2>"}},
         {Sms("+1", t, 2, "x") + Sms("+2", t, 2, "y"), {"Sentedbox|x|<+1>", "Sentedbox|y|<+2>"}},
         // Received messages are the senders' own, and an element without a date joins nothing.
         {Sms("+1", t, 1, "x") + Sms("+2", t, 1, "x"), {"Inbox|x|", "Inbox|x|"}},
@@ -233,6 +234,43 @@ TEST_F(AndroidXml, AMessageToSeveralPeopleKeepsAllItsRecipients) {
         EXPECT_EQ(out.str(), "Import Succeeded. " + summary + "\n") << elements;
     }
     EXPECT_EQ(Count("db.smsdb", "select count(*) from msgrec"), 2 + 1 + 3);
+
+    // Many stored messages of one key (drafts of one text without a date, each to someone
+    // else): the same rule holds when they are looked up by recipient.
+    std::string drafts;
+    for (int n = 0; n < 40; ++n)
+        drafts += Sms("+" + std::to_string(n), "", 3, "ok") + Sms("+1", std::to_string(n), 1, "r");
+    test::WriteAll(dir.File("drafts.xml"), Smses(drafts));
+    ASSERT_EQ(Run({"import", dir.File("drafts.xml")}, "drafts.smsdb"), 0) << err.str();
+    EXPECT_EQ(out.str(), "Import Succeeded. 80 messages added, 0 already stored. 40 without a "
+                         "readable date, stored without a time.\n");
+    ASSERT_EQ(Run({"import", dir.File("drafts.xml")}, "drafts.smsdb"), 0) << err.str();
+    EXPECT_EQ(out.str(), "Import Succeeded. 0 messages added, 80 already stored.\n");
+    const std::pair<std::string, std::string> more[] = {
+        {Sms("+7", "", 3, "ok"), "0 messages added, 1 already stored."},
+        {Sms("+7", "", 3, "ok") + Sms("+40", "", 3, "x") + Sms("+40", "", 3, "ok"),
+         "2 messages added, 1 already stored."},
+        {Sms("+41", "", 3, "ok") + Sms("+x", "", 1, "x") + Sms("+3", "", 3, "ok"),
+         "2 messages added, 1 already stored."},
+    };
+    for (const auto& [elements, summary] : more) {
+        test::WriteAll(dir.File("more.xml"), Smses(elements));
+        ASSERT_EQ(Run({"import", dir.File("more.xml")}, "drafts.smsdb"), 0) << err.str();
+        EXPECT_EQ(out.str().substr(0, 18 + summary.size()), "Import Succeeded. " + summary)
+            << elements;
+    }
+    // The same with a message to two people among many of one key.
+    std::string apart;
+    for (int n = 0; n < 40; ++n)
+        apart += Sms("+" + std::to_string(n), t, 2, "x") + Sms("+1", std::to_string(n), 1, "r");
+    test::WriteAll(dir.File("apart.xml"), Smses(apart));
+    ASSERT_EQ(Run({"import", dir.File("apart.xml")}, "apart.smsdb"), 0) << err.str();
+    test::WriteAll(dir.File("two.xml"), Smses(Sms("+0", t, 2, "x") + Sms("+1", t, 2, "x")));
+    for (const char* summary :
+         {"1 message added, 0 already stored.", "0 messages added, 1 already stored."}) {
+        ASSERT_EQ(Run({"import", dir.File("two.xml")}, "apart.smsdb"), 0) << err.str();
+        EXPECT_EQ(out.str(), "Import Succeeded. " + std::string(summary) + "\n");
+    }
 }
 
 // One record of `parvox dump` with what a trip through an Android phone loses taken out, as
@@ -298,7 +336,8 @@ TEST_F(AndroidXml, APhonesMessagesGoToAndroidAndBackWithWhatTheReadmeSaysIsLost)
         "select count(*) from SMSMsg m where (select count(distinct RecAddress) from MsgRec r "
         "where r.MsgID = m.MsgID) > 1";
     EXPECT_GT(Count("db.smsdb", several), 10);
-    EXPECT_EQ(Count("back.smsdb", several), Count("db.smsdb", std::string(several) + " and Folder not like 'Wastebox%'"));
+    EXPECT_EQ(Count("back.smsdb", several),
+              Count("db.smsdb", std::string(several) + " and Folder not like 'Wastebox%'"));
 }
 
 TEST_F(AndroidXml, EverythingChangedOrLeftOutIsCounted) {
@@ -341,7 +380,8 @@ TEST_F(AndroidXml, AUtf16FileImportsLikeItsUtf8Twin) {
     const auto messages = Messages("db.smsdb");
     std::string twin = test::ReadAll(FixturePath());
     twin.replace(twin.find("encoding='UTF-8'"), 16, "encoding='UTF-16'");
-    const std::pair<bool, bool> forms[] = {{false, true}, {true, true}, {false, false}, {true, false}};
+    const std::pair<bool, bool> forms[] = {
+        {false, true}, {true, true}, {false, false}, {true, false}};
     for (const auto& [big, mark] : forms) {
         const std::string name = std::string(big ? "be" : "le") + (mark ? "-bom" : "");
         test::WriteAll(dir.File(name + ".xml"), AsUtf16(twin, big, mark));
@@ -351,7 +391,8 @@ TEST_F(AndroidXml, AUtf16FileImportsLikeItsUtf8Twin) {
         EXPECT_EQ(Messages(name + ".smsdb"), messages) << name;
     }
     // A malformed UTF-16 file still fails at its line.
-    test::WriteAll(dir.File("bad.xml"), AsUtf16("<smses>\n<sms type=\"1\" body=\"a < b\"/>\n</smses>\n", false, true));
+    test::WriteAll(dir.File("bad.xml"),
+                   AsUtf16("<smses>\n<sms type=\"1\" body=\"a < b\"/>\n</smses>\n", false, true));
     EXPECT_EQ(Run({"import", dir.File("bad.xml")}, "bad.smsdb"), 1);
     EXPECT_EQ(err.str(), "SMS Import Failed., line 2: not well-formed (invalid token)\n");
 }

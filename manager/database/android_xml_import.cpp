@@ -174,29 +174,29 @@ private:
             "ifnull(r.RecAddress, '') <> '') limit 1";
         static const std::string kByKeySql =
             std::string("select MsgID from SMSMsg where ") + kDuplicateKeySql;
-        static const std::string kCountByKeySql =
-            "select count(*) from (" + kByKeySql + " limit " + std::to_string(kManyByKey) + ")";
         // CROSS JOIN keeps MsgRec the outer table: the look-up starts from the address index.
         static const std::string kByAddressSql =
             std::string("select m.MsgID as MsgID from MsgRec r cross join SMSMsg m on "
                         "m.MsgID = r.MsgID where r.RecAddress = ? and ") +
             kDuplicateKeySql;
         if (recipients_.empty()) return SqliteQueryInt(db, kWithoutRecipientsSql, found, key);
-        int32_t byKey = 0;
-        if (SqliteQueryInt(db, kCountByKeySql, byKey, key) == -1) return -1;
-        CSqliteParams params;
-        if (byKey >= kManyByKey) params.push_back(CSqliteParam::Text(recipients_[0].RecAddress));
-        params.insert(params.end(), key.begin(), key.end());
         int result = 1;
-        const int ok = SqliteForEachRow(db, byKey >= kManyByKey ? kByAddressSql : kByKeySql,
-                                        params, [&](const CSqliteRow& row) {
-                                            const int32_t id = GetInt(row, "MsgID");
-                                            const int same = SameRecipients(db, id);
-                                            if (same > 0) found = id;
-                                            if (same != 0) result = same > 0 ? 0 : -1;
-                                            return same == 0;
-                                        });
-        return ok ? result : -1;
+        int compared = 0;
+        bool limited = true;
+        const auto compare = [&](const CSqliteRow& row) {
+            if (limited && ++compared > kManyByKey) return false;
+            const int32_t id = GetInt(row, "MsgID");
+            const int same = SameRecipients(db, id);
+            if (same > 0) found = id;
+            if (same != 0) result = same > 0 ? 0 : -1;
+            return same == 0;
+        };
+        if (!SqliteForEachRow(db, kByKeySql, key, compare)) return -1;
+        if (compared <= kManyByKey) return result;
+        CSqliteParams params = {CSqliteParam::Text(recipients_[0].RecAddress)};
+        params.insert(params.end(), key.begin(), key.end());
+        limited = false;
+        return SqliteForEachRow(db, kByAddressSql, params, compare) ? result : -1;
     }
 
     // 1 when the stored message's recipient addresses are this message's (empty ones aside),

@@ -2,7 +2,9 @@
 
 #include <unicode/normalizer2.h>
 #include <unicode/ucnv.h>
+#include <unicode/ucnv_cb.h>
 #include <unicode/unistr.h>
+#include <unicode/ustring.h>
 
 #include <algorithm>
 #include <clocale>
@@ -245,6 +247,47 @@ std::string Utf8ToAnsi(std::string_view utf8, size_t& substituted) {
     std::string out = Utf8ToAnsi(utf8);
     status = U_ZERO_ERROR;
     ucnv_setFromUCallBack(conv, oldAction, oldContext, nullptr, nullptr, &status);
+    return out;
+}
+
+namespace {
+
+// Counts each byte sequence that is no character of the code page and writes U+FFFD for it.
+void CountingToUnicode(const void* context, UConverterToUnicodeArgs* args, const char*, int32_t,
+                       UConverterCallbackReason reason, UErrorCode* status) {
+    if (reason != UCNV_UNASSIGNED && reason != UCNV_ILLEGAL && reason != UCNV_IRREGULAR) return;
+    ++*static_cast<size_t*>(const_cast<void*>(context));
+    *status = U_ZERO_ERROR;
+    const UChar replacement = 0xFFFD;
+    ucnv_cbToUWriteUChars(args, &replacement, 1, 0, status);
+}
+
+}  // namespace
+
+std::string AnsiToUtf8(std::string_view bytes, size_t& invalid) {
+    const std::string name = ResolvedCodePage();
+    UConverter* conv = IsUtf8Name(name) ? nullptr : CachedConverter(name);
+    if (!conv) {
+        // UTF-8 to UTF-16 never takes more units than bytes.
+        std::u16string wide(bytes.size() + 1, u'\0');
+        int32_t length = 0;
+        int32_t substitutions = 0;
+        UErrorCode status = U_ZERO_ERROR;
+        u_strFromUTF8WithSub(reinterpret_cast<UChar*>(wide.data()),
+                             static_cast<int32_t>(wide.size()), &length, bytes.data(),
+                             static_cast<int32_t>(bytes.size()), 0xFFFD, &substitutions, &status);
+        if (U_FAILURE(status)) return AnsiToUtf8(bytes);
+        invalid += static_cast<size_t>(substitutions);
+        wide.resize(static_cast<size_t>(length));
+        return WideToUtf8(wide);
+    }
+    UConverterToUCallback oldAction = nullptr;
+    const void* oldContext = nullptr;
+    UErrorCode status = U_ZERO_ERROR;
+    ucnv_setToUCallBack(conv, CountingToUnicode, &invalid, &oldAction, &oldContext, &status);
+    std::string out = AnsiToUtf8(bytes);
+    status = U_ZERO_ERROR;
+    ucnv_setToUCallBack(conv, oldAction, oldContext, nullptr, nullptr, &status);
     return out;
 }
 

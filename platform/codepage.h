@@ -45,6 +45,9 @@ std::string Utf8ToAnsi(std::string_view utf8);
 // The same, and adds to `substituted` the number of characters that became the code page's
 // substitute because it cannot hold them.
 std::string Utf8ToAnsi(std::string_view utf8, size_t& substituted);
+// The same, and adds to `invalid` the number of byte sequences that are no character of the
+// code page (malformed UTF-8, a byte a Windows code page leaves undefined): each became U+FFFD.
+std::string AnsiToUtf8(std::string_view bytes, size_t& invalid);
 
 std::u16string Utf8ToWide(std::string_view utf8);
 std::string WideToUtf8(std::u16string_view text);

@@ -436,6 +436,41 @@ void RunAndroidXml(const fs::path& dir, int n) {
     });
 }
 
+// A file of three sms elements, the middle one carrying `mib` MiB in one attribute (a tag the
+// parser cannot finish until its last byte), imported in a child process: the time should grow
+// with the size, not with its square. The body stays short so the message goes in; the long
+// attribute is one the import does not keep.
+void RunLongElement(const fs::path& dir, int mib) {
+    const std::string xml = (dir / ("long" + std::to_string(mib) + ".xml")).string();
+    const std::string db = (dir / ("long" + std::to_string(mib) + ".smsdb")).string();
+    {
+        File file(xml, File::Mode::CreateWrite);
+        file.Write(std::string("<?xml version='1.0' encoding='UTF-8' standalone='yes' ?>\n"
+                               "<smses count=\"3\">\n"));
+        const auto sms = [&](int i, const std::string& extra) {
+            file.Write("  <sms address=\"+49170" + std::to_string(i) + "\" date=\"12307680" +
+                       std::to_string(i) + "0000\" type=\"1\" body=\"text " + std::to_string(i) +
+                       "\" service_center=\"" + extra + "\" />\n");
+        };
+        sms(1, "null");
+        sms(2, std::string(static_cast<size_t>(mib) << 20, 'x'));
+        sms(3, "null");
+        file.Write(std::string("</smses>\n"));
+        file.Close();
+    }
+    fs::remove(db);
+    const ChildResult r = InChild([&] {
+        CZorbelDoc doc(db);
+        Outcome o;
+        const double s = Seconds([&] { o = ImportAndroidXml(doc.Db(), xml); });
+        if (o.error) std::fprintf(stderr, "XML import failed: %s\n", o.text.c_str());
+        return o.error ? -1.0 : s;
+    });
+    std::printf("  %3d MiB element%23s %9.1f ms   peak %.1f MB\n", mib, "", r.seconds * 1000,
+                static_cast<double>(r.peakKb) / 1024);
+    fs::remove(xml);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -451,11 +486,15 @@ int main(int argc, char** argv) {
     }
     std::printf("work folder: %s\n", dir.c_str());
     const bool androidOnly = argc > 2 && std::string(argv[2]) == "android";
-    if (!androidOnly) {
+    const bool longOnly = argc > 2 && std::string(argv[2]) == "long";
+    if (!androidOnly && !longOnly) {
         for (int n : {10000, 100000}) RunSize(dir, n);
         RunDrafts(dir);
     }
-    for (int n : {10000, 100000}) RunAndroidXml(dir, n);
+    if (!longOnly)
+        for (int n : {10000, 100000}) RunAndroidXml(dir, n);
+    std::printf("Android XML, one long element among short ones\n");
+    for (int mib : {4, 16, 40}) RunLongElement(dir, mib);
     if (argc <= 1) fs::remove_all(dir);
     return 0;
 }

@@ -61,14 +61,22 @@ std::string ContactNameForXml(const std::string& name) {
     return name.empty() ? std::string(kUnknownContact) : name;
 }
 
+std::string_view WithoutBackupLineFeed(std::string_view text) {
+    if (text.empty() || text.back() != '\n') return text;
+    if (text.size() >= 2 && text[text.size() - 2] == '\r') return text;
+    text.remove_suffix(1);
+    return text;
+}
+
 int64_t UnixMsFromFileTime(FileTime ft) {
     if (ft.IsZero()) return 0;
     return static_cast<int64_t>(ft.Ticks() / kTicksPerMs) - kEpochOffsetMs;
 }
 
 FileTime FileTimeFromUnixMs(int64_t ms) {
-    // Beyond the year 30000 a FILETIME's 64 bits would overflow; such a date is no time.
-    constexpr int64_t kLatestMs = 900'000'000'000'000LL;
+    // The last millisecond of the year 9999: later times have no calendar time and no time
+    // text, so such a date is no time.
+    constexpr int64_t kLatestMs = 253'402'300'799'999LL;
     if (ms < -kEpochOffsetMs || ms > kLatestMs) return {};
     return FileTime::FromTicks(static_cast<uint64_t>(ms + kEpochOffsetMs) * kTicksPerMs);
 }

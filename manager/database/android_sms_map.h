@@ -51,8 +51,14 @@ inline bool IsOwnAddress(const std::string& senderAddress, const std::set<std::s
     return own.count(senderAddress) != 0;
 }
 
-// Milliseconds since 1970 UTC <-> FILETIME. Times before 1601 (and nonsense far beyond) give
-// the zero FILETIME, which is no time; sub-millisecond ticks are dropped.
+// A stored text as it goes onto a phone or into a spreadsheet: without the one line feed a phone
+// backup puts at the end of every text, which the phone's own restore drops too (else the
+// message would show a blank last line). A line break typed in the window ends in CR LF and
+// stays.
+std::string_view WithoutBackupLineFeed(std::string_view text);
+
+// Milliseconds since 1970 UTC <-> FILETIME. Times before 1601 or after 9999 give the zero
+// FILETIME, which is no time; sub-millisecond ticks are dropped.
 int64_t UnixMsFromFileTime(FileTime ft);
 FileTime FileTimeFromUnixMs(int64_t ms);
 // A decimal attribute value such as date="1241166600000"; nothing for anything else.

@@ -18,6 +18,7 @@ struct ExportCounts {
     uint64_t deleted = 0;
     uint64_t noFolder = 0;
     size_t dropped = 0;
+    size_t invalid = 0;
 };
 
 std::string Plural(uint64_t n, const char* one, const char* many) {
@@ -38,6 +39,7 @@ std::string Summary(const ExportCounts& c, uint64_t elements) {
     if (c.dropped)
         s += " " + Plural(c.dropped, "character", "characters") +
              " that XML cannot carry left out.";
+    s += InvalidBytesNote(c.invalid);
     return s;
 }
 
@@ -56,6 +58,12 @@ std::optional<Outcome> LoadOwnAddresses(CSqliteDb& db, std::set<std::string>& ow
     return std::nullopt;
 }
 
+std::string InvalidBytesNote(size_t invalid) {
+    if (invalid == 0) return {};
+    return " " + Plural(invalid, "byte sequence", "byte sequences") +
+           " invalid in the code page became U+FFFD.";
+}
+
 bool IsOutgoingMessage(TopFolder folder, const std::string& senderAddress,
                        const std::set<std::string>& own) {
     switch (folder) {
@@ -67,16 +75,18 @@ bool IsOutgoingMessage(TopFolder folder, const std::string& senderAddress,
 }
 
 std::vector<AndroidSms> SmsElementsFor(const CSmsRec& rec, const CSmsRecRecipients& recipients,
-                                       int type) {
+                                       int type, size_t* invalid) {
+    size_t ignored = 0;
+    size_t& bad = invalid ? *invalid : ignored;
     AndroidSms sms;
     sms.type = type;
     sms.date = DateOf(rec);
     sms.read = IsReadFlag(rec.MsgFlag);
-    sms.body = AnsiToUtf8(rec.Subject);
+    sms.body = AnsiToUtf8(WithoutBackupLineFeed(rec.Subject), bad);
     std::vector<AndroidSms> out;
     if (!IsOutgoingSmsType(type)) {
-        sms.address = AnsiToUtf8(rec.SendAddress);
-        sms.contactName = AnsiToUtf8(ContactNameForXml(rec.Sender));
+        sms.address = AnsiToUtf8(rec.SendAddress, bad);
+        sms.contactName = AnsiToUtf8(ContactNameForXml(rec.Sender), bad);
         out.push_back(std::move(sms));
         return out;
     }
@@ -87,8 +97,8 @@ std::vector<AndroidSms> SmsElementsFor(const CSmsRec& rec, const CSmsRecRecipien
     }
     for (const CSmsRecRecipient& r : recipients) {
         AndroidSms one = sms;
-        one.address = AnsiToUtf8(r.RecAddress);
-        one.contactName = AnsiToUtf8(ContactNameForXml(r.RecName));
+        one.address = AnsiToUtf8(r.RecAddress, bad);
+        one.contactName = AnsiToUtf8(ContactNameForXml(r.RecName), bad);
         out.push_back(std::move(one));
     }
     return out;
@@ -121,7 +131,7 @@ Outcome ExportAndroidXml(CSqliteDb& db, const std::string& path,
                 }
                 const int type =
                     SmsTypeForFolder(folder, IsOutgoingMessage(folder, rec.SendAddress, own));
-                for (const AndroidSms& sms : SmsElementsFor(rec, recipients, type))
+                for (const AndroidSms& sms : SmsElementsFor(rec, recipients, type, &counts.invalid))
                     counts.dropped += writer.Write(sms);
                 ++counts.messages;
             },

@@ -26,6 +26,10 @@ struct AndroidXmlExportOptions {
 // Nothing on success, else the failure ("%s, %s").
 std::optional<Outcome> LoadOwnAddresses(CSqliteDb& db, std::set<std::string>& own);
 
+// " N byte sequences invalid in the code page became U+FFFD." for the export summaries; empty
+// for none.
+std::string InvalidBytesNote(size_t invalid);
+
 // Whether a stored message is the phone's own: by its folder, and for Deleted Items and
 // folders of no known key by its sender address.
 bool IsOutgoingMessage(TopFolder folder, const std::string& senderAddress,
@@ -34,12 +38,14 @@ bool IsOutgoingMessage(TopFolder folder, const std::string& senderAddress,
 // The sms elements of one stored message of that type (UTF-8): one for a received message
 // (the sender's address and name); one per recipient for the phone's own (one with an empty
 // address when it has none). date from the delivery time, else the modification time; read
-// from the read bit.
+// from the read bit; the text without a phone backup's final line feed. `invalid`, when given,
+// counts the byte sequences of the texts that are no character of the code page (each became
+// U+FFFD).
 std::vector<AndroidSms> SmsElementsFor(const CSmsRec& rec, const CSmsRecRecipients& recipients,
-                                       int type);
+                                       int type, size_t* invalid = nullptr);
 
-// "Export Succeeded." followed by what was written and left out (not an error), or the failure
-// as ExportDatabase reports it. The target is replaced only when complete.
+// "Export Succeeded." followed by what was written, left out and changed (not an error), or the
+// failure as ExportDatabase reports it. The target is replaced only when complete.
 Outcome ExportAndroidXml(CSqliteDb& db, const std::string& path,
                          const AndroidXmlExportOptions& options = {},
                          const ProgressFn& progress = {});

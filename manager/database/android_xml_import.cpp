@@ -4,9 +4,13 @@
 #include "manager/database/import.h"
 #include "manager/database/strings.h"
 #include "platform/codepage.h"
+#include "transfer/address.h"
+#include "transfer/reader.h"
 
 #include <filesystem>
 #include <limits>
+#include <unordered_set>
+#include <vector>
 
 namespace parvox {
 namespace {
@@ -15,6 +19,8 @@ struct ImportCounts {
     uint64_t added = 0;
     uint64_t stored = 0;
     uint64_t unknownType = 0;
+    uint64_t noDate = 0;
+    uint64_t lineBreaks = 0;
     size_t substituted = 0;
 };
 
@@ -26,13 +32,18 @@ std::string Summary(const ImportCounts& c, const AndroidXmlCounts& x) {
     std::string s = std::string(strings::kIds103ImportSucceeded) + " " +
                     Plural(c.added, "message", "messages") + " added, " +
                     std::to_string(c.stored) + " already stored.";
-    if (x.mms || c.unknownType) {
-        s += " Skipped:";
-        if (x.mms) s += " " + std::to_string(x.mms) + " mms";
-        if (x.mms && c.unknownType) s += ",";
-        if (c.unknownType) s += " " + std::to_string(c.unknownType) + " sms of unknown type";
-        s += ".";
-    }
+    std::vector<std::string> skipped;
+    if (x.mms) skipped.push_back(std::to_string(x.mms) + " mms");
+    if (c.unknownType) skipped.push_back(std::to_string(c.unknownType) + " sms of unknown type");
+    if (x.misplacedSms)
+        skipped.push_back(std::to_string(x.misplacedSms) + " sms not directly under smses");
+    for (size_t i = 0; i < skipped.size(); ++i)
+        s += (i == 0 ? " Skipped: " : ", ") + skipped[i] + (i + 1 == skipped.size() ? "." : "");
+    if (c.noDate)
+        s += " " + std::to_string(c.noDate) + " without a readable date, stored without a time.";
+    if (c.lineBreaks)
+        s += " " + Plural(c.lineBreaks, "line break", "line breaks") +
+             " in addresses and names became spaces.";
     if (c.substituted)
         s += " " + Plural(c.substituted, "character", "characters") +
              " the code page cannot hold became its substitute.";
@@ -41,6 +52,182 @@ std::string Summary(const ImportCounts& c, const AndroidXmlCounts& x) {
              " became U+FFFD.";
     return s;
 }
+
+// Addresses and names become lines of a transfer file on export, where a line break would end
+// the line early and make the file unreadable: each becomes a space. Returns how many.
+size_t LineBreaksToSpaces(std::string& text) {
+    size_t n = 0;
+    for (char& c : text) {
+        if (c == '\n' || c == '\r') {
+            c = ' ';
+            ++n;
+        }
+    }
+    return n;
+}
+
+bool HasLineBreak(const std::string& text) {
+    return text.find_first_of("\r\n") != std::string::npos;
+}
+
+// The import's own failure at a line of the file; nothing of the file is stored.
+Outcome LineFailure(uint64_t line, const std::string& what) {
+    return {std::string(strings::kIds101SmsImportFailed) + ", line " + std::to_string(line) +
+                ": " + what,
+            true};
+}
+
+std::string LineLimitText(const char* what) {
+    return std::string(what) + " longer than " + std::to_string(kMaxLineBytes >> 20) + " MiB";
+}
+
+// One message on its way into the database. The apps write a message sent to several people as
+// one sms element per recipient, next to each other, with the same date, type and body; those
+// elements are gathered here into one message with all their recipients. Only neighbours are
+// gathered, so that a single message is held however large the file (its recipients bounded by
+// the transfer format's line limit); elements of one message that some program wrote apart
+// become several messages, each with its share of the recipients, and nothing is lost.
+class Gathering {
+public:
+    bool Active() const { return active_; }
+
+    // Whether the element is one more recipient of the message being gathered.
+    bool Joins(const AndroidSms& sms) const {
+        return active_ && IsOutgoingSmsType(type_) && sms.type == type_ && date_ &&
+               sms.date == date_ && sms.body == body_;
+    }
+
+    // Starts a message with the element; false (nothing started) for a type of no folder, else
+    // the failure when its recipient passes the line limit.
+    bool Start(const AndroidSms& sms, const std::string& owner, size_t& substituted,
+               std::optional<Outcome>& failure) {
+        active_ = false;
+        CSmsRecRecipients first;
+        if (!RecordFromAndroidSms(sms, owner, rec_, first, substituted)) return false;
+        active_ = true;
+        number_ = sms.number;
+        line_ = sms.line;
+        type_ = sms.type;
+        date_ = sms.date;
+        body_ = IsOutgoingSmsType(sms.type) ? sms.body : std::string();
+        recipients_.clear();
+        addresses_.clear();
+        lineBytes_ = 0;
+        for (CSmsRecRecipient& r : first) failure = Admit(std::move(r), sms.line);
+        return true;
+    }
+
+    // Adds a joining element's address and name as one more recipient; the failure when the
+    // recipients pass the line limit.
+    std::optional<Outcome> AddRecipient(const AndroidSms& sms, size_t& substituted) {
+        std::string address = Utf8ToAnsi(sms.address, substituted);
+        if (address.empty() || addresses_.count(address)) return std::nullopt;
+        return Admit({0, std::move(address),
+                      Utf8ToAnsi(ContactNameFromXml(sms.contactName), substituted), 1, 0},
+                     sms.line);
+    }
+
+    // Stores the message unless already stored; the failure otherwise.
+    std::optional<Outcome> Store(CSqliteDb& db, ImportCounts& counts) {
+        active_ = false;
+        if (rec_.Subject.size() > kMaxTextBytes)
+            return LineFailure(line_, RecordReadText(RecordRead::TextTooLong));
+        if (FormatSenderText(rec_.Sender, rec_.SendAddress).size() > kMaxLineBytes)
+            return LineFailure(line_, LineLimitText("address and name"));
+        const int number = static_cast<int>(
+            std::min<uint64_t>(number_, std::numeric_limits<int>::max()));
+        // Stored already only with the same recipients too: a message to Ann is not one to Bo.
+        Outcome o = ImportRecord(db, number, rec_, recipients_,
+                                 [&](const CSqliteParams& key, int32_t& found) {
+                                     return FindStored(db, key, found);
+                                 });
+        if (o.error) return o;
+        if (rec_.MsgID == 0) {
+            ++counts.stored;
+        } else {
+            ++counts.added;
+            if (rec_.LWDTime == 0 && rec_.HWDTime == 0) ++counts.noDate;
+        }
+        return std::nullopt;
+    }
+
+private:
+    // An address already there adds nothing.
+    std::optional<Outcome> Admit(CSmsRecRecipient r, uint64_t line) {
+        if (!addresses_.insert(r.RecAddress).second) return std::nullopt;
+        const size_t entry = FormatRecipientList({{r.RecName, r.RecAddress, r.RecFlag}}).size();
+        lineBytes_ += entry + (recipients_.empty() ? 0 : 1);  // entries are joined by ";"
+        if (lineBytes_ > kMaxLineBytes) return LineFailure(line, LineLimitText("recipients"));
+        recipients_.push_back(std::move(r));
+        return std::nullopt;
+    }
+
+    // A stored message with the duplicate key and this message's recipient addresses (empty
+    // ones aside, in any order), as FindStoredMessage says. Messages of one key are normally
+    // one or two, and their recipients are compared one message at a time; when there are many
+    // (drafts of one text without a date, each to someone else), the messages to this one's
+    // first recipient are compared instead, so that no import slows down with their number.
+    int FindStored(CSqliteDb& db, const CSqliteParams& key, int32_t& found) const {
+        static const std::string kWithoutRecipientsSql =
+            std::string("select MsgID from SMSMsg where ") + kDuplicateKeySql +
+            " and not exists (select 1 from MsgRec r where r.MsgID = SMSMsg.MsgID and "
+            "ifnull(r.RecAddress, '') <> '') limit 1";
+        static const std::string kByKeySql =
+            std::string("select MsgID from SMSMsg where ") + kDuplicateKeySql;
+        // CROSS JOIN keeps MsgRec the outer table: the look-up starts from the address index.
+        static const std::string kByAddressSql =
+            std::string("select m.MsgID as MsgID from MsgRec r cross join SMSMsg m on "
+                        "m.MsgID = r.MsgID where r.RecAddress = ? and ") +
+            kDuplicateKeySql;
+        if (recipients_.empty()) return SqliteQueryInt(db, kWithoutRecipientsSql, found, key);
+        int result = 1;
+        int compared = 0;
+        bool limited = true;
+        const auto compare = [&](const CSqliteRow& row) {
+            if (limited && ++compared > kManyByKey) return false;
+            const int32_t id = GetInt(row, "MsgID");
+            const int same = SameRecipients(db, id);
+            if (same > 0) found = id;
+            if (same != 0) result = same > 0 ? 0 : -1;
+            return same == 0;
+        };
+        if (!SqliteForEachRow(db, kByKeySql, key, compare)) return -1;
+        if (compared <= kManyByKey) return result;
+        CSqliteParams params = {CSqliteParam::Text(recipients_[0].RecAddress)};
+        params.insert(params.end(), key.begin(), key.end());
+        limited = false;
+        return SqliteForEachRow(db, kByAddressSql, params, compare) ? result : -1;
+    }
+
+    // 1 when the stored message's recipient addresses are this message's (empty ones aside),
+    // 0 when not, -1 on failure.
+    int SameRecipients(CSqliteDb& db, int32_t id) const {
+        std::unordered_set<std::string> stored;
+        const int ok = SqliteForEachRow(db, kRecipientAddressesSql, {CSqliteParam::Int(id)},
+                                        [&](const CSqliteRow& row) {
+                                            std::string a = GetText(row, "RecAddress");
+                                            if (!a.empty()) stored.insert(std::move(a));
+                                            return stored.size() <= addresses_.size();
+                                        });
+        if (!ok) return -1;
+        return stored == addresses_ ? 1 : 0;
+    }
+
+    static constexpr const char* kRecipientAddressesSql =
+        "select RecAddress from MsgRec where MsgID = ?";
+    static constexpr int kManyByKey = 16;
+
+    bool active_ = false;
+    uint64_t number_ = 0;
+    uint64_t line_ = 0;
+    int type_ = 0;
+    std::optional<int64_t> date_;
+    std::string body_;  // UTF-8, as an element that joins must carry it
+    CSmsRec rec_;
+    CSmsRecRecipients recipients_;
+    std::unordered_set<std::string> addresses_;  // code page bytes
+    size_t lineBytes_ = 0;                       // of the recipient line they make
+};
 
 }  // namespace
 
@@ -59,19 +246,25 @@ bool RecordFromAndroidSms(const AndroidSms& sms, const std::string& owner, CSmsR
     rec.MsgClass = "IPM.SMStext";
     rec.Folder = folder;
     rec.Subject = Utf8ToAnsi(sms.body, substituted);
-    const std::string address = Utf8ToAnsi(sms.address, substituted);
-    const std::string name = Utf8ToAnsi(ContactNameFromXml(sms.contactName), substituted);
+    std::string address = Utf8ToAnsi(sms.address, substituted);
+    std::string name = Utf8ToAnsi(ContactNameFromXml(sms.contactName), substituted);
     if (IsOutgoingSmsType(sms.type)) {
         rec.SendAddress = owner;
-        recipients.push_back(CSmsRecRecipient{0, address, name, 1, 0});
+        // A draft to nobody is written with an empty address.
+        if (!address.empty())
+            recipients.push_back(CSmsRecRecipient{0, std::move(address), std::move(name), 1, 0});
     } else {
-        rec.SendAddress = address;
-        rec.Sender = name;
+        rec.SendAddress = std::move(address);
+        rec.Sender = std::move(name);
     }
+    // A date with no calendar time (e.g. past the year 9999) is no time at all, so that the
+    // stored time words and time texts always agree.
     const FileTime when = sms.date ? FileTimeFromUnixMs(*sms.date) : FileTime{};
-    rec.LWDTime = rec.LWMTime = when.low;
-    rec.HWDTime = rec.HWMTime = when.high;
-    if (!when.IsZero() && FileTimeToCalendarTime(when, rec.DTime)) rec.MTime = rec.DTime;
+    if (!when.IsZero() && FileTimeToCalendarTime(when, rec.DTime)) {
+        rec.MTime = rec.DTime;
+        rec.LWDTime = rec.LWMTime = when.low;
+        rec.HWDTime = rec.HWMTime = when.high;
+    }
     rec.MsgFlag = FlagsForRead(sms.read);
     rec.MsgSize = static_cast<int32_t>(
         std::min<size_t>(rec.Subject.size(), std::numeric_limits<int32_t>::max()));
@@ -85,26 +278,29 @@ Outcome ImportAndroidXml(CSqliteDb& db, const std::string& path,
         ImportCounts counts;
         AndroidXmlCounts xml;
         const auto failure = ImportInTransaction(db, [&]() -> std::optional<Outcome> {
-            CSmsRec rec;
-            CSmsRecRecipients recipients;
+            Gathering message;
             std::optional<Outcome> recordFailure;
             const auto parseFailure = ReadAndroidXml(
                 file,
-                [&](const AndroidSms& sms) {
-                    if (!RecordFromAndroidSms(sms, options.owner, rec, recipients,
-                                              counts.substituted)) {
-                        ++counts.unknownType;
-                        return true;
+                [&](const AndroidSms& element) {
+                    const AndroidSms* read = &element;
+                    AndroidSms cleaned;
+                    if (HasLineBreak(element.address) || HasLineBreak(element.contactName)) {
+                        cleaned = element;
+                        counts.lineBreaks += LineBreaksToSpaces(cleaned.address) +
+                                             LineBreaksToSpaces(cleaned.contactName);
+                        read = &cleaned;
                     }
-                    const int number = static_cast<int>(
-                        std::min<uint64_t>(sms.number, std::numeric_limits<int>::max()));
-                    Outcome o = ImportRecord(db, number, rec, recipients);
-                    if (o.error) {
-                        recordFailure = std::move(o);
-                        return false;
+                    const AndroidSms& sms = *read;
+                    if (message.Joins(sms)) {
+                        recordFailure = message.AddRecipient(sms, counts.substituted);
+                    } else {
+                        if (message.Active()) recordFailure = message.Store(db, counts);
+                        if (!recordFailure &&
+                            !message.Start(sms, options.owner, counts.substituted, recordFailure))
+                            ++counts.unknownType;
                     }
-                    ++(rec.MsgID != 0 ? counts.added : counts.stored);
-                    return true;
+                    return !recordFailure;
                 },
                 xml, progress);
             if (recordFailure) return recordFailure;
@@ -112,6 +308,7 @@ Outcome ImportAndroidXml(CSqliteDb& db, const std::string& path,
                 return Outcome{std::string(strings::kIds101SmsImportFailed) + ", " +
                                    Utf8ToAnsi(*parseFailure),
                                true};
+            if (message.Active()) return message.Store(db, counts);
             return std::nullopt;
         });
         if (failure) return *failure;

@@ -10,10 +10,22 @@
 
 namespace parvox {
 
+bool SpreadsheetWouldEvaluate(std::string_view text) {
+    if (text.empty()) return false;
+    switch (text[0]) {
+        case '=': case '@': case '\t': case '\r': return true;
+        case '+': case '-':
+            return text.find_first_not_of("0123456789 ()-/.", 1) != std::string_view::npos;
+        default: return false;
+    }
+}
+
 std::string CsvField(std::string_view text) {
-    if (text.find_first_of(",\"\r\n") == std::string_view::npos) return std::string(text);
+    std::string field = SpreadsheetWouldEvaluate(text) ? "'" : "";
+    field += text;
+    if (field.find_first_of(",\"\r\n") == std::string::npos) return field;
     std::string out = "\"";
-    for (char c : text) {
+    for (char c : field) {
         if (c == '"') out += '"';
         out += c;
     }
@@ -29,7 +41,9 @@ std::string CsvFolder(const std::string& folderPath) {
 }
 
 std::string CsvRow(const CSmsRec& rec, const CSmsRecRecipients& recipients,
-                   const std::set<std::string>& own) {
+                   const std::set<std::string>& own, size_t* invalid) {
+    size_t ignored = 0;
+    size_t& bad = invalid ? *invalid : ignored;
     const TopFolder top = TopFolderOf(rec.Folder);
     std::string names;
     for (const CSmsRecRecipient& r : recipients) {
@@ -37,14 +51,14 @@ std::string CsvRow(const CSmsRec& rec, const CSmsRecRecipients& recipients,
         names += r.RecName.empty() ? r.RecAddress : r.RecName + " <" + r.RecAddress + ">";
     }
     const int64_t when = rec.DTime != 0 ? rec.DTime : rec.MTime;
-    std::string row = CsvField(AnsiToUtf8(CsvFolder(rec.Folder)));
+    std::string row = CsvField(AnsiToUtf8(CsvFolder(rec.Folder), bad));
     row += ',';
     row += IsOutgoingMessage(top, rec.SendAddress, own) ? "sent" : "received";
     row += ',' + IsoLocalTime(when);
-    row += ',' + CsvField(AnsiToUtf8(rec.SendAddress));
-    row += ',' + CsvField(AnsiToUtf8(rec.Sender));
-    row += ',' + CsvField(AnsiToUtf8(names));
-    row += ',' + CsvField(AnsiToUtf8(rec.Subject));
+    row += ',' + CsvField(AnsiToUtf8(rec.SendAddress, bad));
+    row += ',' + CsvField(AnsiToUtf8(rec.Sender, bad));
+    row += ',' + CsvField(AnsiToUtf8(names, bad));
+    row += ',' + CsvField(AnsiToUtf8(WithoutBackupLineFeed(rec.Subject), bad));
     row += "\r\n";
     return row;
 }
@@ -59,16 +73,18 @@ Outcome ExportCsv(CSqliteDb& db, const std::string& path, const ProgressFn& prog
     return ExportReplacing(path, [&](File& file) -> Outcome {
         file.Write(std::string("\xEF\xBB\xBF") + kCsvHeader);
         size_t written = 0;
+        size_t invalid = 0;
         const auto failure = ForEachMessage(
             db, progress, static_cast<uint64_t>(total),
             [&](const CSmsRec& rec, const CSmsRecRecipients& recipients) {
-                file.Write(CsvRow(rec, recipients, own));
+                file.Write(CsvRow(rec, recipients, own, &invalid));
             },
             written);
         if (failure) return *failure;
         file.Flush();
         return {std::string(strings::kIds108ExportSucceeded) + " " + std::to_string(written) +
-                    (written == 1 ? " message" : " messages") + " written.",
+                    (written == 1 ? " message" : " messages") + " written." +
+                    InvalidBytesNote(invalid),
                 false};
     });
 }

@@ -1,7 +1,7 @@
 // Export of the database as CSV for spreadsheets: RFC 4180, UTF-8 with a byte-order mark so
 // that spreadsheets detect the encoding, CRLF after every row, a header row, then one row per
 // stored message (Deleted Items included): folder, direction, time, address, name,
-// recipients, text.
+// recipients, text. No field starts a formula.
 #pragma once
 
 #include "manager/database/outcome.h"
@@ -18,8 +18,14 @@ namespace parvox {
 inline constexpr const char* kCsvHeader =
     "folder,direction,time,address,name,recipients,text\r\n";
 
-// One field: as it stands, or in double quotes with every quote doubled when it holds a comma,
-// a quote, a carriage return or a line feed.
+// Whether a spreadsheet would read the field as a formula: it starts with "=", "@", a tab or a
+// carriage return, or with "+" or "-" followed by anything but a phone number's digits, spaces
+// and "()-/.".
+bool SpreadsheetWouldEvaluate(std::string_view text);
+
+// One field: with a leading apostrophe when a spreadsheet would evaluate it (the apostrophe
+// makes a spreadsheet show the rest as text), then as it stands, or in double quotes with every
+// quote doubled when it holds a comma, a quote, a carriage return or a line feed.
 std::string CsvField(std::string_view text);
 
 // The folder as a reader names it: the top folder's label and the subfolders after it
@@ -29,12 +35,14 @@ std::string CsvFolder(const std::string& folderPath);
 // One message's row (UTF-8, CRLF at the end): time in ISO 8601 local time from the delivery
 // time, else the modification time; address and name of the sender; recipients as
 // "name <address>" (the address alone without a name) joined by "; "; direction "received" or
-// "sent" (for Deleted Items and unknown folders by the owner's addresses, see IsOwnAddress).
+// "sent" (for Deleted Items and unknown folders by the owner's addresses, see IsOwnAddress);
+// the text without a phone backup's final line feed. `invalid`, when given, counts the byte
+// sequences that are no character of the code page (each became U+FFFD).
 std::string CsvRow(const CSmsRec& rec, const CSmsRecRecipients& recipients,
-                   const std::set<std::string>& own);
+                   const std::set<std::string>& own, size_t* invalid = nullptr);
 
-// "Export Succeeded. N messages written." (not an error), or the failure as ExportDatabase
-// reports it. The target is replaced only when complete.
+// "Export Succeeded. N messages written." and what was changed (not an error), or the failure
+// as ExportDatabase reports it. The target is replaced only when complete.
 Outcome ExportCsv(CSqliteDb& db, const std::string& path, const ProgressFn& progress = {});
 
 }  // namespace parvox

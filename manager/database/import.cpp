@@ -23,14 +23,16 @@ std::string TimeTextOrEmpty(int64_t t) { return t == 0 ? std::string() : FormatT
 
 }  // namespace
 
-Outcome ImportRecord(CSqliteDb& db, int number, CSmsRec& rec, CSmsRecRecipients& recipients) {
+Outcome ImportRecord(CSqliteDb& db, int number, CSmsRec& rec, CSmsRecRecipients& recipients,
+                     const FindStoredMessage& findStored) {
     const CSqliteParams key = {
         CSqliteParam::TextOrNull(rec.SendAddress), CSqliteParam::TextOrNull(rec.Sender),
         CSqliteParam::TextOrNull(rec.Subject),     CSqliteParam::TextOrNull(rec.MsgClass),
         CSqliteParam::TextOrNull(rec.Folder),      CSqliteParam::Word(rec.LWDTime),
         CSqliteParam::Word(rec.HWDTime),           CSqliteParam::IntOrNull(rec.MsgFlag)};
     int32_t found = 0;
-    const int dup = SqliteQueryInt(db, kDuplicateSql, found, key);
+    const int dup =
+        findStored ? findStored(key, found) : SqliteQueryInt(db, kDuplicateSql, found, key);
     if (dup == -1) {
         const std::string failure =
             RecordFailure(db, number, strings::kIds101SmsImportFailed, db.lastError);

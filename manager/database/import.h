@@ -23,13 +23,21 @@ inline constexpr const char* kInsertRecipientSql =
 inline constexpr const char* kNewKeySql =
     "select MsgID from SMSMsg order by MsgID desc limit 0, 1";
 // A stored NULL matches an incoming value that would be stored as NULL, hence "is".
-inline constexpr const char* kDuplicateSql =
-    "select MsgID from SMSMsg where SendAddress is ? and Sender is ? and Subject is ? and "
-    "MsgClass is ? and Folder is ? and LWDTime is ? and HWDTime is ? and MsgFlag is ? "
-    "limit 1";
+inline constexpr const char* kDuplicateKeySql =
+    "SendAddress is ? and Sender is ? and Subject is ? and MsgClass is ? and Folder is ? and "
+    "LWDTime is ? and HWDTime is ? and MsgFlag is ?";
+inline const std::string kDuplicateSql =
+    std::string("select MsgID from SMSMsg where ") + kDuplicateKeySql + " limit 1";
 
-// Outcome of one record: empty text when it went in or was already stored.
-Outcome ImportRecord(CSqliteDb& db, int number, CSmsRec& rec, CSmsRecRecipients& recipients);
+// Looks for a stored message that is the one being imported, given the values of
+// kDuplicateKeySql's parameters: as SqliteQueryInt with kDuplicateSql, 0 found (its MsgID in
+// found), 1 none, -1 failure (with the connection's last error set).
+using FindStoredMessage = std::function<int(const CSqliteParams& key, int32_t& found)>;
+
+// Outcome of one record: empty text when it went in or was already stored. Already stored means
+// a stored message with the same key, or the one findStored finds when given.
+Outcome ImportRecord(CSqliteDb& db, int number, CSmsRec& rec, CSmsRecRecipients& recipients,
+                     const FindStoredMessage& findStored = {});
 
 // Runs body inside one transaction, as every import does: nothing when it committed; else the
 // failure (body's own, the busy database before the start, or the failed commit), with the

@@ -12,6 +12,9 @@ constexpr size_t kMaxReference = 32;
 
 constexpr uint32_t kTooBig = 0x110000;
 
+// A byte that never occurs in UTF-8.
+constexpr char kNeverUtf8 = '\xFF';
+
 bool IsHigh(uint32_t c) { return c >= 0xD800 && c <= 0xDBFF; }
 bool IsLow(uint32_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
 
@@ -69,11 +72,10 @@ void CharRefRepair::Feed(std::string_view chunk, std::string& out) {
     out.reserve(out.size() + chunk.size());
     size_t i = 0;
     while (i < chunk.size()) {
-        if (held_.empty() && pendingHigh_ == 0) {
-            // The common case: copy up to the next '&' in one go.
-            const void* amp = std::memchr(chunk.data() + i, '&', chunk.size() - i);
-            const size_t stop = amp ? static_cast<size_t>(static_cast<const char*>(amp) - chunk.data())
-                                    : chunk.size();
+        if (mode_ == Mode::Normal && opener_.empty() && held_.empty() && pendingHigh_ == 0) {
+            // The common case: copy up to the next reference or markup in one go.
+            size_t stop = i;
+            while (stop < chunk.size() && chunk[stop] != '&' && chunk[stop] != '<') ++stop;
             out.append(chunk.data() + i, stop - i);
             i = stop;
             if (i == chunk.size()) break;
@@ -82,7 +84,45 @@ void CharRefRepair::Feed(std::string_view chunk, std::string& out) {
     }
 }
 
+bool CharRefRepair::TrackMarkup(char c, std::string& out) {
+    if (mode_ != Mode::Normal) {
+        out += c;
+        const std::string_view end = mode_ == Mode::Comment ? std::string_view("-->")
+                                     : mode_ == Mode::CData ? std::string_view("]]>")
+                                                            : std::string_view("?>");
+        if (c == end[closer_]) {
+            if (++closer_ == end.size()) {
+                mode_ = Mode::Normal;
+                closer_ = 0;
+            }
+        } else if (c == end[0]) {
+            // "--->" and "]]]>" still end: the last two bytes read are the end's first two.
+            closer_ = closer_ >= 2 && end[1] == end[0] ? 2 : 1;
+        } else {
+            closer_ = 0;
+        }
+        return true;
+    }
+    static constexpr std::string_view kComment = "<!--", kCData = "<![CDATA[";
+    std::string next;
+    next.swap(opener_);
+    next += c;
+    Mode mode = Mode::Normal;
+    if (next == "<?") mode = Mode::Instruction;
+    else if (next == kComment) mode = Mode::Comment;
+    else if (next == kCData) mode = Mode::CData;
+    else if (kComment.substr(0, next.size()) == next || kCData.substr(0, next.size()) == next)
+        opener_ = next;
+    else
+        return false;  // an element's tag: c is read as any other byte
+    out += c;
+    mode_ = mode;
+    closer_ = 0;
+    return true;
+}
+
 void CharRefRepair::Consume(char c, std::string& out) {
+    if ((mode_ != Mode::Normal || !opener_.empty()) && TrackMarkup(c, out)) return;
     if (!held_.empty()) {
         if (CanContinue(held_, c)) {
             held_ += c;
@@ -100,6 +140,7 @@ void CharRefRepair::Consume(char c, std::string& out) {
     }
     FlushHigh(out);
     out += c;
+    if (c == '<') opener_.push_back('<');  // opener_ is empty here
 }
 
 void CharRefRepair::EndReference(std::string& out) {
@@ -141,6 +182,77 @@ void CharRefRepair::Finish(std::string& out) {
     FlushHigh(out);
     out += held_;
     held_.clear();
+}
+
+void AppendUtf8(std::string& out, uint32_t c) {
+    if (c < 0x80) {
+        out += static_cast<char>(c);
+    } else if (c < 0x800) {
+        out += static_cast<char>(0xC0 | (c >> 6));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+        out += static_cast<char>(0xE0 | (c >> 12));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (c >> 18));
+        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    }
+}
+
+Utf16Order DetectUtf16(std::string_view start, size_t& markBytes) {
+    markBytes = 0;
+    if (start.size() < 2) return Utf16Order::None;
+    const auto b0 = static_cast<unsigned char>(start[0]);
+    const auto b1 = static_cast<unsigned char>(start[1]);
+    if (b0 == 0xFF && b1 == 0xFE) {
+        markBytes = 2;
+        return Utf16Order::Little;
+    }
+    if (b0 == 0xFE && b1 == 0xFF) {
+        markBytes = 2;
+        return Utf16Order::Big;
+    }
+    if (b0 == '<' && b1 == 0) return Utf16Order::Little;
+    if (b0 == 0 && b1 == '<') return Utf16Order::Big;
+    return Utf16Order::None;
+}
+
+void Utf16ToUtf8::Feed(std::string_view chunk, std::string& out) {
+    out.reserve(out.size() + chunk.size());
+    for (const char ch : chunk) {
+        const auto b = static_cast<uint8_t>(ch);
+        if (!haveByte_) {
+            byte_ = b;
+            haveByte_ = true;
+            continue;
+        }
+        haveByte_ = false;
+        Unit(static_cast<uint16_t>(bigEndian_ ? (byte_ << 8) | b : (b << 8) | byte_), out);
+    }
+}
+
+void Utf16ToUtf8::Unit(uint16_t unit, std::string& out) {
+    if (high_ != 0) {
+        const uint16_t high = high_;
+        high_ = 0;
+        if (IsLow(unit)) {
+            AppendUtf8(out, JoinSurrogates(high, unit));
+            return;
+        }
+        out += kNeverUtf8;
+    }
+    if (IsHigh(unit)) high_ = unit;
+    else if (IsLow(unit)) out += kNeverUtf8;
+    else AppendUtf8(out, unit);
+}
+
+void Utf16ToUtf8::Finish(std::string& out) {
+    if (high_ != 0 || haveByte_) out += kNeverUtf8;
+    high_ = 0;
+    haveByte_ = false;
 }
 
 size_t AppendXmlAttribute(std::string& out, std::string_view utf8) {

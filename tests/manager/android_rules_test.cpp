@@ -1,5 +1,5 @@
 // The pure rules of the Android XML and CSV forms: folders and types, flags, names, times,
-// character references, attribute escaping and CSV quoting.
+// character references, UTF-16, attribute escaping, CSV quoting and formula neutralising.
 #include "manager/database/android_sms_map.h"
 #include "manager/database/android_xml_export.h"
 #include "manager/database/android_xml_import.h"
@@ -7,6 +7,7 @@
 #include "manager/database/xml_text.h"
 #include "platform/codepage.h"
 #include "tests/support/time_zone.h"
+#include "tests/support/utf16_bytes.h"
 
 #include <gtest/gtest.h>
 
@@ -82,6 +83,13 @@ TEST(AndroidRules, MillisecondsAndFileTimes) {
     EXPECT_EQ(FileTimeFromUnixMs(0), UnixSecondsToFileTime(0));
     EXPECT_TRUE(FileTimeFromUnixMs(-11644473600001).IsZero());     // before 1601
     EXPECT_TRUE(FileTimeFromUnixMs(INT64_MAX).IsZero());
+    // The year 9999 is the last with a calendar time; a later date is no time at all.
+    const FileTime last = FileTimeFromUnixMs(253402300799999);
+    int64_t calendar = 0;
+    EXPECT_FALSE(last.IsZero());
+    EXPECT_TRUE(FileTimeToCalendarTime(last, calendar));
+    EXPECT_TRUE(FileTimeFromUnixMs(253402300800000).IsZero());  // 10000-01-01
+    EXPECT_TRUE(FileTimeFromUnixMs(900000000000000).IsZero());
     EXPECT_EQ(ParseDecimal("1241166600000"), 1241166600000);
     EXPECT_EQ(ParseDecimal("-5"), -5);
     EXPECT_EQ(ParseDecimal(""), std::nullopt);
@@ -112,13 +120,26 @@ std::string Repair(const std::string& in, size_t chunk, uint64_t* replaced = nul
     return out;
 }
 
+struct RepairCase {
+    const char* in;
+    const char* out;
+    uint64_t replaced;
+};
+
+// Each case fed in chunks of every size.
+template <size_t N>
+void ExpectRepairs(const RepairCase (&cases)[N]) {
+    for (const RepairCase& c : cases) {
+        for (size_t chunk = 1; chunk <= std::string_view(c.in).size(); ++chunk) {
+            uint64_t replaced = 0;
+            EXPECT_EQ(Repair(c.in, chunk, &replaced), c.out) << c.in << " in chunks of " << chunk;
+            EXPECT_EQ(replaced, c.replaced) << c.in;
+        }
+    }
+}
+
 TEST(AndroidRules, SurrogateReferencesAreJoinedWhereverTheChunksSplit) {
-    struct Case {
-        const char* in;
-        const char* out;
-        uint64_t replaced;
-    };
-    const Case cases[] = {
+    const RepairCase cases[] = {
         {"a&#55357;&#56832;b", "a&#x1F600;b", 0},
         {"&#xD83D;&#xDE00;", "&#x1F600;", 0},
         {"&#xd83d;&#56832;", "&#x1F600;", 0},
@@ -134,18 +155,102 @@ TEST(AndroidRules, SurrogateReferencesAreJoinedWhereverTheChunksSplit) {
         {"line\n&#55357;\n&#56832;", "line\n&#xFFFD;\n&#xFFFD;", 2},  // line breaks kept
         {"&#5535", "&#5535", 0},                          // cut at the end: passed on
     };
-    for (const Case& c : cases) {
-        for (size_t chunk = 1; chunk <= std::string_view(c.in).size(); ++chunk) {
-            uint64_t replaced = 0;
-            EXPECT_EQ(Repair(c.in, chunk, &replaced), c.out) << c.in << " in chunks of " << chunk;
-            EXPECT_EQ(replaced, c.replaced) << c.in;
-        }
-    }
+    ExpectRepairs(cases);
     // A run too long to be a reference is left to the parser.
     const std::string longRun = "&#" + std::string(40, '0') + "65;";
     EXPECT_EQ(Repair(longRun, 7), longRun);
     EXPECT_EQ(JoinSurrogates(0xD83D, 0xDE00), 0x1F600u);
     EXPECT_EQ(JoinSurrogates(0xDBFF, 0xDFFF), 0x10FFFFu);
+}
+
+TEST(AndroidRules, ReferencesInCommentsCDataAndInstructionsStayAsTheyAre) {
+    const RepairCase cases[] = {
+        {"<!-- &#55357; -->", "<!-- &#55357; -->", 0},
+        {"<![CDATA[&#0;&#55357;&#56832;]]>", "<![CDATA[&#0;&#55357;&#56832;]]>", 0},
+        {"<?pi &#56832;?>", "<?pi &#56832;?>", 0},
+        // Ends with more of their own first byte still end; references count again after them.
+        {"<!-- a --->&#0;", "<!-- a --->&#xFFFD;", 1},
+        {"<![CDATA[x]]]>&#55357;&#56832;", "<![CDATA[x]]]>&#x1F600;", 0},
+        {"<!-- -- > &#0; -->&#0;", "<!-- -- > &#0; -->&#xFFFD;", 1},
+        {"<?x ? > &#0; ?>&#0;", "<?x ? > &#0; ?>&#xFFFD;", 1},
+        // Markup that only starts like them is a tag; a lone high before a tag has no partner.
+        {"<!DOCTYPE a>&#0;", "<!DOCTYPE a>&#xFFFD;", 1},
+        {"<a b=\"&#0;\"/><!-&#0;", "<a b=\"&#xFFFD;\"/><!-&#xFFFD;", 2},
+        {"&#55357;<b/>&#56832;", "&#xFFFD;<b/>&#xFFFD;", 2},
+        {"&#55357<!--&#0;-->", "&#55357<!--&#0;-->", 0},
+    };
+    ExpectRepairs(cases);
+}
+
+std::string FromUtf16(const std::string& in, bool bigEndian, size_t chunk) {
+    Utf16ToUtf8 d(bigEndian);
+    std::string out;
+    for (size_t i = 0; i < in.size(); i += chunk)
+        d.Feed(std::string_view(in).substr(i, chunk), out);
+    d.Finish(out);
+    return out;
+}
+
+TEST(AndroidRules, Utf16BecomesUtf8WhereverTheChunksSplit) {
+    const std::pair<std::u16string, std::string> cases[] = {
+        {u"<a b=\"x\"/>\n", "<a b=\"x\"/>\n"},
+        {u"caf\u00e9 \u674e \U0001F600!", "caf\xC3\xA9 \xE6\x9D\x8E \xF0\x9F\x98\x80!"},
+        // A half without its partner becomes a byte no UTF-8 has, for the parser to refuse.
+        {std::u16string(u"a") + char16_t(0xD83D) + u"b", "a\xFF" "b"},
+        {std::u16string(u"a") + char16_t(0xDE00), "a\xFF"},
+        {std::u16string(u"a") + char16_t(0xD83D), "a\xFF"},
+    };
+    for (const auto& [units, utf8] : cases) {
+        for (const bool big : {false, true}) {
+            const std::string bytes = test::Utf16Bytes(units, big);
+            for (size_t chunk = 1; chunk <= bytes.size(); ++chunk)
+                EXPECT_EQ(FromUtf16(bytes, big, chunk), utf8) << utf8 << " chunk " << chunk;
+        }
+    }
+    EXPECT_EQ(FromUtf16(std::string("a\0b", 3), false, 1), "a\xFF");  // an odd byte at the end
+
+    size_t mark = 9;
+    EXPECT_EQ(DetectUtf16("\xFF\xFE<\0", mark), Utf16Order::Little);
+    EXPECT_EQ(mark, 2u);
+    EXPECT_EQ(DetectUtf16("\xFE\xFF\0<", mark), Utf16Order::Big);
+    EXPECT_EQ(mark, 2u);
+    EXPECT_EQ(DetectUtf16(std::string("<\0?\0", 4), mark), Utf16Order::Little);
+    EXPECT_EQ(mark, 0u);
+    EXPECT_EQ(DetectUtf16(std::string("\0<\0?", 4), mark), Utf16Order::Big);
+    EXPECT_EQ(DetectUtf16("<?xml", mark), Utf16Order::None);
+    EXPECT_EQ(DetectUtf16("\xEF\xBB\xBF<", mark), Utf16Order::None);
+    EXPECT_EQ(DetectUtf16("<", mark), Utf16Order::None);
+}
+
+TEST(AndroidRules, ThePhoneBackupsFinalLineFeedStaysBehind) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"hello\n", "hello"},         // the line feed a phone backup adds
+        {"two\nlines\n", "two\nlines"},
+        {"blank\n\n", "blank\n"},      // only the one the backup added
+        {"\n", ""},
+        {"typed\r\n", "typed\r\n"},   // a line break typed in the window
+        {"none", "none"},
+        {"", ""},
+    };
+    for (const auto& [in, out] : cases) EXPECT_EQ(WithoutBackupLineFeed(in), out) << in;
+}
+
+TEST(AndroidRules, BytesThatAreNoCharacterOfTheCodePageAreCounted) {
+    SetCodePage("UTF-8");
+    size_t invalid = 0;
+    EXPECT_EQ(AnsiToUtf8("ok \xC3\xA9", invalid), "ok \xC3\xA9");
+    EXPECT_EQ(invalid, 0u);
+    EXPECT_EQ(AnsiToUtf8("a\xFF b\xC3", invalid), "a\xEF\xBF\xBD b\xEF\xBF\xBD");
+    EXPECT_EQ(invalid, 2u);
+    EXPECT_EQ(AnsiToUtf8("\xEF\xBF\xBD", invalid), "\xEF\xBF\xBD");  // a real U+FFFD is no fault
+    EXPECT_EQ(invalid, 2u);
+    ASSERT_TRUE(SetCodePage("US-ASCII"));  // no byte above 0x7F is a character
+    invalid = 0;
+    EXPECT_EQ(AnsiToUtf8("caf\xE9 \x81", invalid), "caf\xEF\xBF\xBD \xEF\xBF\xBD");
+    EXPECT_EQ(invalid, 2u);
+    AnsiToUtf8("\x81");  // the counter is taken off the converter again
+    EXPECT_EQ(invalid, 2u);
+    SetCodePage("UTF-8");
 }
 
 TEST(AndroidRules, AttributeEscaping) {
@@ -180,6 +285,20 @@ TEST(AndroidRules, CsvQuoting) {
         {"cr\ronly", "\"cr\ronly\""},
         {" spaces kept ", " spaces kept "},
         {"+4917012345", "+4917012345"},
+        // What a spreadsheet would evaluate gets an apostrophe; phone numbers stay as they are.
+        {"=HYPERLINK(\"http://x\",\"click\")", "\"'=HYPERLINK(\"\"http://x\"\",\"\"click\"\")\""},
+        {"=1+1", "'=1+1"},
+        {"@SUM(A1)", "'@SUM(A1)"},
+        {"\tx", "'\tx"},
+        {"\rx", "\"'\rx\""},
+        {"+1+cmd|' /C calc'!A0", "'+1+cmd|' /C calc'!A0"},
+        {"-2+3", "'-2+3"},  // a sum is no phone number
+        {"-x", "'-x"},
+        {"+49 (151) 123-456/7.8", "+49 (151) 123-456/7.8"},
+        {"-", "-"},
+        {"+", "+"},
+        {"a=b", "a=b"},
+        {" =1", " =1"},
     };
     for (const auto& [in, out] : cases) EXPECT_EQ(CsvField(in), out) << in;
     EXPECT_EQ(CsvFolder("Sentedbox\\Old"), "Sent Items\\Old");

@@ -7,6 +7,7 @@
 #include "manager/database/csv_export.h"
 #include "manager/database/import.h"
 #include "tests/manager/db_fixture.h"
+#include "tests/support/utf16_bytes.h"
 
 #include <libxml/parser.h>
 #include <libxml/tree.h>
@@ -15,6 +16,9 @@
 #include <cstdlib>
 #include <filesystem>
 #include <map>
+#include <optional>
+#include <regex>
+#include <set>
 #include <sstream>
 
 namespace parvox {
@@ -143,6 +147,256 @@ TEST_F(AndroidXml, RoundTripToANewDatabaseKeepsTheFourFolders) {
     EXPECT_EQ(out.str(), "Export Succeeded. 1 message written as 2 sms elements.\n");
 }
 
+// Elements of one message sent to n people, each address 100 KiB long.
+std::string LongRecipients(int n) {
+    std::string xml;
+    for (int i = 0; i < n; ++i)
+        xml += "<sms type=\"2\" date=\"5\" body=\"b\" address=\"" + std::to_string(i) +
+               std::string(100u << 10, '0') + "\" />\n";
+    return xml;
+}
+
+// An sms element with the attributes the import reads.
+std::string Sms(const std::string& address, const std::string& date, int type,
+                const std::string& body, const std::string& name = "(Unknown)") {
+    return "  <sms protocol=\"0\" address=\"" + address + "\" date=\"" + date + "\" type=\"" +
+           std::to_string(type) + "\" body=\"" + body + "\" read=\"1\" contact_name=\"" + name +
+           "\" />\n";
+}
+
+std::string Smses(const std::string& elements) {
+    return "<?xml version='1.0' encoding='UTF-8' standalone='yes' ?>\n<smses count=\"0\">\n" +
+           elements + "</smses>\n";
+}
+
+TEST_F(AndroidXml, AMessageToSeveralPeopleKeepsAllItsRecipients) {
+    // Every message as "folder|text|recipient addresses", in the order stored.
+    const auto stored = [&](const std::string& db) {
+        CZorbelDoc doc(dir.File(db));
+        const auto rows = SqliteQuery(
+            doc.Db(),
+            "select Folder || '|' || Subject || '|' || ifnull((select group_concat("
+            "ifnull(RecName, '') || '<' || RecAddress || '>', ',') from MsgRec r "
+            "where r.MsgID = m.MsgID), '') as x from SMSMsg m order by MsgID");
+        std::vector<std::string> all;
+        for (const CSqliteRow& row : *rows) all.push_back(GetText(row, "x"));
+        return all;
+    };
+    struct Case {
+        std::string elements;
+        std::vector<std::string> messages;
+    };
+    const std::string t = "1241166600000";
+    const Case cases[] = {
+        // One element per recipient, in file order, an address's repeats once.
+        {Sms("+1", t, 2, "hi all", "Ann") + Sms("+2", t, 2, "hi all") + Sms("+1", t, 2, "hi all"),
+         {"Sentedbox|hi all|Ann<+1>,<+2>"}},
+        {Sms("+1", t, 4, "x") + Sms("+2", t, 5, "x") + Sms("+3", t, 5, "x"),
+         {"Outbox|x|<+1>", "Outbox|x|<+2>,<+3>"}},
+        {Sms("+1", t, 3, "x") + Sms("+2", "1241166600001", 3, "x"),
+         {"Draft|x|<+1>", "Draft|x|<+2>"}},
+        {Sms("+1", t, 2, "x") + Sms("+2", t, 2, "y"), {"Sentedbox|x|<+1>", "Sentedbox|y|<+2>"}},
+        // Received messages are the senders' own, and an element without a date joins nothing.
+        {Sms("+1", t, 1, "x") + Sms("+2", t, 1, "x"), {"Inbox|x|", "Inbox|x|"}},
+        {Sms("+1", "", 2, "x") + Sms("+2", "", 2, "x"), {"Sentedbox|x|<+1>", "Sentedbox|x|<+2>"}},
+        // Only neighbours are one message; a draft to nobody has no recipient.
+        {Sms("+1", t, 2, "x") + Sms("+9", t, 1, "x") + Sms("+2", t, 2, "x"),
+         {"Sentedbox|x|<+1>", "Inbox|x|", "Sentedbox|x|<+2>"}},
+        {Sms("", t, 3, "x"), {"Draft|x|"}},
+    };
+    int i = 0;
+    for (const Case& c : cases) {
+        const std::string db = "m" + std::to_string(i) + ".smsdb";
+        const std::string path = dir.File("m" + std::to_string(i++) + ".xml");
+        test::WriteAll(path, Smses(c.elements));
+        ASSERT_EQ(Run({"import", path}, db), 0) << err.str();
+        EXPECT_EQ(stored(db), c.messages) << c.elements;
+        // The same file again finds every message stored.
+        ASSERT_EQ(Run({"import", path}, db), 0) << err.str();
+        EXPECT_EQ(out.str(), "Import Succeeded. 0 messages added, " +
+                                 std::to_string(c.messages.size()) + " already stored.\n")
+            << c.elements;
+    }
+
+    // A message counts as stored only with the same recipients, whatever their order.
+    const std::string all = dir.File("all.xml");
+    test::WriteAll(all, Smses(Sms("+1", t, 2, "x") + Sms("+2", t, 2, "x")));
+    ASSERT_EQ(Run({"import", all}), 0);
+    const std::pair<std::string, std::string> later[] = {
+        {Sms("+2", t, 2, "x") + Sms("+1", t, 2, "x"), "0 messages added, 1 already stored."},
+        {Sms("+1", t, 2, "x"), "1 message added, 0 already stored."},
+        {Sms("+1", t, 2, "x") + Sms("+2", t, 2, "x") + Sms("+3", t, 2, "x"),
+         "1 message added, 0 already stored."},
+    };
+    for (const auto& [elements, summary] : later) {
+        test::WriteAll(dir.File("later.xml"), Smses(elements));
+        ASSERT_EQ(Run({"import", dir.File("later.xml")}), 0) << err.str();
+        EXPECT_EQ(out.str(), "Import Succeeded. " + summary + "\n") << elements;
+    }
+    EXPECT_EQ(Count("db.smsdb", "select count(*) from msgrec"), 2 + 1 + 3);
+
+    // Many stored messages of one key (drafts of one text without a date, each to someone
+    // else): the same rule holds when they are looked up by recipient.
+    std::string drafts;
+    for (int n = 0; n < 40; ++n)
+        drafts += Sms("+" + std::to_string(n), "", 3, "ok") + Sms("+1", std::to_string(n), 1, "r");
+    test::WriteAll(dir.File("drafts.xml"), Smses(drafts));
+    ASSERT_EQ(Run({"import", dir.File("drafts.xml")}, "drafts.smsdb"), 0) << err.str();
+    EXPECT_EQ(out.str(), "Import Succeeded. 80 messages added, 0 already stored. 40 without a "
+                         "readable date, stored without a time.\n");
+    ASSERT_EQ(Run({"import", dir.File("drafts.xml")}, "drafts.smsdb"), 0) << err.str();
+    EXPECT_EQ(out.str(), "Import Succeeded. 0 messages added, 80 already stored.\n");
+    const std::pair<std::string, std::string> more[] = {
+        {Sms("+7", "", 3, "ok"), "0 messages added, 1 already stored."},
+        {Sms("+7", "", 3, "ok") + Sms("+40", "", 3, "x") + Sms("+40", "", 3, "ok"),
+         "2 messages added, 1 already stored."},
+        {Sms("+41", "", 3, "ok") + Sms("+x", "", 1, "x") + Sms("+3", "", 3, "ok"),
+         "2 messages added, 1 already stored."},
+    };
+    for (const auto& [elements, summary] : more) {
+        test::WriteAll(dir.File("more.xml"), Smses(elements));
+        ASSERT_EQ(Run({"import", dir.File("more.xml")}, "drafts.smsdb"), 0) << err.str();
+        EXPECT_EQ(out.str().substr(0, 18 + summary.size()), "Import Succeeded. " + summary)
+            << elements;
+    }
+    // The same with a message to two people among many of one key.
+    std::string apart;
+    for (int n = 0; n < 40; ++n)
+        apart += Sms("+" + std::to_string(n), t, 2, "x") + Sms("+1", std::to_string(n), 1, "r");
+    test::WriteAll(dir.File("apart.xml"), Smses(apart));
+    ASSERT_EQ(Run({"import", dir.File("apart.xml")}, "apart.smsdb"), 0) << err.str();
+    test::WriteAll(dir.File("two.xml"), Smses(Sms("+0", t, 2, "x") + Sms("+1", t, 2, "x")));
+    for (const char* summary :
+         {"1 message added, 0 already stored.", "0 messages added, 1 already stored."}) {
+        ASSERT_EQ(Run({"import", dir.File("two.xml")}, "apart.smsdb"), 0) << err.str();
+        EXPECT_EQ(out.str(), "Import Succeeded. " + std::string(summary) + "\n");
+    }
+}
+
+// One record of `parvox dump` with what a trip through an Android phone loses taken out, as
+// the README lists it: the class, the modification time, flags other than read, the size,
+// subfolders, the recipients of received messages and the recipient types, an address's repeats
+// among one message's recipients, the owner's name as sender, and the line feed a phone backup
+// puts at the end of a text. Nothing when the record is in Deleted Items (left out).
+std::optional<std::string> PhoneTripForm(const std::string& line) {
+    static const std::string str = R"re("((?:[^"\\]|\\.)*)")re";
+    static const std::regex record(
+        R"re(\{"class": )re" + str + R"re(, "folder": )re" + str +
+        R"re(, "mtime": \[\d+, \d+\], "dtime": (\[\d+, \d+\]), "flags": (\d+), "size": \d+, )re"
+        R"re("recipients": \[(.*)\], "sender": (null|\{"name": )re" + str + R"re(, "address": )re" +
+        str + R"re(\}), "text": )re" + str + R"re(\})re");
+    static const std::regex recipient(R"re(\{"name": )re" + str + R"re(, "address": )re" + str +
+                                      R"re(, "type": \d+\})re");
+    std::smatch m;
+    EXPECT_TRUE(std::regex_match(line, m, record)) << line;
+    if (m.empty()) return std::nullopt;
+    const std::string folder = m[2].str().substr(0, m[2].str().find('\\'));
+    if (folder == "Wastebox") return std::nullopt;
+    const bool received = folder == "Inbox";
+    std::string form = folder + "|" + m[3].str() + "|" + std::to_string(std::stoul(m[4]) & 1) + "|";
+    if (!received) {
+        std::set<std::string> seen;
+        const std::string list = m[5];
+        for (std::sregex_iterator r(list.begin(), list.end(), recipient), end; r != end; ++r)
+            if (seen.insert((*r)[2]).second) form += (*r)[1].str() + "<" + (*r)[2].str() + ">,";
+    }
+    form += "|" + (received ? m[7].str() : std::string()) + "<" + m[8].str() + ">|";
+    std::string text = m[9];
+    if (text.size() >= 2 && text.substr(text.size() - 2) == "\\n" &&
+        (text.size() < 4 || text.substr(text.size() - 4, 2) != "\\r"))
+        text.resize(text.size() - 2);
+    return form + text;
+}
+
+TEST_F(AndroidXml, APhonesMessagesGoToAndroidAndBackWithWhatTheReadmeSaysIsLost) {
+    const std::string store = dir.File("phone.smsstore");
+    ASSERT_EQ(Run({"phone", "--store", store, "seed", "--messages", "400"}), 0) << err.str();
+    ASSERT_EQ(Run({"phone", "--store", store, "backup", dir.File("phone.bak")}), 0) << err.str();
+    ASSERT_EQ(Run({"import", dir.File("phone.bak")}), 0) << err.str();
+    ASSERT_EQ(Run({"export", "--format", "xml", dir.File("android.xml")}), 0) << err.str();
+    ASSERT_EQ(Run({"import", "--owner", "+491701234567", dir.File("android.xml")}, "back.smsdb"), 0)
+        << err.str();
+    ASSERT_EQ(Run({"export", dir.File("before.pvx")}), 0) << err.str();
+    ASSERT_EQ(Run({"export", dir.File("after.pvx")}, "back.smsdb"), 0) << err.str();
+    const auto forms = [&](const std::string& pvx) {
+        EXPECT_EQ(Run({"dump", pvx}), 0) << err.str();
+        std::vector<std::string> all;
+        std::istringstream lines(out.str());
+        for (std::string line; std::getline(lines, line);)
+            if (auto form = PhoneTripForm(line)) all.push_back(*form);
+        std::sort(all.begin(), all.end());
+        return all;
+    };
+    const auto before = forms(dir.File("before.pvx"));
+    const auto after = forms(dir.File("after.pvx"));
+    EXPECT_GT(before.size(), 300u);
+    EXPECT_EQ(after, before);
+    // The phone has messages to several people, and they come back whole.
+    const char* several =
+        "select count(*) from SMSMsg m where (select count(distinct RecAddress) from MsgRec r "
+        "where r.MsgID = m.MsgID) > 1";
+    EXPECT_GT(Count("db.smsdb", several), 10);
+    EXPECT_EQ(Count("back.smsdb", several),
+              Count("db.smsdb", std::string(several) + " and Folder not like 'Wastebox%'"));
+}
+
+TEST_F(AndroidXml, EverythingChangedOrLeftOutIsCounted) {
+    const std::string t = "1241166600000";
+    const std::string path = dir.File("odd.xml");
+    test::WriteAll(path,
+                   Smses("<!-- kept as written: &#55357; -->\n"
+                         "<![CDATA[&#0;]]>\n" +
+                         Sms("+1", t, 1, "fine") + Sms("+1", "abc", 1, "a") +
+                         Sms("+1", "1e20", 1, "b") + Sms("+1", "253402300800000", 1, "c") +
+                         Sms("+4&#10;", t, 1, "lines", "Ann&#13;&#10;Smith") +
+                         "<mms>" + Sms("+2", t, 1, "in an mms") + "</mms>\n<other>" +
+                         Sms("+3", t, 1, "astray") + "</other>\n"));
+    ASSERT_EQ(Run({"import", path}), 0) << err.str();
+    EXPECT_EQ(out.str(),
+              "Import Succeeded. 5 messages added, 0 already stored. Skipped: 1 mms, 2 sms not "
+              "directly under smses. 3 without a readable date, stored without a time. 3 line "
+              "breaks in addresses and names became spaces.\n");
+    // Without a time means none at all: no time text and no time words.
+    EXPECT_EQ(Count("db.smsdb", "select count(*) from SMSMsg where DTime is null and MTime is "
+                                "null and ifnull(LWDTime, 0) = 0 and ifnull(HWDTime, 0) = 0"),
+              3);
+    EXPECT_EQ(Count("db.smsdb", "select count(*) from SMSMsg where SendAddress = '+4 ' and "
+                                "Sender = 'Ann  Smith'"),
+              1);
+    // A year past 9999, or a line break in a name, would make an export no reader accepts.
+    ASSERT_EQ(Run({"export", dir.File("all.pvx")}), 0) << err.str();
+    ASSERT_EQ(Run({"import", dir.File("all.pvx")}, "copy.smsdb"), 0) << err.str();
+    EXPECT_EQ(Count("copy.smsdb", "select count(*) from SMSMsg"), 5);
+}
+
+// The bytes of UTF-8 text as UTF-16, with or without a byte-order mark.
+std::string AsUtf16(const std::string& utf8, bool bigEndian, bool mark) {
+    return test::Utf16Bytes((mark ? u"\uFEFF" : u"") + Utf8ToWide(utf8), bigEndian);
+}
+
+TEST_F(AndroidXml, AUtf16FileImportsLikeItsUtf8Twin) {
+    ASSERT_EQ(Run({"import", "--owner", "+49111", FixturePath()}), 0) << err.str();
+    const std::string summary = out.str();
+    const auto messages = Messages("db.smsdb");
+    std::string twin = test::ReadAll(FixturePath());
+    twin.replace(twin.find("encoding='UTF-8'"), 16, "encoding='UTF-16'");
+    const std::pair<bool, bool> forms[] = {
+        {false, true}, {true, true}, {false, false}, {true, false}};
+    for (const auto& [big, mark] : forms) {
+        const std::string name = std::string(big ? "be" : "le") + (mark ? "-bom" : "");
+        test::WriteAll(dir.File(name + ".xml"), AsUtf16(twin, big, mark));
+        ASSERT_EQ(Run({"import", "--owner", "+49111", dir.File(name + ".xml")}, name + ".smsdb"), 0)
+            << name << ": " << err.str();
+        EXPECT_EQ(out.str(), summary) << name;
+        EXPECT_EQ(Messages(name + ".smsdb"), messages) << name;
+    }
+    // A malformed UTF-16 file still fails at its line.
+    test::WriteAll(dir.File("bad.xml"),
+                   AsUtf16("<smses>\n<sms type=\"1\" body=\"a < b\"/>\n</smses>\n", false, true));
+    EXPECT_EQ(Run({"import", dir.File("bad.xml")}, "bad.smsdb"), 1);
+    EXPECT_EQ(err.str(), "SMS Import Failed., line 2: not well-formed (invalid token)\n");
+}
+
 TEST_F(AndroidXml, MalformedFilesImportNothing) {
     // A message already stored stays, and nothing of the bad file joins it.
     TransferBytes b;
@@ -160,6 +414,24 @@ TEST_F(AndroidXml, MalformedFilesImportNothing) {
         {"<smses>\n" + sms + "<sms body=\"&bogus;\" />\n</smses>\n", "line 3: undefined entity"},
         {"<html>\n" + sms + "</html>\n", "line 1: the root element is 'html', not 'smses'"},
         {"<smses>\n<sms body=\"a\xff\" type=\"1\" />\n</smses>\n", "line 2: not well-formed (invalid token)"},
+        // The apps never write a DTD; one could make a few bytes expand without bound.
+        {"<?xml version=\"1.0\"?>\n<!DOCTYPE smses [\n<!ENTITY a \"aaaaaaaa\">\n]>\n<smses>\n"
+         "<sms type=\"1\" body=\"&a;&a;\" />\n</smses>\n",
+         "line 2: a document type declaration, which SMS backups never have"},
+        {"<!DOCTYPE smses SYSTEM \"x.dtd\">\n<smses/>\n",
+         "line 1: a document type declaration, which SMS backups never have"},
+        {"<smses>\n<a><b><c><d><e><f><g>\n<h/></g></f></e></d></c></b></a>\n</smses>\n",
+         "line 3: elements nested more than 8 levels deep"},
+        // What the transfer format cannot carry is refused, so every export stays readable.
+        {"<smses>\n" + sms + "<sms type=\"1\" body=\"" + std::string((16u << 20) + 1, 'x') +
+             "\" />\n</smses>\n",
+         "line 3: text longer than 16 MiB"},
+        {"<smses>\n<sms type=\"1\" address=\"" + std::string(1u << 20, '1') + "\" />\n</smses>\n",
+         "line 2: address and name longer than 1 MiB"},
+        {"<smses>\n" + LongRecipients(11) + "</smses>\n", "line 12: recipients longer than 1 MiB"},
+        {"<smses>\n<sms type=\"1\" body=\"" + std::string((64u << 20) + 1, 'x') +
+             "\" />\n</smses>\n",
+         "line 2: an element or text longer than 64 MiB"},
     };
     int i = 0;
     for (const auto& [xml, reason] : cases) {
@@ -318,6 +590,43 @@ TEST_F(AndroidExport, CsvRowsForASpreadsheet) {
     Raw("update smsmsg set sender = 'Smith, Ann' where sendaddress = '+1'");
     ASSERT_FALSE(ExportCsv(db(), path).error);
     EXPECT_NE(test::ReadAll(path).find(",+1,\"Smith, Ann\",Me <+900>,"), std::string::npos);
+}
+
+TEST_F(AndroidExport, WhatGoesToAPhoneOrASpreadsheet) {
+    TransferBytes b;
+    // A phone backup's text ends with the line feed the backup adds; one typed in the window
+    // ends with CR LF.
+    AddMessage(b, "Inbox", kMay1 + 400, "", "\"=HYPERLINK(A1)\" <+49 (170) 123-45>",
+               "from the phone\n");
+    AddMessage(b, "Sentedbox", kMay1 + 460, "\"@cmd\" <-1+2> 1", "\"\" <+900>", "typed\r\n");
+    AddMessage(b, "Inbox", kMay1 + 520, "", "\"\" <+7>", "two\n\n");
+    AddMessage(b, "Inbox", kMay1 + 580, "", "\"\" <+8>", "bad \xFF byte\n");
+    Raw("delete from smsmsg");
+    Raw("delete from msgrec");
+    ASSERT_FALSE(ImportTransferFile(db(), WriteFile("odd.pvx", b.File(4))).error);
+
+    const std::string xml = dir.File("out.xml");
+    EXPECT_EQ(ExportAndroidXml(db(), xml).text,
+              "Export Succeeded. 4 messages written as 4 sms elements. 1 byte sequence invalid "
+              "in the code page became U+FFFD.");
+    std::map<std::string, std::string> bodies;
+    for (const auto& sms : ParseWithLibxml2(xml).sms) bodies[sms.at("address")] = sms.at("body");
+    EXPECT_EQ(bodies["+49 (170) 123-45"], "from the phone");
+    EXPECT_EQ(bodies["-1+2"], "typed\r\n");
+    EXPECT_EQ(bodies["+7"], "two\n");
+    EXPECT_EQ(bodies["+8"], "bad \xEF\xBF\xBD byte");
+
+    const std::string csv = dir.File("out.csv");
+    EXPECT_EQ(ExportCsv(db(), csv).text,
+              "Export Succeeded. 4 messages written. 1 byte sequence invalid in the code page "
+              "became U+FFFD.");
+    EXPECT_EQ(test::ReadAll(csv),
+              "\xEF\xBB\xBF" "folder,direction,time,address,name,recipients,text\r\n"
+              "Inbox,received,2009-05-01T10:39:40+02:00,+8,,,bad \xEF\xBF\xBD byte\r\n"
+              "Inbox,received,2009-05-01T10:38:40+02:00,+7,,,\"two\n\"\r\n"
+              "Sent Items,sent,2009-05-01T10:37:40+02:00,+900,,'@cmd <-1+2>,\"typed\r\n\"\r\n"
+              "Inbox,received,2009-05-01T10:36:40+02:00,+49 (170) 123-45,"
+              "'=HYPERLINK(A1),,from the phone\r\n");
 }
 
 TEST_F(AndroidXml, FormatsByOptionAndByName) {

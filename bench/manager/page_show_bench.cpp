@@ -11,9 +11,9 @@
 #include "manager/ui/main_frame.h"
 #include "manager/ui/message_list.h"
 #include "manager/ui/message_view.h"
-#include "manager/ui/prompter.h"
 #include "manager/ui/right_view.h"
 #include "manager/ui/zorbel_app.h"
+#include "tests/manager_ui/silent_prompter.h"
 #include "tests/support/long_messages.h"
 #include "tests/support/temp_dir.h"
 
@@ -33,22 +33,6 @@
 #include <vector>
 
 namespace {
-
-// Nothing modal may appear while measuring.
-class SilentPrompter : public parvox::ui::Prompter {
-public:
-    void Message(QWidget*, const QString& text, parvox::ui::BoxIcon) override {
-        std::cerr << text.toStdString() << "\n";
-    }
-    bool AskYesNo(QWidget*, const QString&) override { return false; }
-    std::optional<QString> OpenFileName(QWidget*, const QStringList&) override { return {}; }
-    std::optional<QString> SaveFileName(QWidget*, const QString&, const QStringList&) override {
-        return {};
-    }
-    int RunDialog(QDialog&) override { return 0; }
-    QAction* PopupMenu(QMenu&, const QPoint&) override { return nullptr; }
-    void OpenUrl(const QUrl&) override {}
-};
 
 double Median(std::vector<double> v) {
     if (v.empty()) return 0;
@@ -85,7 +69,7 @@ int main(int argc, char** argv) {
     std::printf("%d messages of %lld characters without spaces, window 900 x 600\n", messages,
                 static_cast<long long>(characters));
 
-    SilentPrompter prompter;
+    parvox::test::SilentPrompter prompter;
     parvox::ui::ManagerOptions options;
     options.dbPath = dbPath;
     parvox::ui::CZorbelApp app(options, prompter, {});
@@ -117,7 +101,6 @@ int main(int argc, char** argv) {
             QApplication::processEvents();
             (void)frame->grab();
         }));
-        if (getenv("NOEDIT")) continue;
         pane->ListPage()->List()->topLevelItem(0)->setSelected(true);
         edit.push_back(Ms([&] {
             parvox::ui::CMessageEditDlg dlg(*frame, *pane->ListPage());

@@ -92,6 +92,9 @@ inline constexpr int IDS_EXPORT_ERROR = 107;
 inline constexpr int IDS_EXPORT_SUCCEEDED = 108;
 inline constexpr int IDS_CONFIRM_DELETE_CONTACT = 109;
 inline constexpr int IDS_CONFIRM_DELETE_MESSAGES = 110;
+inline constexpr int IDS_MORE_CHARACTERS = 140;
+inline constexpr int IDS_MESSAGE_GONE = 141;
+inline constexpr int IDS_CHANGED_ELSEWHERE = 142;
 inline constexpr int IDS_APP_TITLE = 57344;
 inline constexpr int IDS_IDLE_MESSAGE = 57345;
 

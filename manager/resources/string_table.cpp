@@ -20,6 +20,16 @@ const char* LoadStringRes(int id) {
         case IDS_EXPORT_SUCCEEDED: return strings::kIds108ExportSucceeded;
         case IDS_CONFIRM_DELETE_CONTACT: return strings::kIds109ConfirmDeleteContact;
         case IDS_CONFIRM_DELETE_MESSAGES: return strings::kIds110ConfirmDeleteMessages;
+        // After the shown start of a text too long for a page; %1 is the count.
+        case IDS_MORE_CHARACTERS:
+            return "... [%1 more characters; double-click the message on the Message Edit tab "
+                   "to see the whole text]";
+        case IDS_MESSAGE_GONE:
+            return "This message no longer exists: another program deleted it. The text was not "
+                   "saved.";
+        case IDS_CHANGED_ELSEWHERE:
+            return "Another program has changed the messages. The window now shows them as they "
+                   "are; please choose again.";
         case IDR_MAINFRAME:
         case IDS_APP_TITLE: return "Korvane Parvox Manager";
         case IDS_IDLE_MESSAGE: return "Ready";

@@ -3,9 +3,11 @@
 #include "manager/database/document.h"
 #include "manager/database/edits.h"
 #include "manager/resources/resource.h"
+#include "manager/resources/string_table.h"
 #include "manager/resources/window_texts.h"
 #include "manager/ui/dialogs_base.h"
 #include "manager/ui/display_text.h"
+#include "manager/ui/long_text_edit.h"
 #include "manager/ui/main_frame.h"
 #include "manager/ui/message_list.h"
 #include "manager/ui/prompter.h"
@@ -15,7 +17,6 @@
 #include <QDialogButtonBox>
 #include <QGridLayout>
 #include <QLabel>
-#include <QPlainTextEdit>
 #include <QPushButton>
 
 namespace parvox::ui {
@@ -40,9 +41,10 @@ CMessageEditDlg::CMessageEditDlg(CMainFrame& frame, CMessageListDlg& parent)
     sender_ = value(res::IDC_EDIT_SENDER);
     recipients_ = value(res::IDC_EDIT_RECIPIENTS);
     time_ = value(res::IDC_EDIT_TIME);
-    text_ = new QPlainTextEdit(this);
+    text_ = new CLongTextEdit(this);
     text_->setObjectName(QString::number(res::IDC_EDIT_TEXT));
-    text_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // A text longer than the box shows a scroll bar: the whole of a long text must be reachable.
+    text_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
 
     auto* grid = new QGridLayout(this);
     const std::array<const char*, 4> labels = {res::kEditSenderLabel, res::kEditRecipientsLabel,
@@ -80,16 +82,27 @@ CMessageEditDlg::CMessageEditDlg(CMainFrame& frame, CMessageListDlg& parent)
     recipients_->setText(row->text(1));
     time_->setText(row->text(2));
     original_ = row->data(4, Qt::UserRole).toByteArray().toStdString();
-    text_->setPlainText(TextLines(DisplayText(original_)).join(u'\n'));
+    text_->SetText(DisplayText(original_));
     msgId_ = row->text(res::kIdColumn).toInt();
 }
 
 void CMessageEditDlg::accept() {
     Prompter& prompter = frame_.GetPrompter();
-    const std::string text = TextToStore(text_->toPlainText(), original_);
-    if (auto failure = SaveMessageText(frame_.ActiveDocument().Db(), msgId_, text))
+    const std::string text = TextToStore(text_->Text(), original_);
+    bool found = false;
+    const auto failure = SaveMessageText(frame_.ActiveDocument().Db(), msgId_, text, &found);
+    if (failure) {
         prompter.Message(this, DisplayText(failure->text), BoxIcon::Exclamation);
-    if (CRightView* right = frame_.RightPane()) right->RefreshPage();
+    } else if (!found) {
+        // Another program deleted the message while the dialog was open.
+        prompter.Message(this, QString::fromLatin1(res::LoadStringRes(res::IDS_MESSAGE_GONE)),
+                         BoxIcon::Exclamation);
+        frame_.RefreshFromDatabase();
+        QDialog::accept();
+        return;
+    }
+    if (!frame_.CheckOutsideChanges())
+        if (CRightView* right = frame_.RightPane()) right->RefreshPage();
     QDialog::accept();
 }
 

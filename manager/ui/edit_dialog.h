@@ -7,10 +7,10 @@
 #include <string>
 
 class QLabel;
-class QPlainTextEdit;
 
 namespace parvox::ui {
 
+class CLongTextEdit;
 class CMainFrame;
 class CMessageListDlg;
 
@@ -27,7 +27,7 @@ public:
     QLabel* SenderValue() const { return sender_; }
     QLabel* RecipientsValue() const { return recipients_; }
     QLabel* TimeValue() const { return time_; }
-    QPlainTextEdit* TextBox() const { return text_; }
+    CLongTextEdit* TextBox() const { return text_; }
 
     void accept() override;  // Save
 
@@ -36,7 +36,7 @@ private:
     QLabel* sender_;
     QLabel* recipients_;
     QLabel* time_;
-    QPlainTextEdit* text_;
+    CLongTextEdit* text_;
     int32_t msgId_ = 0;
     std::string original_;
 };

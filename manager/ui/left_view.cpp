@@ -202,6 +202,7 @@ void CLeftView::RightClickAt(const QPoint& pos) {
 }
 
 void CLeftView::OnDeleteContact() {
+    if (!frame_.PickStillCurrent(this)) return;
     Prompter& prompter = frame_.GetPrompter();
     if (!prompter.AskYesNo(this, QString::fromLatin1(
                                      res::LoadStringRes(res::IDS_CONFIRM_DELETE_CONTACT))))

@@ -1,10 +1,12 @@
 #include "manager/ui/main_frame.h"
 
+#include "manager/database/document.h"
 #include "manager/resources/icons.h"
 #include "manager/resources/resource.h"
 #include "manager/resources/string_table.h"
 #include "manager/resources/window_texts.h"
 #include "manager/ui/left_view.h"
+#include "manager/ui/prompter.h"
 #include "manager/ui/right_view.h"
 
 #include <QCloseEvent>
@@ -81,6 +83,36 @@ void CMainFrame::OnInitialUpdate() {
     setCentralWidget(splitter_);
     right_->OnInitialUpdate();
     left_->OnInitialUpdate();
+    ChangedElsewhere(doc_.Db(), outside_);  // what the tree was filled from
+}
+
+void CMainFrame::ReloadPanes() {
+    left_->FillTree();
+    right_->RefreshPage();
+}
+
+void CMainFrame::RefreshFromDatabase() {
+    if (!left_ || !right_) return;
+    ChangedElsewhere(doc_.Db(), outside_);  // this refresh shows what is there now
+    ReloadPanes();
+}
+
+bool CMainFrame::CheckOutsideChanges() {
+    if (busy_ || !left_ || !right_ || !ChangedElsewhere(doc_.Db(), outside_)) return false;
+    ReloadPanes();
+    return true;
+}
+
+bool CMainFrame::PickStillCurrent(QWidget* parent) {
+    if (!CheckOutsideChanges()) return true;
+    prompter_.Message(parent, QString::fromLatin1(res::LoadStringRes(res::IDS_CHANGED_ELSEWHERE)),
+                      BoxIcon::Information);
+    return false;
+}
+
+bool CMainFrame::event(QEvent* event) {
+    if (event->type() == QEvent::WindowActivate) CheckOutsideChanges();
+    return QMainWindow::event(event);
 }
 
 QAction* CMainFrame::CommandAction(int id) const {

@@ -4,6 +4,8 @@
 // GUI thread only.
 #pragma once
 
+#include "manager/database/data_version.h"
+
 #include <QMainWindow>
 
 #include <map>
@@ -50,12 +52,28 @@ public:
     // F6 (forward) and Shift+F6: the focus goes to the other pane.
     void SwitchPane();
 
+    // Another program (a `parvox import`, a second window) may change the database while the
+    // window is open. These rebuild the tree and reload the pane's page then, as after an own
+    // import, so the counts and the page agree with the file again.
+    // Rebuilds the tree and reloads the page now.
+    void RefreshFromDatabase();
+    // Refreshes when another program committed since the window last looked; true if it did.
+    // Asked when the window is activated and before each command; never while a long command
+    // runs (the connection is the command's then).
+    bool CheckOutsideChanges();
+    // For commands on the rows or the contact the user picked: true when they may go on. After
+    // an outside change the picked rows are gone from the refreshed page, so the user is told
+    // and chooses again.
+    bool PickStillCurrent(QWidget* parent);
+
 protected:
+    bool event(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
 private:
     void BuildMenus();
     void BuildStatusBar();
+    void ReloadPanes();
 
     CZorbelDoc& doc_;
     Prompter& prompter_;
@@ -66,6 +84,7 @@ private:
     CRightView* right_ = nullptr;
     bool busy_ = false;
     int progressDelayMs_ = 500;
+    DataVersionWatch outside_;
 };
 
 }  // namespace parvox::ui

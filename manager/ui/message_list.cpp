@@ -91,15 +91,16 @@ void CMessageListDlg::resizeEvent(QResizeEvent* event) {
     list_->setGeometry(rect());
 }
 
-void CMessageListDlg::AddRow(const ListRow& row) {
+void CMessageListDlg::AddRow(const ListRow& row, const ShownText& content) {
     auto* item = new QTreeWidgetItem(list_);
     item->setText(0, DisplayText(row.sender));
     item->setText(1, DisplayText(row.recipients));
     item->setText(2, DisplayText(row.time));
     item->setText(3, QString::fromStdString(row.msgId));
     // One line per row: the text's own line breaks show as spaces here (the edit dialog shows
-    // them as they are).
-    item->setText(4, TextLines(DisplayText(row.content)).join(u' '));
+    // them as they are). A long text shows its start: the cell is cut at the column's edge
+    // anyway, and the view would lay out all of it to find that edge.
+    item->setText(4, CellText(content));
     // The stored bytes, so that saving an unchanged text writes them back exactly.
     item->setData(4, Qt::UserRole, QByteArray::fromStdString(row.content));
 }
@@ -122,11 +123,13 @@ void CMessageListDlg::RightClickAt(const QPoint& pos) {
 }
 
 void CMessageListDlg::OnEditMessage() {
+    if (!frame_.PickStillCurrent(this)) return;
     CMessageEditDlg dlg(frame_, *this);
     frame_.GetPrompter().RunDialog(dlg);
 }
 
 void CMessageListDlg::OnDeleteMessage() {
+    if (!frame_.PickStillCurrent(this)) return;
     Prompter& prompter = frame_.GetPrompter();
     if (!prompter.AskYesNo(this, QString::fromLatin1(
                                      res::LoadStringRes(res::IDS_CONFIRM_DELETE_MESSAGES))))

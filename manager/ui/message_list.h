@@ -5,6 +5,7 @@
 #pragma once
 
 #include "manager/database/pane.h"
+#include "manager/ui/long_text.h"
 
 #include <QTreeWidget>
 #include <QWidget>
@@ -35,7 +36,8 @@ class CMessageListDlg : public QWidget {
 public:
     CMessageListDlg(CMainFrame& frame, QWidget* parent);
 
-    void AddRow(const ListRow& row);
+    // The Content cell shows the start of what the conversation page shows of the text.
+    void AddRow(const ListRow& row, const ShownText& content);
     void Clear();
     CMyListCtrl* List() const { return list_; }
 

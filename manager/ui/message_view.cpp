@@ -33,7 +33,8 @@ CMyRichEdit::CMyRichEdit(CMainFrame& frame, QWidget* parent) : QTextEdit(parent)
     setUndoRedoEnabled(false);
 }
 
-void CMyRichEdit::AppendLine(const QString& line, const QColor& colour, bool indented) {
+void CMyRichEdit::AppendLine(const QString& line, const QColor& colour, bool indented,
+                             const QString& note) {
     QTextCursor cursor(document());
     cursor.movePosition(QTextCursor::End);
     QTextBlockFormat block = cursor.blockFormat();
@@ -49,6 +50,12 @@ void CMyRichEdit::AppendLine(const QString& line, const QColor& colour, bool ind
     cursor.setBlockFormat(block);
     cursor.setBlockCharFormat(chars);
     cursor.insertText(line, chars);
+    if (!note.isEmpty()) {
+        QTextCharFormat noteChars = chars;
+        noteChars.setForeground(kNoteGrey);
+        noteChars.setFontItalic(true);
+        cursor.insertText(note, noteChars);
+    }
     // The line's end: the next line starts a paragraph of its own.
     cursor.insertBlock(block, chars);
 }
@@ -100,12 +107,15 @@ void CMessageView::resizeEvent(QResizeEvent* event) {
 
 void CMessageView::Clear() { edit_->clear(); }
 
+void CMessageView::BeginPage() { QTextCursor(edit_->document()).beginEditBlock(); }
+void CMessageView::EndPage() { QTextCursor(edit_->document()).endEditBlock(); }
+
 void CMessageView::ScrollToTop() {
     edit_->moveCursor(QTextCursor::Start);
     edit_->verticalScrollBar()->setValue(0);
 }
 
-void CMessageView::AppendEntry(ViewMode mode, const PageMessage& m) {
+void CMessageView::AppendEntry(ViewMode mode, const PageMessage& m, const ShownText& text) {
     const MessageTexts& t = m.texts;
     if (mode == ViewMode::Contact) {
         edit_->AppendLine(DisplayText(t.sender + t.time), t.sent ? kSentGreen : kHeaderBlue,
@@ -118,8 +128,13 @@ void CMessageView::AppendEntry(ViewMode mode, const PageMessage& m) {
         edit_->AppendLine(QString::fromLatin1(res::kTimeHeader) + DisplayText(t.time),
                           kHeaderBlue, false);
     }
-    for (const QString& line : TextLines(DisplayText(m.rec.Subject)))
-        edit_->AppendLine(line, kTextBlack, true);
+    const QStringList lines = TextLines(text.start);
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        const bool last = i + 1 == lines.size();
+        edit_->AppendLine(lines[i], kTextBlack, true,
+                          last && text.moreCharacters ? MoreCharactersNote(text.moreCharacters)
+                                                      : QString());
+    }
 }
 
 }  // namespace parvox::ui

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "manager/database/pane.h"
+#include "manager/ui/long_text.h"
 
 #include <QColor>
 #include <QTextEdit>
@@ -16,6 +17,7 @@ class CMainFrame;
 inline const QColor kHeaderBlue(0, 0, 255);
 inline const QColor kSentGreen(0, 128, 64);
 inline const QColor kTextBlack(0, 0, 0);
+inline const QColor kNoteGrey(112, 112, 112);  // the note after a cut text
 inline constexpr int kTextIndentTwips = 200;
 inline constexpr int kTextPointSize = 10;
 
@@ -31,8 +33,10 @@ class CMyRichEdit : public QTextEdit {
 public:
     CMyRichEdit(CMainFrame& frame, QWidget* parent);
 
-    // Appends one line in the given colour; indented lines get the 200-twip start indent.
-    void AppendLine(const QString& line, const QColor& colour, bool indented);
+    // Appends one line in the given colour; indented lines get the 200-twip start indent. A
+    // note follows the line in grey italics.
+    void AppendLine(const QString& line, const QColor& colour, bool indented,
+                    const QString& note = {});
     // The whole text with CR LF line ends, as the entries were written.
     QString TextWithCrlf() const;
 
@@ -56,9 +60,14 @@ public:
 
     // One message's entry: in folder mode three blue header lines, in contact mode one header
     // line (blue received, green sent); then the text in black, indented.
-    void AppendEntry(ViewMode mode, const PageMessage& message);
+    // The text shows as far as `text` goes, with a note of what is left out.
+    void AppendEntry(ViewMode mode, const PageMessage& message, const ShownText& text);
     void Clear();
     void ScrollToTop();
+    // Around the entries of one page: the text is laid out once, at the end, instead of after
+    // every line.
+    void BeginPage();
+    void EndPage();
     CMyRichEdit* Edit() const { return edit_; }
 
 protected:

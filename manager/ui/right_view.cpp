@@ -5,6 +5,7 @@
 #include "manager/resources/resource.h"
 #include "manager/resources/window_texts.h"
 #include "manager/ui/display_text.h"
+#include "manager/ui/long_text.h"
 #include "manager/ui/main_frame.h"
 #include "manager/ui/message_list.h"
 #include "manager/ui/message_view.h"
@@ -147,14 +148,18 @@ void CRightView::LoadPage() {
     if (load.failure) return Report(*load.failure);
     view_->Clear();
     list_->Clear();
+    view_->BeginPage();
     for (const PageMessage& m : load.messages) AppendMessage(m);
+    view_->EndPage();
     view_->ScrollToTop();
     UpdatePagingBar();
 }
 
 void CRightView::AppendMessage(const PageMessage& m) {
-    list_->AddRow(MakeListRow(sel_.mode, m));
-    view_->AppendEntry(sel_.mode, m);
+    // One conversion and one cut for both pages: a text may be megabytes long.
+    const ShownText shown = PageShare(DisplayText(m.rec.Subject));
+    list_->AddRow(MakeListRow(sel_.mode, m), shown);
+    view_->AppendEntry(sel_.mode, m, shown);
 }
 
 void CRightView::UpdatePagingBar() {
@@ -173,6 +178,7 @@ void CRightView::UpdatePagingBar() {
 
 void CRightView::OnMove(PagingMove move) {
     if (frame_.Busy()) return;
+    frame_.CheckOutsideChanges();  // the move is then within the refreshed page count
     if (auto page = PageAfterMove(state_, move)) {
         state_.currentPage = *page;
         LoadPage();
@@ -181,6 +187,7 @@ void CRightView::OnMove(PagingMove move) {
 
 void CRightView::OnPageChosen(int index) {
     if (frame_.Busy()) return;
+    frame_.CheckOutsideChanges();
     if (auto page = PageForChoice(state_, index)) {
         state_.currentPage = *page;
         LoadPage();

@@ -35,11 +35,19 @@ bool CZorbelApp::InitInstance() {
     auto bind = [this](int id, auto handler) {
         connect(frame_->CommandAction(id), &QAction::triggered, this, handler);
     };
-    bind(res::ID_FILE_IMPORT, [this] { commands_->OnFileImport(); });
-    bind(res::ID_FILE_EXPORT, [this] { commands_->OnFileExport(); });
-    bind(res::ID_FILE_EXPORT_ANDROID, [this] { commands_->OnFileExportAndroidXml(); });
-    bind(res::ID_FILE_IMPORT_ANDROID, [this] { commands_->OnFileImportAndroidXml(); });
-    bind(res::ID_DELETE_ALL, [this] { commands_->OnDeleteAllMessages(); });
+    // The document's commands start from the database as it is: what another program changed
+    // meanwhile shows first.
+    auto bindDoc = [this, bind](int id, void (CZorbelDocCommands::*handler)()) {
+        bind(id, [this, handler] {
+            frame_->CheckOutsideChanges();
+            (commands_->*handler)();
+        });
+    };
+    bindDoc(res::ID_FILE_IMPORT, &CZorbelDocCommands::OnFileImport);
+    bindDoc(res::ID_FILE_EXPORT, &CZorbelDocCommands::OnFileExport);
+    bindDoc(res::ID_FILE_EXPORT_ANDROID, &CZorbelDocCommands::OnFileExportAndroidXml);
+    bindDoc(res::ID_FILE_IMPORT_ANDROID, &CZorbelDocCommands::OnFileImportAndroidXml);
+    bindDoc(res::ID_DELETE_ALL, &CZorbelDocCommands::OnDeleteAllMessages);
     bind(res::ID_APP_EXIT_NOW, [this] { frame_->close(); });
     bind(res::ID_HELP_HOWTO, [this] { OnHelpHowTo(); });
     bind(res::ID_HELP_FAQ, [this] { OnHelpFaq(); });

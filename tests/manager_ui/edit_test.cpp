@@ -3,7 +3,7 @@
 #include "tests/manager_ui/window_fixture.h"
 
 #include <QLabel>
-#include <QPlainTextEdit>
+#include "manager/ui/long_text_edit.h"
 #include <QPushButton>
 
 namespace parvox::test {

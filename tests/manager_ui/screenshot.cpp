@@ -4,9 +4,9 @@
 #include "manager/ui/left_view.h"
 #include "manager/ui/main_frame.h"
 #include "manager/ui/message_list.h"
-#include "manager/ui/prompter.h"
 #include "manager/ui/right_view.h"
 #include "manager/ui/zorbel_app.h"
+#include "tests/manager_ui/silent_prompter.h"
 
 #include <QApplication>
 #include <QPainter>
@@ -15,26 +15,6 @@
 
 #include <iostream>
 
-namespace {
-
-// Nothing modal may appear while rendering.
-class SilentPrompter : public parvox::ui::Prompter {
-public:
-    void Message(QWidget*, const QString& text, parvox::ui::BoxIcon) override {
-        std::cerr << text.toStdString() << "\n";
-    }
-    bool AskYesNo(QWidget*, const QString&) override { return false; }
-    std::optional<QString> OpenFileName(QWidget*, const QStringList&) override { return {}; }
-    std::optional<QString> SaveFileName(QWidget*, const QString&, const QStringList&) override {
-        return {};
-    }
-    int RunDialog(QDialog&) override { return 0; }
-    QAction* PopupMenu(QMenu&, const QPoint&) override { return nullptr; }
-    void OpenUrl(const QUrl&) override {}
-};
-
-}  // namespace
-
 int main(int argc, char** argv) {
     if (argc < 3) {
         std::cerr << "usage: parvox_manager_screenshot DB OUT.png [CONTACT-PREFIX]\n";
@@ -42,7 +22,7 @@ int main(int argc, char** argv) {
     }
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication qapp(argc, argv);
-    SilentPrompter prompter;
+    parvox::test::SilentPrompter prompter;
     parvox::ui::ManagerOptions options;
     options.dbPath = argv[1];
     parvox::ui::CZorbelApp app(options, prompter, {});

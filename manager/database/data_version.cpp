@@ -12,7 +12,7 @@ std::optional<int32_t> ReadDataVersion(CSqliteDb& db) {
     sqlite3_busy_timeout(db.connection, 0);
     int32_t version = 0;
     const int rc = SqliteQueryInt(db, "PRAGMA data_version", version);
-    sqlite3_busy_timeout(db.connection, kBusyTimeoutMs);
+    sqlite3_busy_timeout(db.connection, BusyTimeoutMs());
     if (rc != 0) return std::nullopt;
     return version;
 }

@@ -169,6 +169,7 @@ void OpenDatabase(CSqliteDb& db, const std::string& path) {
 }
 
 void SetBusyTimeoutMs(int ms) { busyTimeoutMs.store(ms); }
+int BusyTimeoutMs() { return busyTimeoutMs.load(); }
 
 int SqliteExec(CSqliteDb& db, const std::string& sql, CSqliteParams params) {
     Statement stmt(db, sql);

@@ -114,6 +114,8 @@ inline constexpr int kBusyTimeoutMs = 5000;
 // The wait of connections opened from now on (kBusyTimeoutMs unless changed). Tests shorten it
 // so that a database another connection holds fails at once instead of after seconds.
 void SetBusyTimeoutMs(int ms);
+// The wait that connections opened now get.
+int BusyTimeoutMs();
 
 // Opens (SQLite creates a missing file). open failed = 1 and last error set on failure.
 void OpenDatabase(CSqliteDb& db, const std::string& path);

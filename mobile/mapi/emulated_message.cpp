@@ -66,18 +66,14 @@ public:
             Apply(pending_, values);
             return S_OK;
         }
-        if (!db_->Begin()) return MAPI_E_CALL_FAILED;
+        if (!db_->BeginChange()) return MAPI_E_CALL_FAILED;
         MessageRow row;
-        if (!Load(row)) {
-            db_->Rollback();
-            return MAPI_E_CALL_FAILED;
+        bool done = Load(row);
+        if (done) {
+            Apply(row, values);
+            done = Store(row);
         }
-        Apply(row, values);
-        if (!Store(row) || !db_->Commit()) {
-            db_->Rollback();
-            return MAPI_E_CALL_FAILED;
-        }
-        return S_OK;
+        return db_->EndChange(done) ? S_OK : MAPI_E_CALL_FAILED;
     }
 
     HRESULT SaveChanges(uint32_t) override {
@@ -85,9 +81,8 @@ public:
         if (id_ != 0) return S_OK;  // a stored message keeps each change at once
         // The message enters its folder with its properties and recipients in one commit, so
         // that no failure or kill leaves it in the folder without its recipients.
-        if (!db_->Begin()) return MAPI_E_CALL_FAILED;
-        if (!Store(pending_) || !InsertRecipients(pendingRecipients_) || !db_->Commit()) {
-            db_->Rollback();
+        if (!db_->BeginChange()) return MAPI_E_CALL_FAILED;
+        if (!db_->EndChange(Store(pending_) && InsertRecipients(pendingRecipients_))) {
             id_ = 0;
             return MAPI_E_CALL_FAILED;
         }
@@ -99,16 +94,7 @@ public:
     HRESULT GetRecipientTable(uint32_t, std::unique_ptr<IMAPITable>& table) override {
         table.reset();
         if (HRESULT hr = db_->Faults().Enter("IMessage::GetRecipientTable")) return hr;
-        // A stored message without recipients says so; a new one offers an empty table.
-        if (id_ != 0) {
-            Query q(*db_, "SELECT 1 FROM recipients WHERE message = ?1 LIMIT 1");
-            q.Bind(1, id_);
-            const bool any = q.Next();
-            if (q.Failed()) return MAPI_E_CALL_FAILED;
-            if (!any) return MAPI_E_NO_RECIPIENTS;
-        }
-        table = MakeRecipientTable(db_, id_);
-        return S_OK;
+        return MakeRecipientTable(db_, id_, table);
     }
 
     HRESULT ModifyRecipients(uint32_t flags, const ADRLIST& recipients) override {
@@ -120,12 +106,8 @@ public:
             return S_OK;
         }
         if (recipients.empty()) return S_OK;
-        if (!db_->Begin()) return MAPI_E_CALL_FAILED;
-        if (!InsertRecipients(recipients) || !db_->Commit()) {
-            db_->Rollback();
-            return MAPI_E_CALL_FAILED;
-        }
-        return S_OK;
+        if (!db_->BeginChange()) return MAPI_E_CALL_FAILED;
+        return db_->EndChange(InsertRecipients(recipients)) ? S_OK : MAPI_E_CALL_FAILED;
     }
 
 private:

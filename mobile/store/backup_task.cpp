@@ -2,6 +2,7 @@
 
 #include "mobile/store/sms_folder.h"
 #include "mobile/store/sms_message.h"
+#include "mobile/store/store_batch.h"
 #include "mobile/store/task_worker.h"
 #include "platform/codepage.h"
 #include "platform/replace_file.h"
@@ -99,8 +100,9 @@ void CBackupTask::WriteRecord(File& file, CSmsMessage& message) {
     fields.recipients = Ansi(RecipientLine(message.GetRecipients()));
     fields.sender = Ansi(message.FormatSender());
     fields.text = Ansi(message.Text());
+    // Buffered: the file takes the target's place only when complete, so a record on disk
+    // early saves nothing.
     WriteMobileTransferRecord(file, std::move(fields));
-    file.Flush();
 }
 
 void CBackupTask::WriteListingEntry(File& file, CSmsMessage& message) {
@@ -112,7 +114,6 @@ void CBackupTask::WriteListingEntry(File& file, CSmsMessage& message) {
     entry.deliveryTime = message.DeliveryTime();
     entry.text = message.Text();
     file.Write(Ansi(FormatMobileListingBlock(entry)));
-    file.Flush();
 }
 
 bool CBackupTask::WriteTransferFile(File& file) {
@@ -151,6 +152,8 @@ TaskOutcome CBackupTask::Work() {
     const std::unique_ptr<mapi::IRunReservation> held = std::move(reservation_);
     try {
         ReplaceFile output(Trim(path_));
+        // One read of the store for the whole backup: the messages as they stood when it began.
+        const StoreBatch oneRead(store_.Store());
         bool ok = true;
         if (mode_ == kTextListing) {
             for (size_t i = 0; ok && i < kStandardFolderCount; ++i)

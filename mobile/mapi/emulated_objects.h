@@ -70,5 +70,16 @@ SPropValue TimeOrError(const Query& q, int column, uint32_t tag);
 
 // The values for the asked tags out of everything the object has; missing ones error-typed.
 SPropValueArray Project(const SPropValueArray& all, const SPropTagArray& tags);
+// The same, taking the values out of `all`.
+SPropValueArray Project(SPropValueArray&& all, const SPropTagArray& tags);
+
+// A row of values, each moved in (a braced list would copy them).
+template <typename... Values>
+SRow MakeRow(Values&&... values) {
+    SRow row;
+    row.reserve(sizeof...(Values));
+    (row.push_back(std::forward<Values>(values)), ...);
+    return row;
+}
 
 }  // namespace parvox::mapi

@@ -1,5 +1,6 @@
 #include "mobile/mapi/emulated_objects.h"
 
+#include <algorithm>
 #include <string_view>
 
 namespace parvox::mapi {
@@ -25,6 +26,22 @@ SPropValueArray Project(const SPropValueArray& all, const SPropTagArray& tags) {
     for (uint32_t tag : tags) {
         const SPropValue* v = FindProp(all, tag);
         out.push_back(v ? *v : SPropValue::Error(tag));
+    }
+    return out;
+}
+
+SPropValueArray Project(SPropValueArray&& all, const SPropTagArray& tags) {
+    SPropValueArray out;
+    out.reserve(tags.size());
+    for (size_t i = 0; i < tags.size(); ++i) {
+        const auto earlier = std::find(tags.begin(), tags.begin() + static_cast<std::ptrdiff_t>(i), tags[i]);
+        if (earlier != tags.begin() + static_cast<std::ptrdiff_t>(i)) {  // asked twice
+            out.push_back(out[static_cast<size_t>(earlier - tags.begin())]);
+            continue;
+        }
+        auto v = std::find_if(all.begin(), all.end(),
+                              [&](const SPropValue& p) { return p.ulPropTag == tags[i]; });
+        out.push_back(v != all.end() ? std::move(*v) : SPropValue::Error(tags[i]));
     }
     return out;
 }
@@ -70,8 +87,8 @@ HRESULT EmulatedTable::QueryRows(int32_t rowCount, uint32_t, SRowSet& rows) {
         return failure;
     }
     rows.reserve(fetched.size());
-    for (const FullRow& row : fetched) {
-        rows.push_back(Project(row.props, columns_));
+    for (FullRow& row : fetched) {
+        rows.push_back(Project(std::move(row.props), columns_));
         cursor_ = row.id;
     }
     return db_->Faults().Leave("IMAPITable::QueryRows");
@@ -123,9 +140,8 @@ protected:
         q.Bind(1, afterId).Bind(2, limit);
         while (q.Next()) {
             const int64_t id = q.Int(0);
-            rows.push_back({id,
-                            {SPropValue::Binary(PR_ENTRYID, MakeEntryId(EntryKind::Store, id)),
-                             SPropValue::Text(PR_DISPLAY_NAME_W, q.Text(1))}});
+            rows.push_back({id, MakeRow(SPropValue::Binary(PR_ENTRYID, MakeEntryId(EntryKind::Store, id)),
+                                        SPropValue::Text(PR_DISPLAY_NAME_W, q.Text(1)))});
         }
         return !q.Failed();
     }
@@ -146,9 +162,8 @@ protected:
         q.Bind(1, folderId_).Bind(2, afterId).Bind(3, limit);
         while (q.Next()) {
             const int64_t id = q.Int(0);
-            rows.push_back({id,
-                            {SPropValue::Binary(PR_ENTRYID, MakeEntryId(EntryKind::Folder, id)),
-                             SPropValue::Text(PR_DISPLAY_NAME_W, q.Text(1))}});
+            rows.push_back({id, MakeRow(SPropValue::Binary(PR_ENTRYID, MakeEntryId(EntryKind::Folder, id)),
+                                        SPropValue::Text(PR_DISPLAY_NAME_W, q.Text(1)))});
         }
         return !q.Failed();
     }
@@ -175,15 +190,16 @@ protected:
         q.Bind(1, folderId_).Bind(2, afterId).Bind(3, limit);
         while (q.Next()) {
             const int64_t id = q.Int(0);
-            rows.push_back({id,
-                            {SPropValue::Binary(PR_ENTRYID, MakeEntryId(EntryKind::Message, id)),
-                             LongOrError(q, 1, PR_MESSAGE_FLAGS), TextOrError(q, 2, PR_SUBJECT_W),
-                             TimeOrError(q, 3, PR_LAST_MODIFICATION_TIME),
-                             TimeOrError(q, 4, PR_MESSAGE_DELIVERY_TIME),
-                             TextOrError(q, 5, PR_MESSAGE_CLASS_W),
-                             TextOrError(q, 6, PR_SENDER_EMAIL_ADDRESS_W),
-                             TextOrError(q, 7, PR_SENDER_NAME_W),
-                             LongOrError(q, 8, PR_MESSAGE_SIZE)}});
+            rows.push_back({id, MakeRow(SPropValue::Binary(PR_ENTRYID,
+                                                           MakeEntryId(EntryKind::Message, id)),
+                                        LongOrError(q, 1, PR_MESSAGE_FLAGS),
+                                        TextOrError(q, 2, PR_SUBJECT_W),
+                                        TimeOrError(q, 3, PR_LAST_MODIFICATION_TIME),
+                                        TimeOrError(q, 4, PR_MESSAGE_DELIVERY_TIME),
+                                        TextOrError(q, 5, PR_MESSAGE_CLASS_W),
+                                        TextOrError(q, 6, PR_SENDER_EMAIL_ADDRESS_W),
+                                        TextOrError(q, 7, PR_SENDER_NAME_W),
+                                        LongOrError(q, 8, PR_MESSAGE_SIZE))});
         }
         return !q.Failed();
     }
@@ -251,10 +267,9 @@ HRESULT MakeRecipientTable(PhoneDbPtr db, int64_t messageId, std::unique_ptr<IMA
                 "SELECT id, name, address, type FROM recipients WHERE message = ?1 ORDER BY id");
         q.Bind(1, messageId);
         while (q.Next()) {
-            rows.push_back({q.Int(0),
-                            {TextOrError(q, 1, PR_DISPLAY_NAME_W),
-                             TextOrError(q, 2, PR_EMAIL_ADDRESS_W),
-                             LongOrError(q, 3, PR_RECIPIENT_TYPE)}});
+            rows.push_back({q.Int(0), MakeRow(TextOrError(q, 1, PR_DISPLAY_NAME_W),
+                                              TextOrError(q, 2, PR_EMAIL_ADDRESS_W),
+                                              LongOrError(q, 3, PR_RECIPIENT_TYPE))});
         }
         if (q.Failed()) return MAPI_E_CALL_FAILED;
         if (rows.empty()) return MAPI_E_NO_RECIPIENTS;

@@ -1,5 +1,6 @@
 #include "mobile/store/backup_task.h"
 
+#include "mobile/store/ansi_text.h"
 #include "mobile/store/sms_folder.h"
 #include "mobile/store/sms_message.h"
 #include "mobile/store/store_batch.h"
@@ -16,7 +17,7 @@ namespace parvox {
 
 namespace {
 
-std::string Ansi(std::u16string_view text) { return WideToAnsi(text, /*precompose=*/true); }
+std::string Ansi(std::u16string_view text) { return ToAnsi(text, /*precompose=*/true); }
 
 std::u16string DecimalWide(int32_t value) {
     const std::string digits = std::to_string(value);
@@ -72,11 +73,12 @@ bool CBackupTask::Walk(File& file, CSmsFolder* folder) {
     if (!folder) return false;
     CSmsMessageList* list = folder->GetMessageList();
     if (!list || !list->Reset()) return false;
+    const std::string folderLine = Ansi(folder->GetPath());
     while (list->Next()) {
         if (mode_ == kTextListing)
             WriteListingEntry(file, *list->Current());
         else
-            WriteRecord(file, *list->Current());
+            WriteRecord(file, folderLine, *list->Current());
         Advance();
     }
     // A message or batch that could not be read fails the backup instead of being skipped.
@@ -89,10 +91,10 @@ bool CBackupTask::Walk(File& file, CSmsFolder* folder) {
     return true;
 }
 
-void CBackupTask::WriteRecord(File& file, CSmsMessage& message) {
+void CBackupTask::WriteRecord(File& file, const std::string& folderLine, CSmsMessage& message) {
     TransferRecordFields fields;
     fields.msgClass = Ansi(message.MessageClass());
-    fields.folder = Ansi(message.Folder()->GetPath());
+    fields.folder = folderLine;  // the folder's path, the same for all its messages
     fields.mtime = message.LastModificationTime();
     fields.dtime = message.DeliveryTime();
     fields.flags = message.Flags();

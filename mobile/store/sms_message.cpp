@@ -1,7 +1,7 @@
 #include "mobile/store/sms_message.h"
 
+#include "mobile/store/ansi_text.h"
 #include "mobile/store/sms_folder.h"
-#include "platform/codepage.h"
 #include "transfer/address.h"
 
 namespace parvox {
@@ -33,10 +33,10 @@ CSmsMessage::CSmsMessage(CSmsFolder* folder, std::unique_ptr<IMessage> message)
     Load();
 }
 
-CSmsMessage::CSmsMessage(CSmsFolder* folder, std::unique_ptr<IMessage> message, const SRow& row)
+CSmsMessage::CSmsMessage(CSmsFolder* folder, std::unique_ptr<IMessage> message, SRow row)
     : message_(std::move(message)), folder_(folder) {
     if (RowIsComplete(row))
-        Take(row);
+        Take(std::move(row));
     else
         Load();
 }
@@ -45,15 +45,15 @@ void CSmsMessage::Load() {
     SPropValueArray values;
     // Anything but exactly 0, warnings included, takes nothing.
     if (!message_ || message_->GetProps(kLoadTags, MAPI_UNICODE, values) != S_OK) return;
-    Take(values);
+    Take(std::move(values));
 }
 
-void CSmsMessage::Take(const SPropValueArray& values) {
-    for (const SPropValue& v : values) {
+void CSmsMessage::Take(SPropValueArray values) {
+    for (SPropValue& v : values) {
         switch (v.ulPropTag) {
-            case PR_ENTRYID: entryId_ = v.bin; break;
+            case PR_ENTRYID: entryId_ = std::move(v.bin); break;
             case PR_MESSAGE_FLAGS: flags_ = static_cast<uint32_t>(v.l); break;
-            case PR_SUBJECT_W: text_ = v.lpszW; break;
+            case PR_SUBJECT_W: text_ = std::move(v.lpszW); break;
             case PR_LAST_MODIFICATION_TIME: mtime_ = v.ft; break;
             case PR_MESSAGE_DELIVERY_TIME: dtime_ = v.ft; break;
             case PR_SENDER_EMAIL_ADDRESS_W:
@@ -96,9 +96,9 @@ CSmsMessage::Recipients* CSmsMessage::GetRecipients() {
 
 bool CSmsMessage::ParseSender(std::u16string_view text) {
     std::string name, address;
-    if (!ParseSenderText(WideToAnsi(text), name, address)) return false;
-    senderName_ = AnsiToWide(name);
-    senderAddress_ = AnsiToWide(address);
+    if (!ParseSenderText(ToAnsi(text, false), name, address)) return false;
+    senderName_ = FromAnsi(name);
+    senderAddress_ = FromAnsi(address);
     return true;
 }
 
@@ -108,8 +108,8 @@ std::u16string CSmsMessage::FormatSender() const {
 
 std::optional<CSmsRecipient> CSmsMessage::ParseRecipient(std::u16string_view entry) {
     AddressEntry parsed;
-    if (!ParseRecipientEntry(WideToAnsi(entry), parsed)) return std::nullopt;
-    return CSmsRecipient{AnsiToWide(parsed.address), AnsiToWide(parsed.name), parsed.type};
+    if (!ParseRecipientEntry(ToAnsi(entry, false), parsed)) return std::nullopt;
+    return CSmsRecipient{FromAnsi(parsed.address), FromAnsi(parsed.name), parsed.type};
 }
 
 bool CSmsMessage::Save() {
@@ -165,7 +165,7 @@ bool CSmsMessageList::Next() {
         failed_ = true;
         return false;
     }
-    for (const SRow& row : rows) {
+    for (SRow& row : rows) {
         const SPropValue* entry = FindProp(row, PR_ENTRYID);
         std::unique_ptr<IMessage> message;
         if (!entry || folder_->Interface()->OpenEntry(entry->bin, 0, message) != S_OK || !message) {
@@ -173,7 +173,7 @@ bool CSmsMessageList::Next() {
             failed_ = true;
             return false;
         }
-        batch_.push_back(std::make_unique<CSmsMessage>(folder_, std::move(message), row));
+        batch_.push_back(std::make_unique<CSmsMessage>(folder_, std::move(message), std::move(row)));
     }
     if (batch_.empty()) return false;
     current_ = batch_[0].get();

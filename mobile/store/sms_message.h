@@ -40,8 +40,7 @@ public:
     // Takes the values of the message's contents-table row (columns kLoadTags); when the row
     // lacks one that the message may have (a table gives an error value for a property too
     // long for it), loads them from the message instead.
-    CSmsMessage(CSmsFolder* folder, std::unique_ptr<mapi::IMessage> message,
-                const mapi::SRow& row);
+    CSmsMessage(CSmsFolder* folder, std::unique_ptr<mapi::IMessage> message, mapi::SRow row);
 
     // Read on first request and kept; none when the recipient table cannot be read.
     Recipients* GetRecipients();
@@ -76,7 +75,7 @@ public:
 
 private:
     void Load();
-    void Take(const mapi::SPropValueArray& values);
+    void Take(mapi::SPropValueArray values);
 
     std::unique_ptr<mapi::IMessage> message_;
     std::u16string text_;

@@ -154,7 +154,8 @@ void PlainCopy(const std::string& source, const std::string& target) {
     const std::string attach = "ATTACH '" + source + "' AS src";
     Exec(db, attach.c_str());
     Exec(db, "BEGIN IMMEDIATE");
-    Exec(db, "INSERT INTO folders SELECT * FROM src.folders WHERE id NOT IN (SELECT id FROM folders)");
+    Exec(db, "INSERT INTO folders SELECT * FROM src.folders"
+             " WHERE id NOT IN (SELECT id FROM folders)");
     sqlite3_stmt* messages = Prepare(
         db, "SELECT id, folder, flags, subject, mtime, dtime, class, sender_address, sender_name,"
             " size FROM src.messages ORDER BY id");
@@ -168,7 +169,8 @@ void PlainCopy(const std::string& source, const std::string& target) {
     bool recipientPending = sqlite3_step(recipients) == SQLITE_ROW;
     while (sqlite3_step(messages) == SQLITE_ROW) {
         const int64_t from = sqlite3_column_int64(messages, 0);
-        for (int c = 1; c <= 9; ++c) sqlite3_bind_value(addMessage, c, sqlite3_column_value(messages, c));
+        for (int c = 1; c <= 9; ++c)
+            sqlite3_bind_value(addMessage, c, sqlite3_column_value(messages, c));
         if (sqlite3_step(addMessage) != SQLITE_DONE) _exit(1);
         sqlite3_reset(addMessage);
         const int64_t to = sqlite3_last_insert_rowid(db);
@@ -216,7 +218,8 @@ uint64_t PlainRead(const std::string& source) {
         order.push_back(folder);
         std::vector<int64_t> subs;
         sqlite3_bind_int64(children, 1, folder);
-        while (sqlite3_step(children) == SQLITE_ROW) subs.push_back(sqlite3_column_int64(children, 0));
+        while (sqlite3_step(children) == SQLITE_ROW)
+            subs.push_back(sqlite3_column_int64(children, 0));
         sqlite3_reset(children);
         for (int64_t sub : subs) walk(sub);
     };
@@ -334,7 +337,8 @@ void RunCommitSizes(uint32_t count, const std::vector<uint32_t>& sizes, const fs
     for (uint32_t every : sizes) {
         const Step step = Median(runs, "restore", [&] { Restore(target, bak, every); },
                                  [&] { MakeEmptyStore(target); });
-        std::printf("%9u  restore committing every %6u records: %6.2f s (cpu %6.2f s), peak %.1f MiB\n",
+        std::printf("%9u  restore committing every %6u records: %6.2f s (cpu %6.2f s),"
+                    " peak %.1f MiB\n",
                     count, every, step.seconds, step.cpuSeconds, step.peakMiB);
         std::fflush(stdout);
     }

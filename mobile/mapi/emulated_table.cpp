@@ -34,8 +34,9 @@ SPropValueArray Project(SPropValueArray&& all, const SPropTagArray& tags) {
     SPropValueArray out;
     out.reserve(tags.size());
     for (size_t i = 0; i < tags.size(); ++i) {
-        const auto earlier = std::find(tags.begin(), tags.begin() + static_cast<std::ptrdiff_t>(i), tags[i]);
-        if (earlier != tags.begin() + static_cast<std::ptrdiff_t>(i)) {  // asked twice
+        const auto here = tags.begin() + static_cast<std::ptrdiff_t>(i);
+        const auto earlier = std::find(tags.begin(), here, tags[i]);
+        if (earlier != here) {  // asked twice: the value was taken already
             out.push_back(out[static_cast<size_t>(earlier - tags.begin())]);
             continue;
         }
@@ -140,8 +141,9 @@ protected:
         q.Bind(1, afterId).Bind(2, limit);
         while (q.Next()) {
             const int64_t id = q.Int(0);
-            rows.push_back({id, MakeRow(SPropValue::Binary(PR_ENTRYID, MakeEntryId(EntryKind::Store, id)),
-                                        SPropValue::Text(PR_DISPLAY_NAME_W, q.Text(1)))});
+            rows.push_back(
+                {id, MakeRow(SPropValue::Binary(PR_ENTRYID, MakeEntryId(EntryKind::Store, id)),
+                             SPropValue::Text(PR_DISPLAY_NAME_W, q.Text(1)))});
         }
         return !q.Failed();
     }
@@ -162,8 +164,9 @@ protected:
         q.Bind(1, folderId_).Bind(2, afterId).Bind(3, limit);
         while (q.Next()) {
             const int64_t id = q.Int(0);
-            rows.push_back({id, MakeRow(SPropValue::Binary(PR_ENTRYID, MakeEntryId(EntryKind::Folder, id)),
-                                        SPropValue::Text(PR_DISPLAY_NAME_W, q.Text(1)))});
+            rows.push_back(
+                {id, MakeRow(SPropValue::Binary(PR_ENTRYID, MakeEntryId(EntryKind::Folder, id)),
+                             SPropValue::Text(PR_DISPLAY_NAME_W, q.Text(1)))});
         }
         return !q.Failed();
     }

@@ -3,8 +3,9 @@
 // deleted items, subfolders (Inbox\Family, Inbox\Work, Sentedbox\Family), multi-line and
 // non-ASCII texts, several recipients on some sent messages. However many messages there are,
 // their delivery times rise through the same five past years, each its own. The same seed
-// gives the same messages. Messages go in through the messaging API the way the phone's own programs store
-// them (a bare number as sender address with the sender's name beside it, for example).
+// gives the same messages. Messages go in through the messaging API the way the phone's own
+// programs store them (a bare number as sender address with the sender's name beside it, for
+// example), in batches of the store.
 #pragma once
 
 #include <cstdint>

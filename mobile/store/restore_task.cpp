@@ -23,8 +23,9 @@ public:
     // After record i has been restored: commits when the batch is full. False when that
     // commit failed.
     bool After(uint32_t i) {
-        if (i + 1 - first_ < records_ && file_.Position() - batchFrom_ < CRestoreTask::kBytesPerCommit)
-            return true;
+        const bool full = i + 1 - first_ >= records_ ||
+                          file_.Position() - batchFrom_ >= CRestoreTask::kBytesPerCommit;
+        if (!full) return true;
         if (!batch_.CommitAndContinue()) return false;
         first_ = i + 1;
         batchFrom_ = file_.Position();

@@ -81,7 +81,8 @@ CSmsMessage::Recipients* CSmsMessage::GetRecipients() {
     Recipients list;
     for (;;) {
         SRowSet rows;
-        if (table->QueryRows(kRecipientRows, 0, rows) < 0 || rows.empty()) break;  // warnings deliver
+        // A warning still delivers its rows.
+        if (table->QueryRows(kRecipientRows, 0, rows) < 0 || rows.empty()) break;
         for (const SRow& row : rows) {
             CSmsRecipient r;
             if (const SPropValue* v = FindProp(row, PR_DISPLAY_NAME_W)) r.name = v->lpszW;
@@ -173,7 +174,8 @@ bool CSmsMessageList::Next() {
             failed_ = true;
             return false;
         }
-        batch_.push_back(std::make_unique<CSmsMessage>(folder_, std::move(message), std::move(row)));
+        batch_.push_back(
+            std::make_unique<CSmsMessage>(folder_, std::move(message), std::move(row)));
     }
     if (batch_.empty()) return false;
     current_ = batch_[0].get();

@@ -41,20 +41,10 @@ public:
         if (HRESULT hr = db_->Faults().Enter("IMessage::GetProps")) return hr;
         SPropValueArray all;
         if (id_ != 0) {
-            Query q(*db_,
-                    "SELECT flags, subject, mtime, dtime, class, sender_address, sender_name, size"
-                    " FROM messages WHERE id = ?1");
+            Query q(*db_, "SELECT " PARVOX_MESSAGE_COLUMNS " FROM messages WHERE id = ?1");
             q.Bind(1, id_);
             if (!q.Next()) return q.Failed() ? MAPI_E_CALL_FAILED : MAPI_E_NOT_FOUND;
-            all = {SPropValue::Binary(PR_ENTRYID, MakeEntryId(EntryKind::Message, id_)),
-                   LongOrError(q, 0, PR_MESSAGE_FLAGS),
-                   TextOrError(q, 1, PR_SUBJECT_W),
-                   TimeOrError(q, 2, PR_LAST_MODIFICATION_TIME),
-                   TimeOrError(q, 3, PR_MESSAGE_DELIVERY_TIME),
-                   TextOrError(q, 4, PR_MESSAGE_CLASS_W),
-                   TextOrError(q, 5, PR_SENDER_EMAIL_ADDRESS_W),
-                   TextOrError(q, 6, PR_SENDER_NAME_W),
-                   LongOrError(q, 7, PR_MESSAGE_SIZE)};
+            all = MessageProps(q, 0, id_);
         }
         values = Project(all, tags);
         return S_OK;
@@ -128,9 +118,7 @@ private:
     }
 
     bool Load(MessageRow& row) {
-        Query q(*db_,
-                "SELECT flags, subject, mtime, dtime, class, sender_address, sender_name, size"
-                " FROM messages WHERE id = ?1");
+        Query q(*db_, "SELECT " PARVOX_MESSAGE_COLUMNS " FROM messages WHERE id = ?1");
         q.Bind(1, id_);
         if (!q.Next()) return false;
         auto integer = [&](int c) { return q.IsNull(c) ? std::nullopt : std::optional(q.Int(c)); };

@@ -68,6 +68,12 @@ SPropValue TextOrError(const Query& q, int column, uint32_t tag);
 SPropValue LongOrError(const Query& q, int column, uint32_t tag);
 SPropValue TimeOrError(const Query& q, int column, uint32_t tag);
 
+// A message's stored columns, in the order MessageProps reads them.
+#define PARVOX_MESSAGE_COLUMNS "flags, subject, mtime, dtime, class, sender_address, sender_name, size"
+// Every property of message `id`: its entry id, then the PARVOX_MESSAGE_COLUMNS of the query's
+// current row, which start at column `first`.
+SRow MessageProps(const Query& q, int first, int64_t id);
+
 // The values for the asked tags out of everything the object has; missing ones error-typed.
 SPropValueArray Project(const SPropValueArray& all, const SPropTagArray& tags);
 // The same, taking the values out of `all`.

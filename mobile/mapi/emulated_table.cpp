@@ -20,6 +20,17 @@ SPropValue TimeOrError(const Query& q, int column, uint32_t tag) {
                : SPropValue::Time(tag, FileTime::FromTicks(static_cast<uint64_t>(q.Int(column))));
 }
 
+SRow MessageProps(const Query& q, int first, int64_t id) {
+    return MakeRow(SPropValue::Binary(PR_ENTRYID, MakeEntryId(EntryKind::Message, id)),
+                   LongOrError(q, first, PR_MESSAGE_FLAGS), TextOrError(q, first + 1, PR_SUBJECT_W),
+                   TimeOrError(q, first + 2, PR_LAST_MODIFICATION_TIME),
+                   TimeOrError(q, first + 3, PR_MESSAGE_DELIVERY_TIME),
+                   TextOrError(q, first + 4, PR_MESSAGE_CLASS_W),
+                   TextOrError(q, first + 5, PR_SENDER_EMAIL_ADDRESS_W),
+                   TextOrError(q, first + 6, PR_SENDER_NAME_W),
+                   LongOrError(q, first + 7, PR_MESSAGE_SIZE));
+}
+
 SPropValueArray Project(const SPropValueArray& all, const SPropTagArray& tags) {
     SPropValueArray out;
     out.reserve(tags.size());
@@ -187,22 +198,12 @@ public:
 
 protected:
     bool Fetch(int64_t afterId, int limit, std::vector<FullRow>& rows) override {
-        Query q(*db_,
-                "SELECT id, flags, subject, mtime, dtime, class, sender_address, sender_name,"
-                " size FROM messages WHERE folder = ?1 AND id > ?2 ORDER BY id LIMIT ?3");
+        Query q(*db_, "SELECT id, " PARVOX_MESSAGE_COLUMNS " FROM messages"
+                      " WHERE folder = ?1 AND id > ?2 ORDER BY id LIMIT ?3");
         q.Bind(1, folderId_).Bind(2, afterId).Bind(3, limit);
         while (q.Next()) {
             const int64_t id = q.Int(0);
-            rows.push_back({id, MakeRow(SPropValue::Binary(PR_ENTRYID,
-                                                           MakeEntryId(EntryKind::Message, id)),
-                                        LongOrError(q, 1, PR_MESSAGE_FLAGS),
-                                        TextOrError(q, 2, PR_SUBJECT_W),
-                                        TimeOrError(q, 3, PR_LAST_MODIFICATION_TIME),
-                                        TimeOrError(q, 4, PR_MESSAGE_DELIVERY_TIME),
-                                        TextOrError(q, 5, PR_MESSAGE_CLASS_W),
-                                        TextOrError(q, 6, PR_SENDER_EMAIL_ADDRESS_W),
-                                        TextOrError(q, 7, PR_SENDER_NAME_W),
-                                        LongOrError(q, 8, PR_MESSAGE_SIZE))});
+            rows.push_back({id, MessageProps(q, 1, id)});
         }
         return !q.Failed();
     }

@@ -75,11 +75,16 @@ public:
             return S_OK;
         }
         if (find.Failed()) return MAPI_E_CALL_FAILED;
-        Query insert(*db_,
-                     "INSERT INTO folders(store, parent, name, role) VALUES(?1, ?2, ?3, NULL)");
-        insert.Bind(1, storeId_).Bind(2, id_).Bind(3, name);
-        if (!insert.Run()) return MAPI_E_CALL_FAILED;
-        folder = MakeFolder(db_, storeId_, sqlite3_last_insert_rowid(db_->Handle()));
+        if (!db_->BeginChange()) return MAPI_E_CALL_FAILED;
+        bool inserted = false;
+        {
+            Query insert(*db_,
+                         "INSERT INTO folders(store, parent, name, role) VALUES(?1, ?2, ?3, NULL)");
+            inserted = insert.Bind(1, storeId_).Bind(2, id_).Bind(3, name).Run();
+        }
+        const int64_t id = sqlite3_last_insert_rowid(db_->Handle());
+        if (!db_->EndChange(inserted)) return MAPI_E_CALL_FAILED;
+        folder = MakeFolder(db_, storeId_, id);
         return S_OK;
     }
 
@@ -139,6 +144,20 @@ public:
         if (!q.Next()) return q.Failed() ? MAPI_E_CALL_FAILED : MAPI_E_NOT_FOUND;
         folder = MakeFolder(db_, id_, id);
         return S_OK;
+    }
+
+    HRESULT BeginBatch(uint32_t) override {
+        if (HRESULT hr = db_->Faults().Enter("IMsgStore::BeginBatch")) return hr;
+        return db_->BeginBatch() ? S_OK : MAPI_E_CALL_FAILED;
+    }
+
+    HRESULT CommitBatch(uint32_t) override {
+        // A commit that fails, injected or not, loses the batch.
+        if (HRESULT hr = db_->Faults().Enter("IMsgStore::CommitBatch")) {
+            db_->AbandonBatch();
+            return hr;
+        }
+        return db_->CommitBatch() ? S_OK : MAPI_E_CALL_FAILED;
     }
 
 private:

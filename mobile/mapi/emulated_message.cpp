@@ -41,20 +41,10 @@ public:
         if (HRESULT hr = db_->Faults().Enter("IMessage::GetProps")) return hr;
         SPropValueArray all;
         if (id_ != 0) {
-            Query q(*db_,
-                    "SELECT flags, subject, mtime, dtime, class, sender_address, sender_name, size"
-                    " FROM messages WHERE id = ?1");
+            Query q(*db_, "SELECT " PARVOX_MESSAGE_COLUMNS " FROM messages WHERE id = ?1");
             q.Bind(1, id_);
             if (!q.Next()) return q.Failed() ? MAPI_E_CALL_FAILED : MAPI_E_NOT_FOUND;
-            all = {SPropValue::Binary(PR_ENTRYID, MakeEntryId(EntryKind::Message, id_)),
-                   LongOrError(q, 0, PR_MESSAGE_FLAGS),
-                   TextOrError(q, 1, PR_SUBJECT_W),
-                   TimeOrError(q, 2, PR_LAST_MODIFICATION_TIME),
-                   TimeOrError(q, 3, PR_MESSAGE_DELIVERY_TIME),
-                   TextOrError(q, 4, PR_MESSAGE_CLASS_W),
-                   TextOrError(q, 5, PR_SENDER_EMAIL_ADDRESS_W),
-                   TextOrError(q, 6, PR_SENDER_NAME_W),
-                   LongOrError(q, 7, PR_MESSAGE_SIZE)};
+            all = MessageProps(q, 0, id_);
         }
         values = Project(all, tags);
         return S_OK;
@@ -66,18 +56,14 @@ public:
             Apply(pending_, values);
             return S_OK;
         }
-        if (!db_->Begin()) return MAPI_E_CALL_FAILED;
+        if (!db_->BeginChange()) return MAPI_E_CALL_FAILED;
         MessageRow row;
-        if (!Load(row)) {
-            db_->Rollback();
-            return MAPI_E_CALL_FAILED;
+        bool done = Load(row);
+        if (done) {
+            Apply(row, values);
+            done = Store(row);
         }
-        Apply(row, values);
-        if (!Store(row) || !db_->Commit()) {
-            db_->Rollback();
-            return MAPI_E_CALL_FAILED;
-        }
-        return S_OK;
+        return db_->EndChange(done) ? S_OK : MAPI_E_CALL_FAILED;
     }
 
     HRESULT SaveChanges(uint32_t) override {
@@ -85,9 +71,8 @@ public:
         if (id_ != 0) return S_OK;  // a stored message keeps each change at once
         // The message enters its folder with its properties and recipients in one commit, so
         // that no failure or kill leaves it in the folder without its recipients.
-        if (!db_->Begin()) return MAPI_E_CALL_FAILED;
-        if (!Store(pending_) || !InsertRecipients(pendingRecipients_) || !db_->Commit()) {
-            db_->Rollback();
+        if (!db_->BeginChange()) return MAPI_E_CALL_FAILED;
+        if (!db_->EndChange(Store(pending_) && InsertRecipients(pendingRecipients_))) {
             id_ = 0;
             return MAPI_E_CALL_FAILED;
         }
@@ -99,16 +84,7 @@ public:
     HRESULT GetRecipientTable(uint32_t, std::unique_ptr<IMAPITable>& table) override {
         table.reset();
         if (HRESULT hr = db_->Faults().Enter("IMessage::GetRecipientTable")) return hr;
-        // A stored message without recipients says so; a new one offers an empty table.
-        if (id_ != 0) {
-            Query q(*db_, "SELECT 1 FROM recipients WHERE message = ?1 LIMIT 1");
-            q.Bind(1, id_);
-            const bool any = q.Next();
-            if (q.Failed()) return MAPI_E_CALL_FAILED;
-            if (!any) return MAPI_E_NO_RECIPIENTS;
-        }
-        table = MakeRecipientTable(db_, id_);
-        return S_OK;
+        return MakeRecipientTable(db_, id_, table);
     }
 
     HRESULT ModifyRecipients(uint32_t flags, const ADRLIST& recipients) override {
@@ -120,12 +96,8 @@ public:
             return S_OK;
         }
         if (recipients.empty()) return S_OK;
-        if (!db_->Begin()) return MAPI_E_CALL_FAILED;
-        if (!InsertRecipients(recipients) || !db_->Commit()) {
-            db_->Rollback();
-            return MAPI_E_CALL_FAILED;
-        }
-        return S_OK;
+        if (!db_->BeginChange()) return MAPI_E_CALL_FAILED;
+        return db_->EndChange(InsertRecipients(recipients)) ? S_OK : MAPI_E_CALL_FAILED;
     }
 
 private:
@@ -146,9 +118,7 @@ private:
     }
 
     bool Load(MessageRow& row) {
-        Query q(*db_,
-                "SELECT flags, subject, mtime, dtime, class, sender_address, sender_name, size"
-                " FROM messages WHERE id = ?1");
+        Query q(*db_, "SELECT " PARVOX_MESSAGE_COLUMNS " FROM messages WHERE id = ?1");
         q.Bind(1, id_);
         if (!q.Next()) return false;
         auto integer = [&](int c) { return q.IsNull(c) ? std::nullopt : std::optional(q.Int(c)); };

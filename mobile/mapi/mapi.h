@@ -18,6 +18,10 @@ public:
     virtual HRESULT SeekRow(uint32_t bookmark, int32_t rowCount, int32_t* rowsSought) = 0;
     // Up to rowCount rows from the current position; an empty set at the end.
     virtual HRESULT QueryRows(int32_t rowCount, uint32_t flags, SRowSet& rows) = 0;
+    // Looks for the first row from the bookmark on that matches the restriction and makes it
+    // the next row QueryRows gives; MAPI_E_NOT_FOUND (position unchanged) when none matches.
+    virtual HRESULT FindRow(const SRestriction& restriction, uint32_t bookmark,
+                            uint32_t flags) = 0;
 };
 
 class IMAPIProp {
@@ -53,6 +57,16 @@ class IMsgStore : public IMAPIProp {
 public:
     virtual HRESULT OpenEntry(const EntryId& entryId, uint32_t flags,
                               std::unique_ptr<IMAPIFolder>& folder) = 0;
+
+    // A batch groups the calls of a run that reads or saves many messages, up to CommitBatch.
+    // Its reads see one state of the store (until its first change, from then on the store
+    // with its own changes, which nobody else can change until CommitBatch). What it saves
+    // becomes durable at CommitBatch, all together: a crash before then loses the batch's
+    // messages, each one whole, and a save that fails leaves nothing of its message. A failed
+    // CommitBatch loses the batch too. One batch at a time; CommitBatch without one does
+    // nothing. A store that keeps every change at once answers S_OK and changes nothing.
+    virtual HRESULT BeginBatch(uint32_t flags) = 0;
+    virtual HRESULT CommitBatch(uint32_t flags) = 0;
 };
 
 class IMAPISession {

@@ -43,4 +43,16 @@ const SPropValue* FindProp(const std::vector<SPropValue>& values, uint32_t tag) 
     return nullptr;
 }
 
+bool SameValue(const SPropValue& a, const SPropValue& b) {
+    if (a.ulPropTag != b.ulPropTag) return false;
+    switch (PROP_TYPE(a.ulPropTag)) {
+        case PT_LONG:
+        case PT_ERROR: return a.l == b.l;
+        case PT_SYSTIME: return a.ft == b.ft;
+        case PT_UNICODE: return a.lpszW == b.lpszW;
+        case PT_BINARY: return a.bin == b.bin;
+        default: return false;
+    }
+}
+
 }  // namespace parvox::mapi

@@ -34,6 +34,8 @@ inline constexpr uint32_t OPEN_IF_EXISTS = 0x00000001;
 inline constexpr uint32_t MODRECIP_ADD = 0x00000002;
 inline constexpr uint32_t BOOKMARK_BEGINNING = 0;
 inline constexpr uint32_t BOOKMARK_CURRENT = 1;
+// Relational operators of a property restriction.
+inline constexpr uint32_t RELOP_EQ = 4;
 
 // Property types and tags: the high 16 bits are the id, the low 16 bits the type.
 inline constexpr uint16_t PT_LONG = 0x0003;
@@ -99,6 +101,16 @@ using SRow = std::vector<SPropValue>;
 using SRowSet = std::vector<SRow>;
 // One entry per recipient, each a set of property values.
 using ADRLIST = std::vector<std::vector<SPropValue>>;
+
+// A property restriction: the rows whose value of ulPropTag compares to `value` by `relop`.
+struct SRestriction {
+    uint32_t relop = RELOP_EQ;
+    uint32_t ulPropTag = 0;
+    SPropValue value;
+};
+
+// Whether two values of the same tag are equal (by the tag's type).
+bool SameValue(const SPropValue& a, const SPropValue& b);
 
 // The value with that exact tag in a row, or nullptr.
 const SPropValue* FindProp(const std::vector<SPropValue>& values, uint32_t tag);

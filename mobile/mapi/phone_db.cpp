@@ -150,10 +150,81 @@ void PhoneDb::UnlockAfterRun() {
 }
 
 bool PhoneDb::CreateIndexes() {
-    // Folder look-ups by parent (hierarchy tables) and by parent and name (CreateFolder).
+    // Folder look-ups by parent (hierarchy tables) and by parent and name (CreateFolder); a
+    // folder's messages by delivery time (the restore's duplicate check).
     return Exec(
         "CREATE INDEX IF NOT EXISTS folders_children ON folders(parent, id);"
-        "CREATE INDEX IF NOT EXISTS folders_names ON folders(parent, name COLLATE NOCASE, id);");
+        "CREATE INDEX IF NOT EXISTS folders_names ON folders(parent, name COLLATE NOCASE, id);"
+        "CREATE INDEX IF NOT EXISTS messages_delivery ON messages(folder, dtime);");
+}
+
+bool PhoneDb::Step(const char* sql) {
+    sqlite3_stmt* stmt = Statement(sql);
+    if (!stmt) return false;
+    const int rc = sqlite3_step(stmt);
+    if (rc != SQLITE_DONE && rc != SQLITE_ROW) error_ = sqlite3_errmsg(db_);
+    sqlite3_reset(stmt);
+    return rc == SQLITE_DONE || rc == SQLITE_ROW;
+}
+
+bool PhoneDb::InTransaction() const { return db_ && sqlite3_get_autocommit(db_) == 0; }
+
+bool PhoneDb::BeginChange() {
+    if (!batch_) return Begin();
+    if (batchLost_) return false;
+    if (!batchWriting_) {
+        // The batch's first change: its reading ends here and it takes the write lock. (A
+        // read transaction cannot always be turned into a write one: another program may
+        // have written since it began.)
+        if (InTransaction() && !Commit()) return false;
+        if (!Begin()) return false;
+        batchWriting_ = true;
+    } else if (!InTransaction()) {
+        batchLost_ = true;
+        return false;
+    }
+    return Step("SAVEPOINT change");
+}
+
+bool PhoneDb::EndChange(bool keep) {
+    if (!batch_) {
+        if (keep && Commit()) return true;
+        if (InTransaction()) Rollback();
+        return false;
+    }
+    if (!InTransaction()) {  // rolled back by SQLite itself, with the batch
+        batchLost_ = true;
+        return false;
+    }
+    if (keep && Step("RELEASE change")) return true;
+    Step("ROLLBACK TO change");
+    Step("RELEASE change");
+    if (!InTransaction()) batchLost_ = true;
+    return false;
+}
+
+bool PhoneDb::BeginBatch() {
+    if (batch_ || InTransaction()) return false;
+    if (!Step("BEGIN")) return false;
+    batch_ = true;
+    batchWriting_ = batchLost_ = false;
+    return true;
+}
+
+bool PhoneDb::CommitBatch() {
+    if (!batch_) return true;
+    const bool lost = batchLost_ || (batchWriting_ && !InTransaction());
+    batch_ = batchWriting_ = batchLost_ = false;
+    if (!InTransaction()) return !lost;
+    if (!lost && Commit()) return true;
+    Rollback();
+    return false;
+}
+
+void PhoneDb::AbandonBatch() {
+    if (!batch_) return;
+    batch_ = batchWriting_ = batchLost_ = false;
+    if (InTransaction()) Rollback();
 }
 
 bool PhoneDb::Exec(const char* sql) {

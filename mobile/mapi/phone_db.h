@@ -47,12 +47,31 @@ public:
     sqlite3_stmt* Statement(const std::string& sql);
 
     bool Exec(const char* sql);
-    // One transaction around one call's changes, so that each call is all or nothing.
-    bool Begin() { return Exec("BEGIN IMMEDIATE"); }
-    bool Commit() { return Exec("COMMIT"); }
-    void Rollback() { Exec("ROLLBACK"); }
+
+    // One call's changes, all or nothing: a transaction of their own, or inside a batch a
+    // savepoint of the batch's transaction. EndChange keeps them when `keep` is true and they
+    // could be kept, else undoes them; it returns whether they were kept.
+    bool BeginChange();
+    bool EndChange(bool keep);
+
+    // The batch of IMsgStore::BeginBatch on this connection: one transaction that starts as a
+    // read and takes the write lock at its first change. A batch that SQLite had to roll back
+    // on its own (a full disk, an I/O error) is lost: its later changes and its commit fail.
+    bool BeginBatch();
+    // Commits and ends the batch; false (the batch rolled back) when that failed or the batch
+    // was lost. True without a batch.
+    bool CommitBatch();
+    // Rolls the batch back and ends it.
+    void AbandonBatch();
 
 private:
+    // A cached statement that gives no rows; false on an error (then Error() says why).
+    bool Step(const char* sql);
+    bool Begin() { return Step("BEGIN IMMEDIATE"); }
+    bool Commit() { return Step("COMMIT"); }
+    void Rollback() { Exec("ROLLBACK"); }
+    bool InTransaction() const;
+
     bool Open(const std::string& name, int flags);
     void CloseConnection();
     bool CreateSchema(const std::vector<std::u16string>& storeNames);
@@ -65,6 +84,9 @@ private:
     int lockFd_ = -1;  // a descriptor of the store file, held for the run lock
     bool runLocked_ = false;
     std::string error_;
+    bool batch_ = false;
+    bool batchWriting_ = false;  // the batch holds the write lock
+    bool batchLost_ = false;
     FaultInjector faults_;
     std::map<std::string, sqlite3_stmt*> statements_;
 };

@@ -1,7 +1,9 @@
 #include "mobile/store/backup_task.h"
 
+#include "mobile/store/ansi_text.h"
 #include "mobile/store/sms_folder.h"
 #include "mobile/store/sms_message.h"
+#include "mobile/store/store_batch.h"
 #include "mobile/store/task_worker.h"
 #include "platform/codepage.h"
 #include "platform/replace_file.h"
@@ -15,7 +17,7 @@ namespace parvox {
 
 namespace {
 
-std::string Ansi(std::u16string_view text) { return WideToAnsi(text, /*precompose=*/true); }
+std::string Ansi(std::u16string_view text) { return ToAnsi(text, /*precompose=*/true); }
 
 std::u16string DecimalWide(int32_t value) {
     const std::string digits = std::to_string(value);
@@ -71,11 +73,12 @@ bool CBackupTask::Walk(File& file, CSmsFolder* folder) {
     if (!folder) return false;
     CSmsMessageList* list = folder->GetMessageList();
     if (!list || !list->Reset()) return false;
+    const std::string folderLine = Ansi(folder->GetPath());
     while (list->Next()) {
         if (mode_ == kTextListing)
             WriteListingEntry(file, *list->Current());
         else
-            WriteRecord(file, *list->Current());
+            WriteRecord(file, folderLine, *list->Current());
         Advance();
     }
     // A message or batch that could not be read fails the backup instead of being skipped.
@@ -88,10 +91,10 @@ bool CBackupTask::Walk(File& file, CSmsFolder* folder) {
     return true;
 }
 
-void CBackupTask::WriteRecord(File& file, CSmsMessage& message) {
+void CBackupTask::WriteRecord(File& file, const std::string& folderLine, CSmsMessage& message) {
     TransferRecordFields fields;
     fields.msgClass = Ansi(message.MessageClass());
-    fields.folder = Ansi(message.Folder()->GetPath());
+    fields.folder = folderLine;  // the folder's path, the same for all its messages
     fields.mtime = message.LastModificationTime();
     fields.dtime = message.DeliveryTime();
     fields.flags = message.Flags();
@@ -99,8 +102,9 @@ void CBackupTask::WriteRecord(File& file, CSmsMessage& message) {
     fields.recipients = Ansi(RecipientLine(message.GetRecipients()));
     fields.sender = Ansi(message.FormatSender());
     fields.text = Ansi(message.Text());
+    // Buffered: the file takes the target's place only when complete, so a record on disk
+    // early saves nothing.
     WriteMobileTransferRecord(file, std::move(fields));
-    file.Flush();
 }
 
 void CBackupTask::WriteListingEntry(File& file, CSmsMessage& message) {
@@ -112,7 +116,6 @@ void CBackupTask::WriteListingEntry(File& file, CSmsMessage& message) {
     entry.deliveryTime = message.DeliveryTime();
     entry.text = message.Text();
     file.Write(Ansi(FormatMobileListingBlock(entry)));
-    file.Flush();
 }
 
 bool CBackupTask::WriteTransferFile(File& file) {
@@ -151,6 +154,8 @@ TaskOutcome CBackupTask::Work() {
     const std::unique_ptr<mapi::IRunReservation> held = std::move(reservation_);
     try {
         ReplaceFile output(Trim(path_));
+        // One read of the store for the whole backup: the messages as they stood when it began.
+        const StoreBatch oneRead(store_.Store());
         bool ok = true;
         if (mode_ == kTextListing) {
             for (size_t i = 0; ok && i < kStandardFolderCount; ++i)

@@ -57,7 +57,7 @@ public:
 
 private:
     bool Walk(File& file, CSmsFolder* folder);
-    void WriteRecord(File& file, CSmsMessage& message);
+    void WriteRecord(File& file, const std::string& folderLine, CSmsMessage& message);
     void WriteListingEntry(File& file, CSmsMessage& message);
     void Advance();
 

@@ -2,8 +2,10 @@
 
 #include "mobile/store/sms_folder.h"
 #include "mobile/store/sms_store.h"
+#include "mobile/store/store_batch.h"
 #include "platform/codepage.h"
 
+#include <algorithm>
 #include <random>
 #include <string>
 #include <vector>
@@ -55,6 +57,15 @@ constexpr size_t kPhraseCount = sizeof(kPhrases) / sizeof(kPhrases[0]);
 
 constexpr const char16_t* kOwnNumber = u"+491701234567";
 
+// The messages' delivery times lie in the five years from 1 June 2009 (UTC), however many
+// there are.
+constexpr uint64_t kTicksPerSecond = 10000000ULL;
+constexpr uint64_t kSpanStart = 128882880000000000ULL;
+constexpr uint64_t kSpanTicks = 1826ULL * 24 * 3600 * kTicksPerSecond;
+
+// Messages added between two commits of the store.
+constexpr uint32_t kMessagesPerCommit = 1000;
+
 struct Contact {
     std::u16string name;
     std::u16string number;
@@ -65,6 +76,10 @@ class Dice {
 public:
     explicit Dice(uint32_t seed) : engine_(seed) {}
     uint32_t Below(uint32_t n) { return static_cast<uint32_t>(engine_() % n); }
+    uint64_t Below64(uint64_t n) {
+        const uint64_t high = engine_();
+        return ((high << 32) | engine_()) % n;
+    }
     bool Percent(uint32_t p) { return Below(100) < p; }
 
 private:
@@ -116,11 +131,13 @@ bool SeedPhone(CSmsStore& store, uint32_t count, uint32_t seed) {
         for (int d = 0; d < 8; ++d) number += static_cast<char>('0' + dice.Below(10));
         contacts.push_back({Utf8ToWide(kNames[i]), Utf8ToWide(number)});
     }
-    // Delivery times rise from June 2009 (UTC), a minute to ten hours apart, so every message
-    // has its own.
-    uint64_t ticks = 128882304000000000ULL;
+    // Each message has a slot of its own in the span, in order, and a moment within it, so
+    // times rise and no two are equal.
+    const uint64_t slot = count == 0 ? kSpanTicks : std::max<uint64_t>(kSpanTicks / count, 1);
+    StoreBatch batch(store.Store());
     for (uint32_t n = 0; n < count; ++n) {
-        ticks += (60 + uint64_t{dice.Below(36000)}) * 10000000ULL;
+        if (n > 0 && n % kMessagesPerCommit == 0 && !batch.CommitAndContinue()) return false;
+        const uint64_t ticks = kSpanStart + n * slot + dice.Below64(slot);
         const Placement place = Place(dice);
         const Contact& contact = contacts[dice.Below(static_cast<uint32_t>(contacts.size()))];
         const std::u16string text = Text(dice);
@@ -129,7 +146,7 @@ bool SeedPhone(CSmsStore& store, uint32_t count, uint32_t seed) {
             SPropValue::Long(PR_MESSAGE_FLAGS, place.flags),
             SPropValue::Text(PR_SUBJECT_W, text),
             SPropValue::Time(PR_LAST_MODIFICATION_TIME,
-                             FileTime::FromTicks(ticks + dice.Below(30) * 10000000ULL)),
+                             FileTime::FromTicks(ticks + dice.Below(30) * kTicksPerSecond)),
             SPropValue::Time(PR_MESSAGE_DELIVERY_TIME, FileTime::FromTicks(ticks)),
             SPropValue::Text(PR_MESSAGE_CLASS_W, u"IPM.SMStext"),
             SPropValue::Long(PR_MESSAGE_SIZE, static_cast<int32_t>(text.size() * 2 + 64))};
@@ -168,7 +185,7 @@ bool SeedPhone(CSmsStore& store, uint32_t count, uint32_t seed) {
             return false;
         if (message->SaveChanges(0) != S_OK) return false;
     }
-    return true;
+    return batch.Commit();
 }
 
 }  // namespace parvox

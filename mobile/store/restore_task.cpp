@@ -2,6 +2,7 @@
 
 #include "mobile/store/sms_folder.h"
 #include "mobile/store/sms_message.h"
+#include "mobile/store/store_batch.h"
 #include "mobile/store/task_worker.h"
 #include "platform/codepage.h"
 #include "platform/trim.h"
@@ -9,6 +10,40 @@
 #include "transfer/reader.h"
 
 namespace parvox {
+
+namespace {
+
+// The restore's batches: a commit after every `records` records or kBytesPerCommit bytes of
+// the file, whichever comes first, so a kill loses at most one batch of whole messages.
+class CommitPacer {
+public:
+    CommitPacer(mapi::IMsgStore* store, File& file, uint32_t records)
+        : batch_(store), file_(file), records_(records), batchFrom_(file.Position()) {}
+
+    // After record i has been restored: commits when the batch is full. False when that
+    // commit failed.
+    bool After(uint32_t i) {
+        const bool full = i + 1 - first_ >= records_ ||
+                          file_.Position() - batchFrom_ >= CRestoreTask::kBytesPerCommit;
+        if (!full) return true;
+        if (!batch_.CommitAndContinue()) return false;
+        first_ = i + 1;
+        batchFrom_ = file_.Position();
+        return true;
+    }
+    bool Finish() { return batch_.Commit(); }
+    // The first record of the batch not yet committed.
+    uint32_t FirstPending() const { return first_; }
+
+private:
+    StoreBatch batch_;
+    File& file_;
+    uint32_t records_;
+    uint32_t first_ = 1;
+    uint64_t batchFrom_;
+};
+
+}  // namespace
 
 CRestoreTask::CRestoreTask(mapi::IMessagingSystem& system, std::string path)
     : system_(system), path_(std::move(path)), store_(system, kSmsStoreName) {}
@@ -98,6 +133,13 @@ TaskOutcome CRestoreTask::Work() {
         uint32_t count = 0;
         if (ReadTransferHeader(file, count) != HeaderCheck::Valid)
             return TaskOutcome{TaskOutcome::Kind::Notice, kTextValidationFailed, true};
+        // A commit that fails loses its batch's messages: the run stops at the batch's first
+        // record, whatever came after it.
+        CommitPacer commits(store_.Store(), file, recordsPerCommit_);
+        auto recordFailed = [&](uint32_t i, const std::string& error) {
+            return TaskOutcome{TaskOutcome::Kind::Error, "No." + std::to_string(i) + ", " + error,
+                               false};
+        };
         for (uint32_t i = 1; i <= count; ++i) {
             progress_.store(static_cast<double>(i) / static_cast<double>(count));
             std::string error;
@@ -105,10 +147,12 @@ TaskOutcome CRestoreTask::Work() {
                 // A store that cannot be written refuses every record: no fault of this one.
                 if (store_.IsReadOnly())
                     return TaskOutcome{TaskOutcome::Kind::Error, kTextStoreReadOnly, false};
-                return TaskOutcome{TaskOutcome::Kind::Error,
-                                   "No." + std::to_string(i) + ", " + error, false};
+                if (!commits.Finish()) return recordFailed(commits.FirstPending(), kErrorSaveSms);
+                return recordFailed(i, error);
             }
+            if (!commits.After(i)) return recordFailed(commits.FirstPending(), kErrorSaveSms);
         }
+        if (!commits.Finish()) return recordFailed(commits.FirstPending(), kErrorSaveSms);
         return TaskOutcome{TaskOutcome::Kind::Success, kTextRestoreSucceeded, false};
     } catch (const FileException& e) {
         return TaskOutcome{TaskOutcome::Kind::Error, e.what(), true};

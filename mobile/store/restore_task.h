@@ -36,6 +36,12 @@ public:
     // while the host waits on the progress (see task_worker.h). Calling thread only.
     void Run(TaskHost& host);
 
+    // The store keeps the restored messages batch by batch: a commit after this many records
+    // (or kBytesPerCommit bytes of the file), and at the end of the run however it ends.
+    static constexpr uint32_t kRecordsPerCommit = 1000;
+    static constexpr uint64_t kBytesPerCommit = 4u << 20;
+    void SetRecordsPerCommit(uint32_t records) { recordsPerCommit_ = records == 0 ? 1 : records; }
+
     const std::string& Path() const { return path_; }
     CSmsStore& Store() { return store_; }
     std::atomic<double>& Progress() { return progress_; }
@@ -48,6 +54,7 @@ private:
     std::unique_ptr<mapi::IRunReservation> reservation_;
     std::atomic<double> progress_{0.0};
     std::atomic<int> done_{0};
+    uint32_t recordsPerCommit_ = kRecordsPerCommit;
 };
 
 TaskOutcome RunRestore(CRestoreTask& task);

@@ -5,8 +5,6 @@
 #include "platform/codepage.h"
 #include "platform/trim.h"
 
-#include <unordered_set>
-
 namespace parvox {
 
 using namespace mapi;
@@ -107,39 +105,19 @@ std::u16string CSmsFolder::GetPath() const {
 
 bool CSmsFolder::HasMessageDeliveredAt(FileTime time) {
     if (time.IsZero()) return false;
-    const uint64_t ticks = time.Ticks();
-    // The table is read once per run into a set that saves keep current, so a restore does
-    // not rescan the folder for every record; the answer is the table's.
-    if (!entryId_.empty())
-        if (const auto* index = store_->DeliveryIndex(entryId_)) return index->contains(ticks);
-    if (duplicateTable_) {
-        if (duplicateTable_->SeekRow(BOOKMARK_BEGINNING, 0, nullptr) != S_OK) return false;
-    } else {
+    if (!duplicateTable_) {
         if (!folder_) return false;
         std::unique_ptr<IMAPITable> table;
         if (folder_->GetContentsTable(0, table) != S_OK) return false;
         if (table->SetColumns({PR_MESSAGE_DELIVERY_TIME}, 0) != S_OK) return false;
         duplicateTable_ = std::move(table);
     }
-    std::unordered_set<uint64_t> times;
-    for (;;) {
-        SRowSet rows;
-        const HRESULT hr = duplicateTable_->QueryRows(1, 0, rows);
-        // A failed read (or an end reported with a warning) answers with what was read so
-        // far, as a scan stopping there would, and keeps nothing, so the next check reads the
-        // table again. A warning that delivers a row is no failure.
-        if (hr < 0 || (hr != S_OK && rows.empty())) return times.contains(ticks);
-        if (rows.empty()) break;
-        if (const SPropValue* v = FindProp(rows[0], PR_MESSAGE_DELIVERY_TIME))
-            times.insert(v->ft.Ticks());
-    }
-    const bool found = times.contains(ticks);
-    if (!entryId_.empty()) store_->KeepDeliveryIndex(entryId_, std::move(times));
-    return found;
-}
-
-void CSmsFolder::NoteDelivered(FileTime time) {
-    if (!entryId_.empty()) store_->NoteDelivered(entryId_, time);
+    // One look-up from the top of the table; the store answers it from its index, so the
+    // check costs the same however full the folder is and holds nothing between records. A
+    // failed look-up answers false, as a scan that could not read the table would.
+    const SRestriction sameTime{RELOP_EQ, PR_MESSAGE_DELIVERY_TIME,
+                                SPropValue::Time(PR_MESSAGE_DELIVERY_TIME, time)};
+    return duplicateTable_->FindRow(sameTime, BOOKMARK_BEGINNING, 0) == S_OK;
 }
 
 CSmsMessageList* CSmsFolder::GetMessageList() {
@@ -147,7 +125,7 @@ CSmsMessageList* CSmsFolder::GetMessageList() {
     if (!folder_) return nullptr;
     std::unique_ptr<IMAPITable> table;
     if (folder_->GetContentsTable(0, table) != S_OK) return nullptr;
-    if (table->SetColumns({PR_ENTRYID}, 0) != S_OK) return nullptr;
+    if (table->SetColumns(CSmsMessage::kLoadTags, 0) != S_OK) return nullptr;
     messageList_ = std::make_unique<CSmsMessageList>(this, std::move(table));
     return messageList_.get();
 }

@@ -51,9 +51,6 @@ public:
     // A new message in this folder, owned by the caller; none when the store refuses.
     std::unique_ptr<CSmsMessage> CreateMessage();
 
-    // Called when a message saved into this folder carries that delivery time.
-    void NoteDelivered(FileTime time);
-
     const std::u16string& Name() const { return name_; }
     const mapi::EntryId& EntryId() const { return entryId_; }
     CSmsFolder* Parent() const { return parent_; }

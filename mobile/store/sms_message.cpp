@@ -1,7 +1,7 @@
 #include "mobile/store/sms_message.h"
 
+#include "mobile/store/ansi_text.h"
 #include "mobile/store/sms_folder.h"
-#include "platform/codepage.h"
 #include "transfer/address.h"
 
 namespace parvox {
@@ -9,14 +9,23 @@ namespace parvox {
 using namespace mapi;
 
 namespace {
-const SPropTagArray kLoadTags = {PR_ENTRYID,
-                                 PR_MESSAGE_FLAGS,
-                                 PR_SUBJECT_W,
-                                 PR_LAST_MODIFICATION_TIME,
-                                 PR_MESSAGE_DELIVERY_TIME,
-                                 PR_SENDER_EMAIL_ADDRESS_W,
-                                 PR_SENDER_NAME_W,
-                                 PR_MESSAGE_SIZE};
+
+// Recipients asked for in one query each; a message has a handful.
+constexpr int32_t kRecipientRows = 64;
+
+// Whether the row holds every loaded value, or knows that the message lacks it.
+bool RowIsComplete(const SRow& row) {
+    if (row.size() != CSmsMessage::kLoadTags.size()) return false;
+    for (size_t i = 0; i < row.size(); ++i) {
+        const uint32_t tag = CSmsMessage::kLoadTags[i];
+        const SPropValue& v = row[i];
+        const bool missing =
+            v.IsError() && PROP_ID(v.ulPropTag) == PROP_ID(tag) && v.l == MAPI_E_NOT_FOUND;
+        if (v.ulPropTag != tag && !missing) return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 CSmsMessage::CSmsMessage(CSmsFolder* folder, std::unique_ptr<IMessage> message)
@@ -24,15 +33,27 @@ CSmsMessage::CSmsMessage(CSmsFolder* folder, std::unique_ptr<IMessage> message)
     Load();
 }
 
+CSmsMessage::CSmsMessage(CSmsFolder* folder, std::unique_ptr<IMessage> message, SRow row)
+    : message_(std::move(message)), folder_(folder) {
+    if (RowIsComplete(row))
+        Take(std::move(row));
+    else
+        Load();
+}
+
 void CSmsMessage::Load() {
     SPropValueArray values;
     // Anything but exactly 0, warnings included, takes nothing.
     if (!message_ || message_->GetProps(kLoadTags, MAPI_UNICODE, values) != S_OK) return;
-    for (const SPropValue& v : values) {
+    Take(std::move(values));
+}
+
+void CSmsMessage::Take(SPropValueArray values) {
+    for (SPropValue& v : values) {
         switch (v.ulPropTag) {
-            case PR_ENTRYID: entryId_ = v.bin; break;
+            case PR_ENTRYID: entryId_ = std::move(v.bin); break;
             case PR_MESSAGE_FLAGS: flags_ = static_cast<uint32_t>(v.l); break;
-            case PR_SUBJECT_W: text_ = v.lpszW; break;
+            case PR_SUBJECT_W: text_ = std::move(v.lpszW); break;
             case PR_LAST_MODIFICATION_TIME: mtime_ = v.ft; break;
             case PR_MESSAGE_DELIVERY_TIME: dtime_ = v.ft; break;
             case PR_SENDER_EMAIL_ADDRESS_W:
@@ -60,12 +81,15 @@ CSmsMessage::Recipients* CSmsMessage::GetRecipients() {
     Recipients list;
     for (;;) {
         SRowSet rows;
-        if (table->QueryRows(1, 0, rows) < 0 || rows.empty()) break;  // warnings deliver
-        CSmsRecipient r;
-        if (const SPropValue* v = FindProp(rows[0], PR_DISPLAY_NAME_W)) r.name = v->lpszW;
-        if (const SPropValue* v = FindProp(rows[0], PR_EMAIL_ADDRESS_W)) r.address = v->lpszW;
-        if (const SPropValue* v = FindProp(rows[0], PR_RECIPIENT_TYPE)) r.type = v->l;
-        list.push_back(std::move(r));
+        // A warning still delivers its rows.
+        if (table->QueryRows(kRecipientRows, 0, rows) < 0 || rows.empty()) break;
+        for (const SRow& row : rows) {
+            CSmsRecipient r;
+            if (const SPropValue* v = FindProp(row, PR_DISPLAY_NAME_W)) r.name = v->lpszW;
+            if (const SPropValue* v = FindProp(row, PR_EMAIL_ADDRESS_W)) r.address = v->lpszW;
+            if (const SPropValue* v = FindProp(row, PR_RECIPIENT_TYPE)) r.type = v->l;
+            list.push_back(std::move(r));
+        }
     }
     recipients_ = std::move(list);
     return &*recipients_;
@@ -73,9 +97,9 @@ CSmsMessage::Recipients* CSmsMessage::GetRecipients() {
 
 bool CSmsMessage::ParseSender(std::u16string_view text) {
     std::string name, address;
-    if (!ParseSenderText(WideToAnsi(text), name, address)) return false;
-    senderName_ = AnsiToWide(name);
-    senderAddress_ = AnsiToWide(address);
+    if (!ParseSenderText(ToAnsi(text, false), name, address)) return false;
+    senderName_ = FromAnsi(name);
+    senderAddress_ = FromAnsi(address);
     return true;
 }
 
@@ -85,8 +109,8 @@ std::u16string CSmsMessage::FormatSender() const {
 
 std::optional<CSmsRecipient> CSmsMessage::ParseRecipient(std::u16string_view entry) {
     AddressEntry parsed;
-    if (!ParseRecipientEntry(WideToAnsi(entry), parsed)) return std::nullopt;
-    return CSmsRecipient{AnsiToWide(parsed.address), AnsiToWide(parsed.name), parsed.type};
+    if (!ParseRecipientEntry(ToAnsi(entry, false), parsed)) return std::nullopt;
+    return CSmsRecipient{FromAnsi(parsed.address), FromAnsi(parsed.name), parsed.type};
 }
 
 bool CSmsMessage::Save() {
@@ -110,9 +134,7 @@ bool CSmsMessage::Save() {
         if (message_->ModifyRecipients(MODRECIP_ADD, list) != S_OK) return false;
     }
     // Properties and recipients reach the folder together or not at all.
-    if (message_->SaveChanges(0) != S_OK) return false;
-    if (folder_) folder_->NoteDelivered(dtime_);
-    return true;
+    return message_->SaveChanges(0) == S_OK;
 }
 
 CSmsMessageList::CSmsMessageList(CSmsFolder* folder, std::unique_ptr<IMAPITable> table,
@@ -144,7 +166,7 @@ bool CSmsMessageList::Next() {
         failed_ = true;
         return false;
     }
-    for (const SRow& row : rows) {
+    for (SRow& row : rows) {
         const SPropValue* entry = FindProp(row, PR_ENTRYID);
         std::unique_ptr<IMessage> message;
         if (!entry || folder_->Interface()->OpenEntry(entry->bin, 0, message) != S_OK || !message) {
@@ -152,7 +174,8 @@ bool CSmsMessageList::Next() {
             failed_ = true;
             return false;
         }
-        batch_.push_back(std::make_unique<CSmsMessage>(folder_, std::move(message)));
+        batch_.push_back(
+            std::make_unique<CSmsMessage>(folder_, std::move(message), std::move(row)));
     }
     if (batch_.empty()) return false;
     current_ = batch_[0].get();

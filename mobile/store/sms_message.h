@@ -28,8 +28,19 @@ class CSmsMessage {
 public:
     using Recipients = std::vector<CSmsRecipient>;
 
+    // The properties a message is loaded with, in this order (also the columns of a folder's
+    // message list).
+    inline static const mapi::SPropTagArray kLoadTags = {
+        mapi::PR_ENTRYID,         mapi::PR_MESSAGE_FLAGS,          mapi::PR_SUBJECT_W,
+        mapi::PR_LAST_MODIFICATION_TIME, mapi::PR_MESSAGE_DELIVERY_TIME,
+        mapi::PR_SENDER_EMAIL_ADDRESS_W, mapi::PR_SENDER_NAME_W, mapi::PR_MESSAGE_SIZE};
+
     // Takes the message interface and loads the message's properties.
     CSmsMessage(CSmsFolder* folder, std::unique_ptr<mapi::IMessage> message);
+    // Takes the values of the message's contents-table row (columns kLoadTags); when the row
+    // lacks one that the message may have (a table gives an error value for a property too
+    // long for it), loads them from the message instead.
+    CSmsMessage(CSmsFolder* folder, std::unique_ptr<mapi::IMessage> message, mapi::SRow row);
 
     // Read on first request and kept; none when the recipient table cannot be read.
     Recipients* GetRecipients();
@@ -64,6 +75,7 @@ public:
 
 private:
     void Load();
+    void Take(mapi::SPropValueArray values);
 
     std::unique_ptr<mapi::IMessage> message_;
     std::u16string text_;

@@ -110,18 +110,4 @@ bool CSmsStore::OpenPath(std::u16string_view path, FolderHandle& out) {
     return true;
 }
 
-const std::unordered_set<uint64_t>* CSmsStore::DeliveryIndex(const EntryId& folder) const {
-    auto it = deliveryIndex_.find(folder);
-    return it == deliveryIndex_.end() ? nullptr : &it->second;
-}
-
-void CSmsStore::KeepDeliveryIndex(const EntryId& folder, std::unordered_set<uint64_t> times) {
-    deliveryIndex_[folder] = std::move(times);
-}
-
-void CSmsStore::NoteDelivered(const EntryId& folder, FileTime time) {
-    auto it = deliveryIndex_.find(folder);
-    if (it != deliveryIndex_.end()) it->second.insert(time.Ticks());
-}
-
 }  // namespace parvox

@@ -1,16 +1,11 @@
-// The phone's message store named "SMS": logon, the five standard folders, folder paths, and
-// the per-run index of delivery times that keeps the restore's duplicate check cheap.
+// The phone's message store named "SMS": logon, the five standard folders and folder paths.
 #pragma once
 
 #include "mobile/mapi/mapi.h"
-#include "platform/filetime.h"
-
 #include <array>
-#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
-#include <unordered_set>
 
 namespace parvox {
 
@@ -63,18 +58,11 @@ public:
     const std::u16string& FolderFault() const { return folderFault_; }
     void NoteFolderFault(std::u16string text) { folderFault_ = std::move(text); }
 
-    // ---- Delivery times per folder entry id, for this store's lifetime (one run).
-    const std::unordered_set<uint64_t>* DeliveryIndex(const mapi::EntryId& folder) const;
-    void KeepDeliveryIndex(const mapi::EntryId& folder, std::unordered_set<uint64_t> times);
-    // A message with that delivery time now lies in the folder.
-    void NoteDelivered(const mapi::EntryId& folder, FileTime time);
-
 private:
     std::unique_ptr<mapi::IMAPISession> session_;
     std::unique_ptr<mapi::IMsgStore> store_;
     std::array<std::unique_ptr<CSmsFolder>, kStandardFolderCount> standard_;
     bool open_ = false;
-    std::map<mapi::EntryId, std::unordered_set<uint64_t>> deliveryIndex_;
     std::u16string folderFault_;
 };
 

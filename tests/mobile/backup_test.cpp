@@ -209,6 +209,40 @@ TEST_F(BackupTest, TextListingIsWrittenByteForByte) {
     EXPECT_EQ(ReadAll(dir_.File("list.txt")), expected);
 }
 
+// The backup is one read of the store: a message another program stores meanwhile is not in
+// it (nor counted), and each message's values come from its folder's rows, not from a second
+// read of the message.
+TEST(BackupRead, TheBackupIsOneReadOfTheStoreAndReadsEachMessageOnce) {
+    ASSERT_TRUE(SetCodePage("windows-1252"));
+    TempDir dir;
+    const std::string path = dir.File("phone.smsstore");
+    auto phone = EmulatedPhone::OpenFile(path);
+    RawPhone raw(*phone);
+    raw.Add({.text = u"one", .dtime = TimeAt(1), .recipients = {{u"Ann", u"+491", 1}}});
+    raw.Add({.text = u"two", .dtime = TimeAt(2), .senderAddress = u"\"Bo\" <+2>"});
+    raw.Add({.folder = u"Wastebox", .text = u"three", .dtime = TimeAt(3)});
+    CBackupTask before(*phone, CBackupTask::kTransferFile, dir.File("before.bak"), kAllFolders);
+    ASSERT_EQ(RunBackup(before).text, "Backup Succeeded.");
+
+    auto other = EmulatedPhone::OpenFile(path);  // another program on the same store
+    CBackupTask task(*phone, CBackupTask::kTransferFile, dir.File("during.bak"), kAllFolders);
+    ASSERT_FALSE(task.Prepare().has_value());
+    bool added = false;
+    phone->Faults().SetObserver([&](std::string_view op) {
+        if (added || op != "IMAPIFolder::OpenEntry") return;
+        added = true;
+        RawPhone(*other).Add({.folder = u"Wastebox", .text = u"late", .dtime = TimeAt(4)});
+    });
+    const int gets = phone->Faults().Calls("IMessage::GetProps");
+    EXPECT_EQ(task.Work().text, "Backup Succeeded.");
+    phone->Faults().SetObserver(nullptr);
+    ASSERT_TRUE(added);
+    EXPECT_EQ(phone->Faults().Calls("IMessage::GetProps"), gets);
+    EXPECT_EQ(ReadAll(dir.File("during.bak")), ReadAll(dir.File("before.bak")));
+    RawPhone after(*phone);
+    EXPECT_EQ(after.Count(u"Wastebox"), 2u);  // the late message is there, after the backup
+}
+
 TEST(BackupMode, OnlyTheExactTxtExtensionChoosesTheListing) {
     const std::pair<const char*, int> cases[] = {
         {"a.txt", 2}, {"/x/y.z/backup.txt", 2}, {"a.TXT", 1}, {"a.txt.bak", 1},

@@ -1,5 +1,7 @@
 #include "mobile/mapi/emulated_phone.h"
 #include "phone_fixture.h"
+#include "platform/codepage.h"
+#include "tests/mobile/damaged_store_fixture.h"
 #include "tests/support/temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -204,6 +206,116 @@ TEST(EmulatedPhone, AFileThatIsNoPhoneStoreCannotBeLoggedOnTo) {
     }
     EXPECT_EQ(ReadAll(dir.File("junk.smsstore")),
               "this is not a database at all, just some text bytes");
+}
+
+TEST(EmulatedPhone, FindRowMakesTheFirstMatchingRowTheNextOne) {
+    auto phone = EmulatedPhone::InMemory();
+    RawPhone raw(*phone);
+    for (int i = 1; i <= 4; ++i)
+        raw.Add({.folder = i == 3 ? u"Inbox\\Work" : u"Inbox",
+                 .text = Utf8ToWide(std::to_string(i)), .dtime = TimeAt(i % 2)});
+    auto inbox = raw.OpenFolder(u"Inbox");
+    std::unique_ptr<IMAPITable> contents;
+    ASSERT_EQ(inbox->GetContentsTable(0, contents), S_OK);
+    ASSERT_EQ(contents->SetColumns({PR_SUBJECT_W}, 0), S_OK);
+    const SRestriction odd{RELOP_EQ, PR_MESSAGE_DELIVERY_TIME,
+                           SPropValue::Time(PR_MESSAGE_DELIVERY_TIME, TimeAt(1))};
+    SRowSet rows;
+    ASSERT_EQ(contents->FindRow(odd, BOOKMARK_BEGINNING, 0), S_OK);
+    ASSERT_EQ(contents->QueryRows(1, 0, rows), S_OK);
+    EXPECT_EQ(rows.at(0)[0].lpszW, u"1");
+    // From the current row on: 3 lies in Inbox\Work, so no other row of the Inbox matches.
+    EXPECT_EQ(contents->FindRow(odd, BOOKMARK_CURRENT, 0), MAPI_E_NOT_FOUND);
+    ASSERT_EQ(contents->QueryRows(1, 0, rows), S_OK);
+    EXPECT_EQ(rows.at(0)[0].lpszW, u"2");  // a failed search leaves the position
+
+    // Tables without an index for the property search their rows in order.
+    std::unique_ptr<IMAPITable> hierarchy;
+    ASSERT_EQ(inbox->GetHierarchyTable(0, hierarchy), S_OK);
+    ASSERT_EQ(hierarchy->FindRow({RELOP_EQ, PR_DISPLAY_NAME_W,
+                                  SPropValue::Text(PR_DISPLAY_NAME_W, u"Work")},
+                                 BOOKMARK_BEGINNING, 0),
+              S_OK);
+    EXPECT_EQ(hierarchy->FindRow({RELOP_EQ, PR_DISPLAY_NAME_W,
+                                  SPropValue::Text(PR_DISPLAY_NAME_W, u"Home")},
+                                 BOOKMARK_BEGINNING, 0),
+              MAPI_E_NOT_FOUND);
+}
+
+// A batch keeps its saves from other programs until CommitBatch, keeps them all there, and
+// loses them all, each message whole, when it cannot.
+TEST(EmulatedPhone, ABatchCommitsItsSavesTogetherOrLosesThemTogether) {
+    TempDir dir;
+    const std::string path = dir.File("phone.smsstore");
+    auto phone = EmulatedPhone::OpenFile(path);
+    auto other = EmulatedPhone::OpenFile(path);  // another program on the same file
+    RawPhone raw(*phone), watcher(*other);
+    raw.Add({.text = u"before", .dtime = TimeAt(1)});
+
+    ASSERT_EQ(raw.Store().BeginBatch(0), S_OK);
+    EXPECT_NE(raw.Store().BeginBatch(0), S_OK);  // one at a time
+    raw.Add({.folder = u"Inbox\\New", .text = u"a", .dtime = TimeAt(2),
+             .recipients = {{u"Ann", u"1", 1}}});
+    raw.Add({.text = u"b", .dtime = TimeAt(3)});
+    EXPECT_EQ(raw.Count(u"Inbox"), 2u);  // the batch sees its own saves
+    EXPECT_EQ(watcher.Count(u"Inbox"), 1u);
+    ASSERT_EQ(raw.Store().CommitBatch(0), S_OK);
+    EXPECT_EQ(watcher.Count(u"Inbox"), 2u);
+    EXPECT_EQ(watcher.Count(u"Inbox\\New"), 1u);
+    EXPECT_EQ(raw.Store().CommitBatch(0), S_OK);  // none open: nothing to do
+
+    // A save that fails inside a batch leaves nothing of its message, and the rest stays.
+    ASSERT_EQ(raw.Store().BeginBatch(0), S_OK);
+    raw.Add({.text = u"c", .dtime = TimeAt(4)});
+    {
+        auto inbox = raw.OpenFolder(u"Inbox");
+        std::unique_ptr<IMessage> message;
+        ASSERT_EQ(inbox->CreateMessage(0, message), S_OK);
+        ASSERT_EQ(message->SetProps({SPropValue::Text(PR_SUBJECT_W, u"half")}), S_OK);
+        ASSERT_EQ(message->ModifyRecipients(
+                      MODRECIP_ADD, {{SPropValue::Text(PR_EMAIL_ADDRESS_W, u"9")}}),
+                  S_OK);
+        phone->Faults().FailNth("IMessage::SaveChanges", 1);
+        EXPECT_NE(message->SaveChanges(0), S_OK);
+    }
+    ASSERT_EQ(raw.Store().CommitBatch(0), S_OK);
+    EXPECT_EQ(watcher.Count(u"Inbox"), 3u);
+
+    // A commit that fails loses the batch.
+    ASSERT_EQ(raw.Store().BeginBatch(0), S_OK);
+    raw.Add({.folder = u"Inbox\\Lost", .text = u"d", .dtime = TimeAt(5)});
+    phone->Faults().FailNth("IMsgStore::CommitBatch", 1);
+    EXPECT_NE(raw.Store().CommitBatch(0), S_OK);
+    EXPECT_EQ(raw.Count(u"Inbox"), 3u);
+    raw.Add({.text = u"after", .dtime = TimeAt(6)});  // kept at once again
+    EXPECT_EQ(watcher.Count(u"Inbox"), 4u);
+}
+
+// SQLite itself may roll a transaction back (a full disk, an I/O error); the batch is then
+// lost as a whole, and every later save of it and its commit fail instead of being kept alone.
+TEST(EmulatedPhone, ABatchThatSqliteRolledBackIsLostAsAWhole) {
+    TempDir dir;
+    const std::string path = dir.File("phone.smsstore");
+    { auto created = EmulatedPhone::OpenFile(path); }
+    RunSql(path,
+           "CREATE TRIGGER full BEFORE INSERT ON recipients WHEN new.address = 'full' BEGIN "
+           "SELECT RAISE(ROLLBACK, 'database or disk is full'); END");
+    auto phone = EmulatedPhone::OpenFile(path);
+    RawPhone raw(*phone);
+    ASSERT_EQ(raw.Store().BeginBatch(0), S_OK);
+    raw.Add({.text = u"a", .dtime = TimeAt(1)});
+    auto inbox = raw.OpenFolder(u"Inbox");
+    std::unique_ptr<IMessage> message;
+    ASSERT_EQ(inbox->CreateMessage(0, message), S_OK);
+    ASSERT_EQ(message->ModifyRecipients(MODRECIP_ADD,
+                                        {{SPropValue::Text(PR_EMAIL_ADDRESS_W, u"full")}}),
+              S_OK);
+    EXPECT_NE(message->SaveChanges(0), S_OK);
+    std::unique_ptr<IMessage> later;
+    ASSERT_EQ(inbox->CreateMessage(0, later), S_OK);
+    EXPECT_NE(later->SaveChanges(0), S_OK);
+    EXPECT_NE(raw.Store().CommitBatch(0), S_OK);
+    EXPECT_EQ(raw.Count(u"Inbox"), 0u);
 }
 
 }  // namespace

@@ -94,11 +94,19 @@ TEST_F(SmsMessageTest, LoadsEveryPropertyOrNothingWhenGetPropsDoesNotReturnZero)
               .size = 77, .senderAddress = u"\"A\" <1>"});
     raw_.Add({.text = u"second", .dtime = TimeAt(6), .flags = 1, .senderAddress = u"x"});
     CSmsStore store(*phone_, u"SMS");
-    CSmsMessageList* list = store.GetStandardFolder(u"Inbox")->GetMessageList();
-    ASSERT_TRUE(list->Reset());
+    CSmsFolder* inbox = store.GetStandardFolder(u"Inbox");
+    std::unique_ptr<IMAPITable> table;
+    ASSERT_EQ(inbox->Interface()->GetContentsTable(0, table), S_OK);
+    SRowSet rows;
+    ASSERT_EQ(table->QueryRows(10, 0, rows), S_OK);
+    ASSERT_EQ(rows.size(), 2u);
+    auto open = [&](const SRow& row) {
+        std::unique_ptr<IMessage> message;
+        EXPECT_EQ(inbox->Interface()->OpenEntry(FindProp(row, PR_ENTRYID)->bin, 0, message), S_OK);
+        return message;
+    };
     phone_->Faults().FailNth("IMessage::GetProps", 2, MAPI_W_ERRORS_RETURNED);
-    ASSERT_TRUE(list->Next());
-    const CSmsMessage& m = *list->Current();
+    const CSmsMessage m(inbox, open(rows[0]));
     EXPECT_EQ(m.Text(), u"Grüße\nzwei");
     EXPECT_EQ(m.LastModificationTime(), TimeAt(5));
     EXPECT_EQ(m.DeliveryTime(), TimeAt(4));
@@ -106,13 +114,60 @@ TEST_F(SmsMessageTest, LoadsEveryPropertyOrNothingWhenGetPropsDoesNotReturnZero)
     EXPECT_EQ(m.Size(), 77u);
     EXPECT_EQ(m.MessageClass(), u"IPM.SMStext");
     EXPECT_FALSE(m.EntryId().empty());
-    ASSERT_TRUE(list->Next());
-    const CSmsMessage& warned = *list->Current();
+    const CSmsMessage warned(inbox, open(rows[1]));
     EXPECT_EQ(warned.Text(), u"");
     EXPECT_TRUE(warned.DeliveryTime().IsZero());
     EXPECT_EQ(warned.Flags(), 0u);
     EXPECT_EQ(warned.SenderAddress(), u"");
     EXPECT_TRUE(warned.EntryId().empty());
+}
+
+// A folder's list takes each message's values from its contents-table row, and asks the
+// message itself only for what a row could not hold.
+TEST_F(SmsMessageTest, TheListTakesTheValuesFromTheRowsAndReadsTheMessageOnlyWhenARowFallsShort) {
+    raw_.Add({.text = u"Grüße", .mtime = TimeAt(5), .dtime = TimeAt(4), .flags = 9, .size = 77,
+              .senderAddress = u"+4917", .senderName = u"Ann",
+              .recipients = {{u"Bob", u"2", 1}}});
+    raw_.Add({.text = u"no sender", .dtime = TimeAt(6)});
+    CSmsStore store(*phone_, u"SMS");
+    CSmsFolder* inbox = store.GetStandardFolder(u"Inbox");
+    CSmsMessageList* list = inbox->GetMessageList();
+    ASSERT_TRUE(list->Reset());
+    const int gets = phone_->Faults().Calls("IMessage::GetProps");
+    std::vector<std::unique_ptr<CSmsMessage>> loaded;
+    while (list->Next()) {
+        const CSmsMessage& fromRow = *list->Current();
+        std::unique_ptr<IMessage> message;
+        ASSERT_EQ(inbox->Interface()->OpenEntry(fromRow.EntryId(), 0, message), S_OK);
+        loaded.push_back(std::make_unique<CSmsMessage>(inbox, std::move(message)));
+        const CSmsMessage& m = *loaded.back();
+        EXPECT_EQ(fromRow.Text(), m.Text());
+        EXPECT_EQ(fromRow.SenderName(), m.SenderName());
+        EXPECT_EQ(fromRow.SenderAddress(), m.SenderAddress());
+        EXPECT_EQ(fromRow.DeliveryTime(), m.DeliveryTime());
+        EXPECT_EQ(fromRow.LastModificationTime(), m.LastModificationTime());
+        EXPECT_EQ(fromRow.Flags(), m.Flags());
+        EXPECT_EQ(fromRow.Size(), m.Size());
+    }
+    ASSERT_EQ(loaded.size(), 2u);
+    EXPECT_EQ(loaded[0]->Text(), u"Grüße");
+    EXPECT_EQ(phone_->Faults().Calls("IMessage::GetProps"), gets + 2);  // only the comparisons
+
+    // A row whose text came back as "too long for a table" loads the message instead.
+    std::unique_ptr<IMAPITable> table;
+    ASSERT_EQ(inbox->Interface()->GetContentsTable(0, table), S_OK);
+    ASSERT_EQ(table->SetColumns(CSmsMessage::kLoadTags, 0), S_OK);
+    SRowSet rows;
+    ASSERT_EQ(table->QueryRows(1, 0, rows), S_OK);
+    SRow row = rows.at(0);
+    row[2] = SPropValue::Error(PR_SUBJECT_W, MAPI_E_NOT_ENOUGH_MEMORY);
+    row[3] = SPropValue::Time(PR_LAST_MODIFICATION_TIME, TimeAt(99));
+    std::unique_ptr<IMessage> message;
+    ASSERT_EQ(inbox->Interface()->OpenEntry(FindProp(row, PR_ENTRYID)->bin, 0, message), S_OK);
+    const CSmsMessage fallen(inbox, std::move(message), row);
+    EXPECT_EQ(fallen.Text(), u"Grüße");
+    EXPECT_EQ(fallen.LastModificationTime(), TimeAt(5));  // the message's, not the row's
+    EXPECT_EQ(phone_->Faults().Calls("IMessage::GetProps"), gets + 3);
 }
 
 TEST_F(SmsMessageTest, RecipientsAreReadOnceAndNoRecipientsGivesAnEmptyList) {

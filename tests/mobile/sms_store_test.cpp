@@ -189,24 +189,25 @@ TEST(SmsStore, DuplicateCheckMatchesDeliveryTimesAndNeverZero) {
     EXPECT_TRUE(next.GetStandardFolder(u"Inbox")->HasMessageDeliveredAt(TimeAt(62)));
 }
 
-TEST(SmsStore, DuplicateCheckAnswersFromTheRowsReadBeforeAFailureAndReadsAgainLater) {
+// Each check is one look-up in the store, whatever the folder holds; nothing is kept between
+// checks, so a failed look-up (answered false) is simply asked again next time.
+TEST(SmsStore, DuplicateCheckIsOneLookUpPerCheckAndAFailedOneAnswersFalse) {
     auto phone = EmulatedPhone::InMemory();
     RawPhone raw(*phone);
-    for (int i = 1; i <= 3; ++i) raw.Add({.dtime = TimeAt(i)});
+    for (int i = 1; i <= 50; ++i) raw.Add({.dtime = TimeAt(i)});
     CSmsStore store(*phone, u"SMS");
     CSmsFolder* inbox = store.GetStandardFolder(u"Inbox");
-    phone->Faults().FailNth("IMAPITable::QueryRows", 2);  // after the first row
-    EXPECT_FALSE(inbox->HasMessageDeliveredAt(TimeAt(3)));
-    phone->Faults().FailNth("IMAPITable::QueryRows", 3);  // after the second row
+    const int finds = phone->Faults().Calls("IMAPITable::FindRow");
+    const int queries = phone->Faults().Calls("IMAPITable::QueryRows");
+    EXPECT_TRUE(inbox->HasMessageDeliveredAt(TimeAt(50)));
     EXPECT_TRUE(inbox->HasMessageDeliveredAt(TimeAt(1)));
-    EXPECT_TRUE(inbox->HasMessageDeliveredAt(TimeAt(3)));
-    phone->Faults().FailNth("IMAPITable::SeekRow", 1);
-    EXPECT_TRUE(inbox->HasMessageDeliveredAt(TimeAt(2)));  // kept now: no rewind needed
+    EXPECT_FALSE(inbox->HasMessageDeliveredAt(TimeAt(51)));
+    EXPECT_EQ(phone->Faults().Calls("IMAPITable::FindRow"), finds + 3);
+    EXPECT_EQ(phone->Faults().Calls("IMAPITable::QueryRows"), queries);
 
-    // A warning that delivers its row is no failure: the row counts.
-    CSmsStore next(*phone, u"SMS");
-    phone->Faults().WarnNth("IMAPITable::QueryRows", 1);
-    EXPECT_TRUE(next.GetStandardFolder(u"Inbox")->HasMessageDeliveredAt(TimeAt(1)));
+    phone->Faults().FailNth("IMAPITable::FindRow", 1);
+    EXPECT_FALSE(inbox->HasMessageDeliveredAt(TimeAt(3)));
+    EXPECT_TRUE(inbox->HasMessageDeliveredAt(TimeAt(3)));
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "manager/database/schema.h"
 
+#include "manager/database/tallies.h"
+
 #include <sqlite3.h>
 
 #include <cstdio>
@@ -69,9 +71,8 @@ void EnsureIndexes(CSqliteDb& db) {
         {"DROP INDEX IF EXISTS pvx_smsmsg_sender_time",
          "CREATE INDEX IF NOT EXISTS pvx_smsmsg_duplicate "
          "ON SMSMsg(SendAddress, LWDTime, HWDTime, MsgFlag, Folder, MsgClass, Sender, Subject)",
-         // Folder counts ("folder like 'Inbox%'" is case-insensitive, so is the index), and the
-         // phone owner's own numbers (senders in Sent Items) read from the index alone.
-         "CREATE INDEX IF NOT EXISTS pvx_smsmsg_folder ON SMSMsg(Folder COLLATE NOCASE, SendAddress)",
+         // The folder counts and the phone owner's own numbers are kept by the tallies' triggers.
+         "DROP INDEX IF EXISTS pvx_smsmsg_folder",
          // The export, newest first, and the folder pages (read backwards). Rows of one delivery
          // time (drafts have none) must come in table order, as a sort of the table gives them:
          // the export reads them so from this index, the pages order them by key explicitly.
@@ -91,6 +92,7 @@ void EnsureIndexes(CSqliteDb& db) {
         if (!SqliteExec(db, sql)) break;
     }
     db.lastError = keep;  // creating indexes is not part of opening: nothing to report
+    EnsureTallies(db);
 }
 
 void TuneConnection(CSqliteDb& db) {

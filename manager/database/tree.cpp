@@ -1,6 +1,7 @@
 #include "manager/database/tree.h"
 
 #include "manager/database/strings.h"
+#include "manager/database/tallies.h"
 #include "platform/codepage.h"
 
 #include <unordered_map>
@@ -20,7 +21,7 @@ std::string CSmsRecNameList::DisplayTextAnsi() const {
 std::u16string CSmsRecNameList::GetDisplayText() const { return AnsiToWide(DisplayTextAnsi()); }
 
 std::optional<std::vector<CSmsRecNameList>> LoadContacts(CSqliteDb& db, Outcome* failure) {
-    const auto rows = SqliteQuery(db, kContactsSql);
+    const auto rows = SqliteQuery(db, HasTallies(db) ? kTalliedContactsSql : kContactsSql);
     if (!rows) {
         if (failure)
             *failure = {std::string(strings::kIds106ContactsFailedToLoad) + ", " + db.lastError,
@@ -40,7 +41,8 @@ std::optional<std::vector<CSmsRecNameList>> LoadContacts(CSqliteDb& db, Outcome*
 
 int32_t CountFolder(CSqliteDb& db, const std::string& pattern) {
     int32_t count = 0;
-    if (SqliteQueryInt(db, kFolderCountSql, count, {CSqliteParam::Text(pattern)}) != 0) return 0;
+    const char* sql = HasTallies(db) ? kTalliedFolderCountSql : kFolderCountSql;
+    if (SqliteQueryInt(db, sql, count, {CSqliteParam::Text(pattern)}) != 0) return 0;
     return count;
 }
 

@@ -83,12 +83,10 @@ std::string SmsInsertEffects(const std::string& a) {
            " ON CONFLICT(MsgID, Addr) DO UPDATE SET SRefs = 1; " +
            WithAlias(
                "INSERT INTO pvx_link(MsgID, Addr, DTime, SRefs, RRefs) SELECT $.MsgID, "
-               "RecAddress, $.DTime, 0, count(*) FROM MsgRec WHERE MsgID = $.MsgID AND "
+               "RecAddress, $.DTime, 0, 1 FROM MsgRec WHERE MsgID = $.MsgID AND "
                "RecAddress IS NOT NULL AND ",
                a) +
-           inConversation +
-           " GROUP BY RecAddress ON CONFLICT(MsgID, Addr) DO UPDATE SET RRefs = RRefs + "
-           "excluded.RRefs; ";
+           inConversation + " ON CONFLICT(MsgID, Addr) DO UPDATE SET RRefs = RRefs + 1; ";
 }
 
 std::string SmsDeleteEffects(const std::string& a) {
@@ -199,8 +197,8 @@ const std::array<const char*, 6> kTableNames = {
 std::string DayGroupSql(const std::string& alias) {
     return WithAlias(
         "(CASE WHEN $.DTime IS NULL THEN ($.MsgID >> 8) - 4611686018427387904 WHEN "
-        "typeof($.DTime) = 'text' AND $.DTime GLOB '[0-9][0-9][0-9][0-9]-[0-9][0-9]-[0-9][0-9]*' "
-        "THEN substr($.DTime, 1, 10) ELSE 0 END)",
+        "typeof($.DTime) = 'text' AND substr($.DTime, 5, 1) = '-' AND substr($.DTime, 8, 1) = '-' "
+        "THEN CAST(substr(CAST($.DTime AS BLOB), 1, 10) AS TEXT) ELSE 0 END)",
         alias);
 }
 

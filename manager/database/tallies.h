@@ -18,9 +18,11 @@
 namespace parvox {
 
 // Orders rows the way "order by DTime, MsgID" does, a day at a time: rows without a delivery
-// time in groups of 256 keys (negative numbers, first), then one group per "YYYY-MM-DD" prefix.
-// Any other kind of time (a number, a blob, another text) gets the odd group 0: where one is
-// present, the pages are read by the plain queries instead.
+// time in groups of 256 keys (negative numbers, first), then one group per first ten bytes of a
+// time text shaped "....-..-" (a byte prefix sorts as the texts do, and with those dashes it can
+// never read as a number where it is compared with the column). Any other kind of time (a
+// number, a blob, another text) gets the odd group 0: where one is present, the pages are read
+// by the plain queries instead.
 std::string DayGroupSql(const std::string& alias);
 // The group value of a row without a delivery time is this plus its key shifted right by 8.
 inline constexpr int64_t kUntimedGroupBase = -4611686018427387904LL;  // -(2^62)

@@ -298,6 +298,11 @@ TEST_F(Tallies, OddDeliveryTimesAreReadByThePlainStatements) {
     Raw("insert into SMSMsg(SendAddress, Sender, Folder, DTime) values "
         "('+491', 'Ann', 'Inbox', 20100101), ('+491', 'Ann', 'Inbox', 'yesterday'), "
         "('+491', 'Ann', 'Inbox', x'3230'), ('+491', 'Ann', 'Inbox', '1999-1-1')");
+    // Texts of the time's shape that are no times still go by their day groups.
+    Raw("insert into SMSMsg(SendAddress, Sender, Folder, DTime) values ('+492', 'Bo', 'Draft', "
+        "'abcd-ef-gh'), ('+492', 'Bo', 'Draft', '0000-00-00'), ('+492', 'Bo', 'Draft', "
+        "'2010-01-0'), ('+492', 'Bo', 'Draft', '1e10-01-01 x'), ('+492', 'Bo', 'Draft', "
+        "'2010-01-01Ã©')");
     CompareAll();
     EXPECT_GT(plain_, 0);    // the Inbox and the contact +491
     EXPECT_GT(tallied_, 0);  // the others

@@ -3,6 +3,7 @@
 #include "manager/database/changes.h"
 #include "manager/database/records.h"
 #include "manager/database/strings.h"
+#include "manager/database/tallies.h"
 #include "platform/codepage.h"
 #include "platform/replace_file.h"
 #include "transfer/text_listing.h"
@@ -144,8 +145,10 @@ Outcome ExportDatabase(CSqliteDb& db, const std::string& path, ExportForm form,
 Outcomes DeleteAllMessages(CSqliteDb& db) {
     Outcomes messages;
     BeginTransaction(db);
-    RunChange(db, "delete from msgrec", {}, messages);
-    RunChange(db, "delete from smsmsg", {}, messages);
+    WithoutRowTriggers(db, [&] {
+        RunChange(db, "delete from msgrec", {}, messages);
+        RunChange(db, "delete from smsmsg", {}, messages);
+    });
     CommitChanges(db, messages);
     return messages;
 }

@@ -95,10 +95,16 @@ void EnsureIndexes(CSqliteDb& db) {
     EnsureTallies(db);
 }
 
-void TuneConnection(CSqliteDb& db) {
+namespace {
+void SetCache(CSqliteDb& db, const char* sql) {
     const std::string keep = db.lastError;
-    SqliteExec(db, "PRAGMA cache_size = -8192");
+    SqliteExec(db, sql);
     db.lastError = keep;
 }
+}  // namespace
+
+void TuneConnection(CSqliteDb& db) { SetCache(db, "PRAGMA cache_size = -8192"); }
+void WidenCacheForImport(CSqliteDb& db) { SetCache(db, "PRAGMA cache_size = -65536"); }
+void RestoreCache(CSqliteDb& db) { TuneConnection(db); }
 
 }  // namespace parvox

@@ -33,4 +33,11 @@ void EnsureIndexes(CSqliteDb& db);
 // not touched, and a failure is ignored like that of the indexes.
 void TuneConnection(CSqliteDb& db);
 
+// The page cache of an import, given back to the connection's own afterwards: 64 MiB holds the
+// pages that a large import keeps coming back to (the leaves of every index keyed by address or
+// name, the tallies), which otherwise go to the file and are read back for each record. Memory
+// grows to it only as the import needs it.
+void WidenCacheForImport(CSqliteDb& db);
+void RestoreCache(CSqliteDb& db);
+
 }  // namespace parvox

@@ -253,4 +253,30 @@ void EnsureTallies(CSqliteDb& db, const ProgressFn& progress) {
     db.lastError = keep;
 }
 
+void WithoutRowTriggers(CSqliteDb& db, const std::function<void()>& statements) {
+    if (db.transactionDepth == 0 || !HasTallies(db)) {
+        statements();
+        return;
+    }
+    const std::string keep = db.lastError;
+    bool setAside = SqliteExec(db, "SAVEPOINT pvx_set_aside");
+    if (setAside) {
+        for (const char* name : kTriggerNames)
+            setAside = setAside && SqliteExec(db, std::string("DROP TRIGGER ") + name);
+        for (const char* name : kTableNames)
+            setAside = setAside && SqliteExec(db, std::string("DELETE FROM ") + name);
+        if (!setAside) SqliteExec(db, "ROLLBACK TO pvx_set_aside");
+        SqliteExec(db, "RELEASE pvx_set_aside");
+    }
+    db.lastError = keep;
+    statements();
+    if (!setAside) return;
+    const std::string after = db.lastError;  // the statements' error text, for their caller
+    for (std::string sql : TriggerStatements()) {
+        sql.insert(std::string("CREATE TRIGGER ").size(), "IF NOT EXISTS ");
+        SqliteExec(db, sql);
+    }
+    db.lastError = after;
+}
+
 }  // namespace parvox

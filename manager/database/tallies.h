@@ -13,6 +13,7 @@
 #include "manager/database/sqlite_db.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 namespace parvox {
@@ -38,5 +39,12 @@ bool BuildTallies(CSqliteDb& db, const ProgressFn& progress = {});
 // BuildTallies when they are missing; failures are ignored like those of the indexes (the pages
 // and the tree then use the plain queries).
 void EnsureTallies(CSqliteDb& db, const ProgressFn& progress = {});
+
+// Runs Delete All's statements without a trigger run per row (at a million messages that is
+// minutes): inside the caller's transaction the triggers are set aside and the tallies emptied,
+// the statements run, and the triggers are put back, whatever the statements did (a rollback
+// among them brings the triggers and the tallies back by itself). Outside a transaction, or
+// without tallies, the statements run as they are.
+void WithoutRowTriggers(CSqliteDb& db, const std::function<void()>& statements);
 
 }  // namespace parvox

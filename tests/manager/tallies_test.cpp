@@ -282,6 +282,24 @@ TEST_F(Tallies, DeleteAllEmptiesThemAndNewMessagesCountAgain) {
     CompareAll();
 }
 
+TEST_F(Tallies, ADeleteAllThatFailsHalfWayLeavesThemRight) {
+    Fill(300, 8);
+    // The recipients cannot be deleted: that part is rolled back, the messages still go.
+    Raw("create trigger boom before delete on MsgRec begin select raise(abort, 'kept'); end");
+    const Outcomes messages = DeleteAllMessages(db());
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].text, "Error occurred, kept");
+    EXPECT_EQ(Count("select count(*) from SMSMsg"), 0);
+    EXPECT_GT(Count("select count(*) from MsgRec"), 0);
+    ASSERT_TRUE(HasTallies(db()));
+    const std::string kept = TallyContents();
+    Raw("drop trigger boom");
+    ASSERT_TRUE(BuildTallies(db()));
+    EXPECT_EQ(TallyContents(), kept);
+    Fill(100, 9);
+    CompareAll();
+}
+
 TEST_F(Tallies, ADatabaseOfThePreviousVersionGetsThemWhenItOpens) {
     DropOurObjects();
     Fill(700, 5);  // written without any trigger, as the older program did

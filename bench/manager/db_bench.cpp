@@ -188,7 +188,9 @@ ChildResult ImportInChild(const std::string& db, const std::string& file) {
 // The baseline: the file's records read beforehand, then inserted with one prepared statement
 // per table in one transaction, into a database of the same schema, with or without the indexes
 // that the program adds when it opens a database.
-double Baseline(const std::string& db, const std::string& file, bool withIndexes) {
+enum class Schema { Program, WithoutTallies, Bare };
+
+double Baseline(const std::string& db, const std::string& file, Schema schema) {
     std::vector<std::pair<CSmsRec, CSmsRecRecipients>> records;
     {
         File in(file, File::Mode::Read);
@@ -201,10 +203,20 @@ double Baseline(const std::string& db, const std::string& file, bool withIndexes
     std::vector<std::pair<std::string, std::string>> times;
     for (const auto& [rec, recipients] : records)
         times.emplace_back(FormatTimeText(rec.MTime), FormatTimeText(rec.DTime));
-    if (withIndexes) {
-        CZorbelDoc doc(db);  // creates the file and adds the indexes
-    } else {
+    if (schema == Schema::Bare) {
         CreateDatabaseFile(db);
+    } else {
+        CZorbelDoc doc(db);  // creates the file and adds the indexes and the tallies
+        if (schema == Schema::WithoutTallies) {
+            for (const char* sql :
+                 {"drop table pvx_link", "drop table pvx_link_day", "drop table pvx_name",
+                  "drop table pvx_folder_count", "drop table pvx_folder_day",
+                  "drop table pvx_sent_sender", "drop index pvx_smsmsg_folder_order",
+                  "drop trigger pvx_smsmsg_insert", "drop trigger pvx_smsmsg_delete",
+                  "drop trigger pvx_smsmsg_update", "drop trigger pvx_msgrec_insert",
+                  "drop trigger pvx_msgrec_delete", "drop trigger pvx_msgrec_update"})
+                SqliteExec(doc.Db(), sql);
+        }
     }
     sqlite3* c = nullptr;
     sqlite3_open(db.c_str(), &c);
@@ -339,11 +351,25 @@ void RunSize(const fs::path& dir, int n) {
                 static_cast<double>(fs::file_size(file)) / 1e6);
 
     // In a child too: the parent stays small, so the imports' peak memory is their own.
-    const double baseline = InChild([&] { return Baseline(baseDb, file, true); }).seconds;
-    const double bare = InChild([&] { return Baseline(bareDb, file, false); }).seconds;
+    const double baseline =
+        InChild([&] { return Baseline(baseDb, file, Schema::Program); }).seconds;
     std::printf("  %-38s %9.1f ms\n", "baseline: plain SQLite inserts", baseline * 1000);
-    std::printf("  %-38s %9.1f ms   %6.2fx baseline\n", "  the same into tables without indexes",
-                bare * 1000, bare / baseline);
+    // At a million the other schemas would double the run; they change by size as at 100,000.
+    if (n < 1000000) {
+        const double before =
+            InChild([&] { return Baseline(bareDb, file, Schema::WithoutTallies); }).seconds;
+        // A database of the previous version gets its tallies when it first opens.
+        const double upgrade = InChild([&] {
+            return Seconds([&] { CZorbelDoc doc(bareDb); });
+        }).seconds;
+        fs::remove(bareDb);
+        const double bare = InChild([&] { return Baseline(bareDb, file, Schema::Bare); }).seconds;
+        std::printf("  %-38s %9.1f ms   %6.2fx baseline\n", "  the same without the tallies",
+                    before * 1000, before / baseline);
+        std::printf("  %-38s %9.1f ms   %6.2fx baseline\n",
+                    "  the same into tables without indexes", bare * 1000, bare / baseline);
+        std::printf("  %-38s %9.1f ms\n", "first open of a previous version's file", upgrade * 1000);
+    }
     const ChildResult first = ImportInChild(db, file);
     const ChildResult again = ImportInChild(db, file);
     if (!first.ok || !again.ok) {
@@ -355,16 +381,18 @@ void RunSize(const fs::path& dir, int n) {
     std::printf("  %-38s %9.1f MB\n", "import peak memory (first import)",
                 static_cast<double>(first.peakKb) / 1024);
 
-    const ChildResult exported = InChild([&] {
-        CZorbelDoc doc(db);
-        Outcome o;
-        const double s = Seconds([&] { o = ExportDatabase(doc.Db(), (dir / "out.pvx").string()); });
-        if (o.error) std::fprintf(stderr, "export failed: %s\n", o.text.c_str());
-        return o.error ? -1.0 : s;
-    });
-    Row("export to a transfer file", exported.seconds, baseline);
-    std::printf("  %-38s %9.1f MB\n", "export peak memory",
-                static_cast<double>(exported.peakKb) / 1024);
+    if (n < 1000000) {  // the export is measured at the smaller sizes
+        const ChildResult exported = InChild([&] {
+            CZorbelDoc doc(db);
+            Outcome o;
+            const double s = Seconds([&] { o = ExportDatabase(doc.Db(), (dir / "out.pvx").string()); });
+            if (o.error) std::fprintf(stderr, "export failed: %s\n", o.text.c_str());
+            return o.error ? -1.0 : s;
+        });
+        Row("export to a transfer file", exported.seconds, baseline);
+        std::printf("  %-38s %9.1f MB\n", "export peak memory",
+                    static_cast<double>(exported.peakKb) / 1024);
+    }
 
     const ChildResult window = WindowStart(db);
     std::printf("  %-38s %9.1f ms   peak %.1f MB\n", "window up with its tree (offscreen)",

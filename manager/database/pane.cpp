@@ -1,6 +1,7 @@
 #include "manager/database/pane.h"
 
 #include "manager/database/page_seek.h"
+#include "manager/database/read_scope.h"
 #include "manager/database/records.h"
 #include "transfer/time_text.h"
 
@@ -44,6 +45,7 @@ namespace {
 std::optional<Outcome> Recount(CSqliteDb& db, const PaneSelection& sel, PageState& state,
                                bool first) {
     if (sel.mode == ViewMode::None) return std::nullopt;
+    ReadScope scope(db);
     int32_t count = 0;
     const int rc = CountSelection(db, sel, count);
     if (rc == -1) return Outcome{db.lastError, true};
@@ -96,6 +98,7 @@ PageLoad LoadPage(CSqliteDb& db, const PaneSelection& sel, const PageState& stat
     PageLoad load;
     if (sel.mode == ViewMode::None) return load;
     const int32_t offset = (state.currentPage - 1) * kPageSize;
+    ReadScope scope(db);
     std::unique_ptr<CSqliteList> rows;
     if (TalliedPage(db, sel, offset, kPageSize, rows) != Tallied::Plain) {
         // answered, or failed with no rows

@@ -1,5 +1,6 @@
 #include "manager/database/tree.h"
 
+#include "manager/database/read_scope.h"
 #include "manager/database/strings.h"
 #include "manager/database/tallies.h"
 #include "platform/codepage.h"
@@ -47,6 +48,7 @@ int32_t CountFolder(CSqliteDb& db, const std::string& pattern) {
 }
 
 std::optional<TreeData> LoadTree(CSqliteDb& db, Outcome* failure) {
+    ReadScope scope(db);
     auto contacts = LoadContacts(db, failure);
     if (!contacts) return std::nullopt;
     TreeData tree;

@@ -70,13 +70,7 @@ TEST_F(IndexNeutral, SameResultsWithAndWithoutTheIndexes) {
     const std::string withIndexes = Everything();
 
     // The kept tallies go too: the plain statements then answer.
-    for (const char* type : {"trigger", "table", "index"}) {
-        const auto names = SqliteQuery(
-            db(), std::string("select name from sqlite_master where name like 'pvx_%' and type = '") +
-                      type + "'");
-        ASSERT_TRUE(names);
-        for (const auto& row : *names) Raw(std::string("drop ") + type + " " + GetText(row, "name"));
-    }
+    ASSERT_TRUE(test::DropOurObjects(db()));
     ASSERT_EQ(Count("select count(*) from sqlite_master where type = 'index'"), 0);
 
     EXPECT_EQ(Everything(), withIndexes);

@@ -113,14 +113,7 @@ protected:
         Raw("vacuum into " + Quoted(path));
         auto plain = std::make_unique<CSqliteDb>();
         OpenDatabase(*plain, path);
-        for (const char* type : {"trigger", "table", "index"}) {
-            const auto names = SqliteQuery(
-                *plain, std::string("select name from sqlite_master where name like 'pvx%' and type = '") +
-                            type + "'");
-            EXPECT_TRUE(names);
-            for (const auto& row : *names)
-                EXPECT_TRUE(SqliteExec(*plain, std::string("drop ") + type + " " + GetText(row, "name")));
-        }
+        EXPECT_TRUE(test::DropOurObjects(*plain));
         int32_t left = -1;
         EXPECT_EQ(SqliteQueryInt(*plain, "select count(*) from sqlite_master where name like 'pvx%'", left), 0);
         EXPECT_EQ(left, 0);
@@ -233,18 +226,6 @@ protected:
         return out;
     }
 
-    // Drops every object of ours, as in a file of the first version.
-    void DropOurObjects() {
-        for (const char* type : {"trigger", "table", "index"}) {
-            const auto names = SqliteQuery(
-                db(), std::string("select name from sqlite_master where name like 'pvx%' and type = '") +
-                          type + "'");
-            ASSERT_TRUE(names);
-            for (const auto& row : *names) Raw(std::string("drop ") + type + " " + GetText(row, "name"));
-        }
-        ASSERT_FALSE(HasTallies(db()));
-    }
-
     int32_t nextId_ = 1;
     int compared_ = 0;          // counts and pages compared
     int tallied_ = 0, plain_ = 0;  // selections the tallies answered, or left to the plain statements
@@ -301,7 +282,8 @@ TEST_F(Tallies, ADeleteAllThatFailsHalfWayLeavesThemRight) {
 }
 
 TEST_F(Tallies, ADatabaseOfThePreviousVersionGetsThemWhenItOpens) {
-    DropOurObjects();
+    ASSERT_TRUE(test::DropOurObjects(db()));
+    ASSERT_FALSE(HasTallies(db()));
     Fill(700, 5);  // written without any trigger, as the older program did
     CompareAll(false);  // meanwhile the plain statements answer
     doc = std::make_unique<CZorbelDoc>(dir.File("db.smsdb"));

@@ -220,8 +220,8 @@ double Baseline(const std::string& db, const std::string& file, Schema schema) {
     }
     sqlite3* c = nullptr;
     sqlite3_open(db.c_str(), &c);
-    // The page cache the program gives its own connection, so that only the work differs.
-    sqlite3_exec(c, "PRAGMA cache_size = -8192", nullptr, nullptr, nullptr);
+    // The page cache the program gives its import, so that only the work differs.
+    sqlite3_exec(c, "PRAGMA cache_size = -65536", nullptr, nullptr, nullptr);
     sqlite3_stmt* msg = nullptr;
     sqlite3_stmt* rcp = nullptr;
     sqlite3_prepare_v2(c, kInsertMessageSql, -1, &msg, nullptr);

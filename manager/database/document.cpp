@@ -8,7 +8,7 @@
 
 namespace parvox {
 
-CZorbelDoc::CZorbelDoc(const std::string& path)
+CZorbelDoc::CZorbelDoc(const std::string& path, bool buildTallies)
     : path_(path.empty() ? DefaultDatabasePath() : path), m_pDb(std::make_unique<CSqliteDb>()) {
     struct stat st {};
     const bool missing = ::stat(path_.c_str(), &st) != 0;
@@ -25,7 +25,7 @@ CZorbelDoc::CZorbelDoc(const std::string& path)
         return;
     }
     TuneConnection(*m_pDb);
-    EnsureIndexes(*m_pDb);
+    EnsureIndexes(*m_pDb, buildTallies);
 }
 
 }  // namespace parvox

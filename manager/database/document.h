@@ -16,7 +16,9 @@ public:
     // path: the database file (empty: the default location). A missing file is created empty;
     // the indexes are added. A file that is not a database still "opens": SQLite reads it only
     // on first use, and that use reports SQLite's error.
-    explicit CZorbelDoc(const std::string& path = {});
+    // buildTallies false leaves missing tallies (tallies.h) to the caller, to build them with
+    // progress.
+    explicit CZorbelDoc(const std::string& path = {}, bool buildTallies = true);
 
     CSqliteDb& Db() { return *m_pDb; }
     const std::string& Path() const { return path_; }

@@ -63,7 +63,7 @@ bool CreateDatabaseFile(const std::string& path) {
     return false;
 }
 
-void EnsureIndexes(CSqliteDb& db) {
+void EnsureIndexes(CSqliteDb& db, bool withTallies) {
     static const char* const kIndexes[] =
         // The duplicate test and a contact's received messages. Every column the duplicate test
         // compares is in the key, so that its look-up stays one index probe however many
@@ -92,7 +92,7 @@ void EnsureIndexes(CSqliteDb& db) {
         if (!SqliteExec(db, sql)) break;
     }
     db.lastError = keep;  // creating indexes is not part of opening: nothing to report
-    EnsureTallies(db);
+    if (withTallies) EnsureTallies(db);
 }
 
 namespace {

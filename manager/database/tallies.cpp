@@ -1,5 +1,7 @@
 #include "manager/database/tallies.h"
 
+#include <sqlite3.h>
+
 #include <array>
 #include <vector>
 
@@ -228,7 +230,24 @@ bool BuildTallies(CSqliteDb& db, const ProgressFn& progress) {
     const int32_t depthBefore = db.transactionDepth;
     BeginTransaction(db);
     if (db.transactionDepth == depthBefore) return false;
+    // A step over a million messages takes seconds: progress is also told while one runs.
+    struct Ticker {
+        sqlite3* connection;
+        const ProgressFn& progress;
+        uint64_t done = 0, total = 0;
+        ~Ticker() { sqlite3_progress_handler(connection, 0, nullptr, nullptr); }
+    } ticker{db.connection, progress, 0, steps.size()};
+    if (progress)
+        sqlite3_progress_handler(
+            db.connection, 100000,
+            [](void* p) {
+                auto* t = static_cast<Ticker*>(p);
+                t->progress(t->done, t->total);
+                return 0;
+            },
+            &ticker);
     for (size_t i = 0; i < steps.size(); ++i) {
+        ticker.done = i;
         if (!SqliteExec(db, steps[i])) {
             const std::string error = db.lastError;
             RollbackTransaction(db);

@@ -83,8 +83,9 @@ void EnsureIndexes(CSqliteDb& db, bool withTallies) {
          // A contact's sent messages.
          "CREATE INDEX IF NOT EXISTS pvx_msgrec_address ON MsgRec(RecAddress)",
          // The contact names: NameTable groups both tables by name and takes the address of
-         // the last row of each name. One column each, so that rows of one name are read in
-         // table order, as the grouping of the plain table reads them.
+         // the first row of each name. One column each, so that rows of one name are read in
+         // table order, as the grouping of the plain table reads them; the tallies' triggers
+         // find a name's next first row through them when one is deleted.
          "CREATE INDEX IF NOT EXISTS pvx_msgrec_recname ON MsgRec(RecName)",
          "CREATE INDEX IF NOT EXISTS pvx_smsmsg_sender ON SMSMsg(Sender)"};
     std::string keep = db.lastError;

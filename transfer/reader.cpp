@@ -32,8 +32,14 @@ std::string ReadTransferLine(File& file, LineVariant variant, bool* complete, bo
     return line;
 }
 
+namespace {
+constexpr uint32_t kShortText = 64 * 1024;
+}  // namespace
+
 bool ReadTransferText(File& file, uint32_t length, std::string& out, bool* tooLong) {
-    const uint64_t available = file.Remaining();
+    // A short text is read as it is: what it allocates is bounded anyway, and asking the file's
+    // size costs a system call per record.
+    const uint64_t available = length <= kShortText ? length : file.Remaining();
     // A length the file cannot hold is a cut record, whatever its size; one it can hold but
     // beyond the limit is refused before anything is read.
     const bool overLimit = length > kMaxTextBytes && length <= available;

@@ -1,17 +1,22 @@
-// Benchmark of the PC message database at 10,000 and 100,000 messages: import into an empty
-// database, the same import again (every record a duplicate), export as a transfer file and as
-// text, the tree data, and the first and last page of the biggest folder and contact. The
-// baseline is the same rows inserted with one prepared statement per table in one transaction
-// with plain SQLite into a database of the same schema and indexes (what storing the rows costs
-// in this database); the same inserts into bare tables are shown too. Each import runs in a
-// child process so that its peak memory is its own. Last, drafts of one sender without delivery
-// times at 10,000, 20,000 and 40,000: the import's time per record. Then the Android SMS backup
-// XML at 10,000 and 100,000 messages, as the apps write it (emoji as surrogate-pair references,
-// line breaks as &#10;): its import beside the import of the same messages as a transfer file,
-// the XML and CSV exports, and the peak memory of each.
+// Benchmark of the PC message database at 10,000 and 100,000 messages (and a million when asked):
+// import into an empty database, the same import again (every record a duplicate), export, the
+// window's start with its tree (offscreen, in a child process, with its peak memory), the tree
+// data, and the count and the first, middle and last page of the biggest folder and the busiest
+// contact. The import's baseline is the same rows inserted with one prepared statement per table
+// in one transaction with plain SQLite into a database of the same schema, indexes and triggers
+// (what storing the rows costs in this database); the same inserts into bare tables are shown
+// too. Each tree, count and page figure stands beside the previous version's statements run
+// straight through SQLite on the same file. Each import runs in a child process so that its peak
+// memory is its own. Last, drafts of one sender without delivery times at 10,000, 20,000 and
+// 40,000: the import's time per record. Then the Android SMS backup XML at 10,000 and 100,000
+// messages, as the apps write it (emoji as surrogate-pair references, line breaks as &#10;): its
+// import beside the import of the same messages as a transfer file, the XML and CSV exports, and
+// the peak memory of each.
 //
-//   parvox_db_bench [WORKDIR [android]]   (default: a fresh folder under /tmp; "android" runs
-//                                         the Android XML part alone)
+//   parvox_db_bench [WORKDIR [android | SIZE...]]
+//       default WORKDIR: a fresh folder under /tmp; "android" runs the Android XML part alone;
+//       sizes (e.g. 10000 100000 1000000) run those sizes alone. A size's transfer file is made
+//       once (not timed) and kept in WORKDIR for later runs.
 
 #include "manager/database/android_xml_export.h"
 #include "manager/database/android_xml_import.h"
@@ -22,10 +27,14 @@
 #include "manager/database/pane.h"
 #include "manager/database/schema.h"
 #include "manager/database/tree.h"
+#include "manager/ui/app_options.h"
+#include "manager/ui/prompter.h"
+#include "manager/ui/zorbel_app.h"
 #include "platform/codepage.h"
 #include "platform/file.h"
 #include "transfer/address.h"
 #include "transfer/reader.h"
+#include "transfer/time_text.h"
 #include "transfer/writer.h"
 
 #include <sqlite3.h>
@@ -33,6 +42,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <QApplication>
+
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -176,7 +188,9 @@ ChildResult ImportInChild(const std::string& db, const std::string& file) {
 // The baseline: the file's records read beforehand, then inserted with one prepared statement
 // per table in one transaction, into a database of the same schema, with or without the indexes
 // that the program adds when it opens a database.
-double Baseline(const std::string& db, const std::string& file, bool withIndexes) {
+enum class Schema { Program, WithoutTallies, Bare };
+
+double Baseline(const std::string& db, const std::string& file, Schema schema) {
     std::vector<std::pair<CSmsRec, CSmsRecRecipients>> records;
     {
         File in(file, File::Mode::Read);
@@ -185,29 +199,46 @@ double Baseline(const std::string& db, const std::string& file, bool withIndexes
         records.resize(count);
         for (auto& [rec, recipients] : records) ReadTransferRecord(in, rec, recipients);
     }
-    if (withIndexes) {
-        CZorbelDoc doc(db);  // creates the file and adds the indexes
-    } else {
+    // The time texts as the import stores them, made beforehand like the records.
+    std::vector<std::pair<std::string, std::string>> times;
+    for (const auto& [rec, recipients] : records)
+        times.emplace_back(FormatTimeText(rec.MTime), FormatTimeText(rec.DTime));
+    if (schema == Schema::Bare) {
         CreateDatabaseFile(db);
+    } else {
+        CZorbelDoc doc(db);  // creates the file and adds the indexes and the tallies
+        if (schema == Schema::WithoutTallies) {
+            for (const char* sql :
+                 {"drop table pvx_link", "drop table pvx_link_day", "drop table pvx_name",
+                  "drop table pvx_folder_count", "drop table pvx_folder_day",
+                  "drop table pvx_sent_sender", "drop index pvx_smsmsg_folder_order",
+                  "drop trigger pvx_smsmsg_insert", "drop trigger pvx_smsmsg_delete",
+                  "drop trigger pvx_smsmsg_update", "drop trigger pvx_msgrec_insert",
+                  "drop trigger pvx_msgrec_delete", "drop trigger pvx_msgrec_update"})
+                SqliteExec(doc.Db(), sql);
+        }
     }
     sqlite3* c = nullptr;
     sqlite3_open(db.c_str(), &c);
-    // The page cache the program gives its own connection, so that only the work differs.
-    sqlite3_exec(c, "PRAGMA cache_size = -8192", nullptr, nullptr, nullptr);
+    // The page cache the program gives its import, so that only the work differs.
+    sqlite3_exec(c, "PRAGMA cache_size = -65536", nullptr, nullptr, nullptr);
     sqlite3_stmt* msg = nullptr;
     sqlite3_stmt* rcp = nullptr;
     sqlite3_prepare_v2(c, kInsertMessageSql, -1, &msg, nullptr);
     sqlite3_prepare_v2(c, kInsertRecipientSql, -1, &rcp, nullptr);
     const double s = Seconds([&] {
         sqlite3_exec(c, "BEGIN", nullptr, nullptr, nullptr);
-        for (const auto& [rec, recipients] : records) {
+        for (size_t i = 0; i < records.size(); ++i) {
+            const auto& [rec, recipients] = records[i];
             sqlite3_bind_text(msg, 1, rec.SendAddress.c_str(), -1, SQLITE_STATIC);
             sqlite3_bind_text(msg, 2, rec.Sender.c_str(), -1, SQLITE_STATIC);
             sqlite3_bind_text(msg, 3, rec.Subject.c_str(), -1, SQLITE_STATIC);
             sqlite3_bind_text(msg, 4, rec.MsgClass.c_str(), -1, SQLITE_STATIC);
             sqlite3_bind_text(msg, 5, rec.Folder.c_str(), -1, SQLITE_STATIC);
-            sqlite3_bind_text(msg, 6, "2009-01-01 00:00:00", -1, SQLITE_STATIC);
-            sqlite3_bind_text(msg, 7, "2009-01-01 00:00:00", -1, SQLITE_STATIC);
+            sqlite3_bind_text(msg, 6, times[i].first.c_str(), -1,
+                              SQLITE_STATIC);
+            sqlite3_bind_text(msg, 7, times[i].second.c_str(), -1,
+                              SQLITE_STATIC);
             sqlite3_bind_int(msg, 8, rec.MsgFlag);
             sqlite3_bind_int64(msg, 9, static_cast<int32_t>(rec.LWMTime));
             sqlite3_bind_int64(msg, 10, static_cast<int32_t>(rec.HWMTime));
@@ -238,11 +269,78 @@ void Row(const char* what, double seconds, double baseline) {
     std::printf("  %-38s %9.1f ms   %6.2fx baseline\n", what, seconds * 1000, seconds / baseline);
 }
 
+// Median of runs of work, in seconds.
+double Median(int runs, const std::function<void()>& work) {
+    std::vector<double> t;
+    for (int i = 0; i < runs; ++i) t.push_back(Seconds(work));
+    std::sort(t.begin(), t.end());
+    return t[t.size() / 2];
+}
+
+// A statement of the previous version run straight through SQLite on the same file, every row
+// stepped; with recipients, each row's recipients query too, as a page load runs it.
+double PlainRun(sqlite3* c, const char* sql, const std::vector<std::string>& texts,
+                const std::vector<int>& ints, bool recipients = false) {
+    sqlite3_stmt* st = nullptr;
+    sqlite3_stmt* rcp = nullptr;
+    sqlite3_prepare_v2(c, sql, -1, &st, nullptr);
+    sqlite3_prepare_v2(c, "select * from msgrec where msgid = ?", -1, &rcp, nullptr);
+    const double s = Median(3, [&] {
+        int i = 1;
+        for (const auto& t : texts) sqlite3_bind_text(st, i++, t.c_str(), -1, SQLITE_STATIC);
+        for (int v : ints) sqlite3_bind_int(st, i++, v);
+        while (sqlite3_step(st) == SQLITE_ROW) {
+            if (!recipients) continue;
+            sqlite3_bind_int64(rcp, 1, sqlite3_column_int64(st, 0));
+            while (sqlite3_step(rcp) == SQLITE_ROW) {
+            }
+            sqlite3_reset(rcp);
+        }
+        sqlite3_reset(st);
+    });
+    sqlite3_finalize(st);
+    sqlite3_finalize(rcp);
+    return s;
+}
+
+// The previous version's statements, word for word.
+constexpr const char* kPlainFolderPage =
+    "select * from smsmsg where folder like ? order by DTIME asc limit ?, ?";
+constexpr const char* kPlainContactPage =
+    "select * from SMSMsg where (sendaddress = ? or (msgid in (select msgid from msgrec where "
+    "recaddress = ? or recaddress in (select name from nametable where address = ?) ))) and "
+    "(folder like 'Inbox%' or folder like 'Sentedbox%') order by DTIME asc limit ?, ?";
+
+void Compare(const char* what, double engine, double plain) {
+    std::printf("  %-42s %9.2f ms   plain SQL %9.2f ms   %7.3fx\n", what, engine * 1000,
+                plain * 1000, engine / plain);
+}
+
+// The window in a child process on the offscreen platform: from the application object to the
+// first shown and painted window with its tree; the child's peak memory.
+ChildResult WindowStart(const std::string& db) {
+    return InChild([&] {
+        setenv("QT_QPA_PLATFORM", "offscreen", 1);
+        int argc = 1;
+        char name[] = "ParvoxManager";
+        char* argv[] = {name, nullptr};
+        const auto start = std::chrono::steady_clock::now();
+        QApplication app(argc, argv);
+        ui::QtPrompter prompter;
+        ui::ManagerOptions options;
+        options.dbPath = db;
+        ui::CZorbelApp zorbel(options, prompter, ui::HelpAddresses{});
+        if (!zorbel.InitInstance()) return -1.0;
+        QCoreApplication::processEvents();
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    });
+}
+
 void RunSize(const fs::path& dir, int n) {
     const std::string file = (dir / ("msgs" + std::to_string(n) + ".pvx")).string();
     const std::string db = (dir / ("db" + std::to_string(n) + ".smsdb")).string();
     const std::string baseDb = (dir / ("base" + std::to_string(n) + ".smsdb")).string();
-    MakeTransferFile(file, n);
+    if (!fs::exists(file)) MakeTransferFile(file, n);  // generation is not timed
     // Databases of an earlier run in the same folder would turn the first import into a
     // duplicate run.
     const std::string bareDb = (dir / ("bare" + std::to_string(n) + ".smsdb")).string();
@@ -253,11 +351,25 @@ void RunSize(const fs::path& dir, int n) {
                 static_cast<double>(fs::file_size(file)) / 1e6);
 
     // In a child too: the parent stays small, so the imports' peak memory is their own.
-    const double baseline = InChild([&] { return Baseline(baseDb, file, true); }).seconds;
-    const double bare = InChild([&] { return Baseline(bareDb, file, false); }).seconds;
+    const double baseline =
+        InChild([&] { return Baseline(baseDb, file, Schema::Program); }).seconds;
     std::printf("  %-38s %9.1f ms\n", "baseline: plain SQLite inserts", baseline * 1000);
-    std::printf("  %-38s %9.1f ms   %6.2fx baseline\n", "  the same into tables without indexes",
-                bare * 1000, bare / baseline);
+    // At a million the other schemas would double the run; they change by size as at 100,000.
+    if (n < 1000000) {
+        const double before =
+            InChild([&] { return Baseline(bareDb, file, Schema::WithoutTallies); }).seconds;
+        // A database of the previous version gets its tallies when it first opens.
+        const double upgrade = InChild([&] {
+            return Seconds([&] { CZorbelDoc doc(bareDb); });
+        }).seconds;
+        fs::remove(bareDb);
+        const double bare = InChild([&] { return Baseline(bareDb, file, Schema::Bare); }).seconds;
+        std::printf("  %-38s %9.1f ms   %6.2fx baseline\n", "  the same without the tallies",
+                    before * 1000, before / baseline);
+        std::printf("  %-38s %9.1f ms   %6.2fx baseline\n",
+                    "  the same into tables without indexes", bare * 1000, bare / baseline);
+        std::printf("  %-38s %9.1f ms\n", "first open of a previous version's file", upgrade * 1000);
+    }
     const ChildResult first = ImportInChild(db, file);
     const ChildResult again = ImportInChild(db, file);
     if (!first.ok || !again.ok) {
@@ -269,27 +381,35 @@ void RunSize(const fs::path& dir, int n) {
     std::printf("  %-38s %9.1f MB\n", "import peak memory (first import)",
                 static_cast<double>(first.peakKb) / 1024);
 
-    const ChildResult exported = InChild([&] {
-        CZorbelDoc doc(db);
-        Outcome o;
-        const double s = Seconds([&] { o = ExportDatabase(doc.Db(), (dir / "out.pvx").string()); });
-        if (o.error) std::fprintf(stderr, "export failed: %s\n", o.text.c_str());
-        return o.error ? -1.0 : s;
-    });
-    Row("export to a transfer file", exported.seconds, baseline);
-    std::printf("  %-38s %9.1f MB\n", "export peak memory",
-                static_cast<double>(exported.peakKb) / 1024);
+    if (n < 1000000) {  // the export is measured at the smaller sizes
+        const ChildResult exported = InChild([&] {
+            CZorbelDoc doc(db);
+            Outcome o;
+            const double s = Seconds([&] { o = ExportDatabase(doc.Db(), (dir / "out.pvx").string()); });
+            if (o.error) std::fprintf(stderr, "export failed: %s\n", o.text.c_str());
+            return o.error ? -1.0 : s;
+        });
+        Row("export to a transfer file", exported.seconds, baseline);
+        std::printf("  %-38s %9.1f MB\n", "export peak memory",
+                    static_cast<double>(exported.peakKb) / 1024);
+    }
+
+    const ChildResult window = WindowStart(db);
+    std::printf("  %-38s %9.1f ms   peak %.1f MB\n", "window up with its tree (offscreen)",
+                window.seconds * 1000, static_cast<double>(window.peakKb) / 1024);
 
     CZorbelDoc doc(db);
     CSqliteDb& c = doc.Db();
-    Outcome o;
-    Row("export to text", Seconds([&] { o = ExportDatabase(c, (dir / "out.txt").string()); }),
-        baseline);
+    sqlite3* plain = nullptr;
+    sqlite3_open(db.c_str(), &plain);
+    sqlite3_exec(plain, "PRAGMA cache_size = -8192", nullptr, nullptr, nullptr);
 
     std::optional<TreeData> tree;
-    Row("tree data (contacts and five counts)", Seconds([&] { tree = LoadTree(c, nullptr); }),
-        baseline);
-    std::printf("  %-38s %9zu\n", "contacts", tree ? tree->contacts.size() : 0);
+    const double treeTime = Median(5, [&] { tree = LoadTree(c, nullptr); });
+    double plainTree = PlainRun(plain, kContactsSql, {}, {});
+    for (const auto& f : kFolders) plainTree += PlainRun(plain, kFolderCountSql, {f.pattern}, {});
+    Compare("tree data (contacts and five counts)", treeTime, plainTree);
+    std::printf("  %-42s %9zu\n", "contacts", tree ? tree->contacts.size() : 0);
 
     // The biggest folder and the busiest contact.
     size_t biggest = 0;
@@ -297,26 +417,36 @@ void RunSize(const fs::path& dir, int n) {
         if (tree->folderCounts[i] > tree->folderCounts[biggest]) biggest = i;
     std::string busiest;
     {
-        const auto rows = SqliteQuery(c, "select sendaddress as a, count(*) as n from smsmsg "
-                                         "where folder like 'Inbox%' group by sendaddress "
-                                         "order by n desc limit 1");
+        const auto rows = SqliteQuery(c, "select Addr as a, sum(n) as n from pvx_link_day where "
+                                         "Addr not in (select Address from pvx_sent_sender) "
+                                         "group by Addr order by n desc limit 1");
         busiest = GetText((*rows)[0], "a");
     }
     const PaneSelection folder{ViewMode::Folder, "", kFolders[biggest].pattern};
     const PaneSelection contact{ViewMode::Contact, busiest, ""};
     for (const auto& [label, sel] : {std::pair{"folder", folder}, std::pair{"contact", contact}}) {
+        const bool isFolder = sel.mode == ViewMode::Folder;
+        const std::vector<std::string> texts =
+            isFolder ? std::vector<std::string>{sel.folderPattern}
+                     : std::vector<std::string>{busiest, busiest, busiest};
         PageState state;
-        const double count = Seconds([&] { ShowFirstPage(c, sel, state); });
-        const double firstPage = Seconds([&] { LoadPage(c, sel, state); });
-        const PageState last{state.pageCount, state.pageCount};
-        const double lastPage = Seconds([&] { LoadPage(c, sel, last); });
-        std::printf("  %s %s: %d pages\n", label,
-                    sel.mode == ViewMode::Folder ? kFolders[biggest].key : busiest.c_str(),
+        const double count = Median(5, [&] { ShowFirstPage(c, sel, state); });
+        std::printf("  %s %s: %d pages\n", label, isFolder ? kFolders[biggest].key : busiest.c_str(),
                     state.pageCount);
-        Row((std::string("  count (") + label + ")").c_str(), count, baseline);
-        Row((std::string("  first page (") + label + ")").c_str(), firstPage, baseline);
-        Row((std::string("  last page (") + label + ")").c_str(), lastPage, baseline);
+        Compare((std::string("count (") + label + ")").c_str(), count,
+                PlainRun(plain, isFolder ? kFolderPageCountSql : kContactCountSql, texts, {}));
+        const int32_t middle = (state.pageCount + 1) / 2;
+        for (const auto& [which, page] :
+             {std::pair{"first", 1}, std::pair{"middle", middle}, std::pair{"last", state.pageCount}}) {
+            const PageState at{state.pageCount, page};
+            const double engine = Median(5, [&] { LoadPage(c, sel, at); });
+            const double plainPage =
+                PlainRun(plain, isFolder ? kPlainFolderPage : kPlainContactPage, texts,
+                         {(page - 1) * kPageSize, kPageSize}, true);
+            Compare((std::string(which) + " page (" + label + ")").c_str(), engine, plainPage);
+        }
     }
+    sqlite3_close(plain);
 }
 
 // Drafts of one sender at growing sizes: the time per record must stay flat.
@@ -487,6 +617,15 @@ int main(int argc, char** argv) {
     std::printf("work folder: %s\n", dir.c_str());
     const bool androidOnly = argc > 2 && std::string(argv[2]) == "android";
     const bool longOnly = argc > 2 && std::string(argv[2]) == "long";
+    // Sizes given after the folder run alone (a million: "1000000"); its file is made once and
+    // kept in the folder for the next run.
+    std::vector<int> sizes;
+    for (int i = 2; i < argc; ++i)
+        if (std::atoi(argv[i]) > 0) sizes.push_back(std::atoi(argv[i]));
+    if (!sizes.empty()) {
+        for (int n : sizes) RunSize(dir, n);
+        return 0;
+    }
     if (!androidOnly && !longOnly) {
         for (int n : {10000, 100000}) RunSize(dir, n);
         RunDrafts(dir);

@@ -28,7 +28,7 @@ std::string OpenFailureReason(const CSqliteDb& db) {
 
 }  // namespace
 
-CZorbelDoc::CZorbelDoc(const std::string& path)
+CZorbelDoc::CZorbelDoc(const std::string& path, bool buildTallies)
     : path_(path.empty() ? DefaultDatabasePath() : path), m_pDb(std::make_unique<CSqliteDb>()) {
     struct stat st {};
     const bool missing = ::stat(path_.c_str(), &st) != 0;
@@ -61,7 +61,7 @@ CZorbelDoc::CZorbelDoc(const std::string& path)
             return;
     }
     TuneConnection(*m_pDb);
-    EnsureIndexes(*m_pDb);
+    EnsureIndexes(*m_pDb, buildTallies);
 }
 
 void CZorbelDoc::Fail(std::string text) {

@@ -18,7 +18,9 @@ public:
     // file that is not a message database (no SQLite file, another program's tables), fails
     // the open and is left as it was: the connection is closed and every later statement
     // fails with the open's message.
-    explicit CZorbelDoc(const std::string& path = {});
+    // buildTallies false leaves missing tallies (tallies.h) to the caller, to build them with
+    // progress.
+    explicit CZorbelDoc(const std::string& path = {}, bool buildTallies = true);
 
     CSqliteDb& Db() { return *m_pDb; }
     const std::string& Path() const { return path_; }

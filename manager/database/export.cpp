@@ -4,6 +4,7 @@
 #include "manager/database/export_target.h"
 #include "manager/database/records.h"
 #include "manager/database/strings.h"
+#include "manager/database/tallies.h"
 #include "platform/codepage.h"
 #include "platform/replace_file.h"
 #include "transfer/text_listing.h"
@@ -145,7 +146,13 @@ Outcome ExportDatabase(CSqliteDb& db, const std::string& path, ExportForm form,
 
 Outcomes DeleteAllMessages(CSqliteDb& db) {
     return ChangeAllOrNothing(db, [&] {
-        return SqliteExec(db, "delete from msgrec") && SqliteExec(db, "delete from smsmsg");
+        // Every message goes, so the tallies are emptied with them instead of a trigger run
+        // per row; a failure rolls the triggers back with the rows.
+        bool deleted = false;
+        WithoutRowTriggers(db, [&] {
+            deleted = SqliteExec(db, "delete from msgrec") && SqliteExec(db, "delete from smsmsg");
+        });
+        return deleted;
     });
 }
 

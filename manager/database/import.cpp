@@ -1,5 +1,6 @@
 #include "manager/database/import.h"
 
+#include "manager/database/schema.h"
 #include "manager/database/strings.h"
 #include "platform/codepage.h"
 #include "platform/file.h"
@@ -77,6 +78,11 @@ Outcome ImportRecord(CSqliteDb& db, int number, CSmsRec& rec, CSmsRecRecipients&
 
 std::optional<Outcome> ImportInTransaction(CSqliteDb& db,
                                            const std::function<std::optional<Outcome>()>& body) {
+    WidenCacheForImport(db);
+    struct CacheBack {
+        CSqliteDb& db;
+        ~CacheBack() { RestoreCache(db); }
+    } cacheBack{db};
     const int32_t depthBefore = db.transactionDepth;
     BeginTransaction(db);
     // Without a transaction the records would go in one by one; a busy database would refuse

@@ -1,5 +1,7 @@
 #include "manager/database/pane.h"
 
+#include "manager/database/page_seek.h"
+#include "manager/database/read_scope.h"
 #include "manager/database/records.h"
 #include "transfer/time_text.h"
 
@@ -26,6 +28,11 @@ PageState RefreshedPageState(PageState old, int32_t messages) {
 }
 
 int CountSelection(CSqliteDb& db, const PaneSelection& sel, int32_t& count) {
+    switch (TalliedCount(db, sel, count)) {
+        case Tallied::Answered: return 0;
+        case Tallied::Failed: return -1;
+        case Tallied::Plain: break;
+    }
     if (sel.mode == ViewMode::Contact) {
         const std::string& a = sel.contactAddress;
         return SqliteQueryInt(db, kContactCountSql, count,
@@ -38,6 +45,7 @@ namespace {
 std::optional<Outcome> Recount(CSqliteDb& db, const PaneSelection& sel, PageState& state,
                                bool first) {
     if (sel.mode == ViewMode::None) return std::nullopt;
+    ReadScope scope(db);
     int32_t count = 0;
     const int rc = CountSelection(db, sel, count);
     if (rc == -1) return Outcome{db.lastError, true};
@@ -90,8 +98,11 @@ PageLoad LoadPage(CSqliteDb& db, const PaneSelection& sel, const PageState& stat
     PageLoad load;
     if (sel.mode == ViewMode::None) return load;
     const int32_t offset = (state.currentPage - 1) * kPageSize;
+    ReadScope scope(db);
     std::unique_ptr<CSqliteList> rows;
-    if (sel.mode == ViewMode::Contact) {
+    if (TalliedPage(db, sel, offset, kPageSize, rows) != Tallied::Plain) {
+        // answered, or failed with no rows
+    } else if (sel.mode == ViewMode::Contact) {
         const std::string& a = sel.contactAddress;
         rows = SqliteQuery(db, kContactPageSql,
                            {CSqliteParam::Text(a), CSqliteParam::Text(a), CSqliteParam::Text(a),

@@ -1,5 +1,7 @@
 #include "manager/database/schema.h"
 
+#include "manager/database/tallies.h"
+
 #include <sqlite3.h>
 
 #include <cstdio>
@@ -73,7 +75,7 @@ DatabaseCheck CheckMessageDatabase(CSqliteDb& db) {
     return tables == 2 ? DatabaseCheck::Messages : DatabaseCheck::Other;
 }
 
-void EnsureIndexes(CSqliteDb& db) {
+void EnsureIndexes(CSqliteDb& db, bool withTallies) {
     static const char* const kIndexes[] =
         // The duplicate test and a contact's received messages. Every column the duplicate test
         // compares is in the key, so that its look-up stays one index probe however many
@@ -81,9 +83,8 @@ void EnsureIndexes(CSqliteDb& db) {
         {"DROP INDEX IF EXISTS pvx_smsmsg_sender_time",
          "CREATE INDEX IF NOT EXISTS pvx_smsmsg_duplicate "
          "ON SMSMsg(SendAddress, LWDTime, HWDTime, MsgFlag, Folder, MsgClass, Sender, Subject)",
-         // Folder counts ("folder like 'Inbox%'" is case-insensitive, so is the index), and the
-         // phone owner's own numbers (senders in Sent Items) read from the index alone.
-         "CREATE INDEX IF NOT EXISTS pvx_smsmsg_folder ON SMSMsg(Folder COLLATE NOCASE, SendAddress)",
+         // The folder counts and the phone owner's own numbers are kept by the tallies' triggers.
+         "DROP INDEX IF EXISTS pvx_smsmsg_folder",
          // The export, newest first, and the folder pages (read backwards). Rows of one delivery
          // time (drafts have none) must come in table order, as a sort of the table gives them:
          // the export reads them so from this index, the pages order them by key explicitly.
@@ -94,8 +95,9 @@ void EnsureIndexes(CSqliteDb& db) {
          // A contact's sent messages.
          "CREATE INDEX IF NOT EXISTS pvx_msgrec_address ON MsgRec(RecAddress)",
          // The contact names: NameTable groups both tables by name and takes the address of
-         // the last row of each name. One column each, so that rows of one name are read in
-         // table order, as the grouping of the plain table reads them.
+         // the first row of each name. One column each, so that rows of one name are read in
+         // table order, as the grouping of the plain table reads them; the tallies' triggers
+         // find a name's next first row through them when one is deleted.
          "CREATE INDEX IF NOT EXISTS pvx_msgrec_recname ON MsgRec(RecName)",
          "CREATE INDEX IF NOT EXISTS pvx_smsmsg_sender ON SMSMsg(Sender)"};
     std::string keep = db.lastError;
@@ -103,12 +105,19 @@ void EnsureIndexes(CSqliteDb& db) {
         if (!SqliteExec(db, sql)) break;
     }
     db.lastError = keep;  // creating indexes is not part of opening: nothing to report
+    if (withTallies) EnsureTallies(db);
 }
 
-void TuneConnection(CSqliteDb& db) {
+namespace {
+void SetCache(CSqliteDb& db, const char* sql) {
     const std::string keep = db.lastError;
-    SqliteExec(db, "PRAGMA cache_size = -8192");
+    SqliteExec(db, sql);
     db.lastError = keep;
 }
+}  // namespace
+
+void TuneConnection(CSqliteDb& db) { SetCache(db, "PRAGMA cache_size = -8192"); }
+void WidenCacheForImport(CSqliteDb& db) { SetCache(db, "PRAGMA cache_size = -65536"); }
+void RestoreCache(CSqliteDb& db) { TuneConnection(db); }
 
 }  // namespace parvox

@@ -34,12 +34,21 @@ DatabaseCheck CheckMessageDatabase(CSqliteDb& db);
 // Adds the indexes behind the duplicate test, the folder counts and pages, the contact queries
 // and the per-message recipient queries. An index changes no result. Failures are ignored: on a
 // file that is not a database, the first real operation reports SQLite's error.
-void EnsureIndexes(CSqliteDb& db);
+// With withTallies the kept tallies are built too where they are missing (see tallies.h); a
+// window builds them itself, under its progress dialog.
+void EnsureIndexes(CSqliteDb& db, bool withTallies = true);
 
 // Gives the connection a page cache of 8 MiB. With 1024-byte pages SQLite's default of 2 MiB is
 // too small for the indexes of a large database: an import then spills and rereads pages
 // mid-transaction and runs several times slower. A setting of this connection only; the file is
 // not touched, and a failure is ignored like that of the indexes.
 void TuneConnection(CSqliteDb& db);
+
+// The page cache of an import, given back to the connection's own afterwards: 64 MiB holds the
+// pages that a large import keeps coming back to (the leaves of every index keyed by address or
+// name, the tallies), which otherwise go to the file and are read back for each record. Memory
+// grows to it only as the import needs it.
+void WidenCacheForImport(CSqliteDb& db);
+void RestoreCache(CSqliteDb& db);
 
 }  // namespace parvox

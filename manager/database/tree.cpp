@@ -1,6 +1,8 @@
 #include "manager/database/tree.h"
 
+#include "manager/database/read_scope.h"
 #include "manager/database/strings.h"
+#include "manager/database/tallies.h"
 #include "platform/codepage.h"
 
 #include <unordered_map>
@@ -20,7 +22,7 @@ std::string CSmsRecNameList::DisplayTextAnsi() const {
 std::u16string CSmsRecNameList::GetDisplayText() const { return AnsiToWide(DisplayTextAnsi()); }
 
 std::optional<std::vector<CSmsRecNameList>> LoadContacts(CSqliteDb& db, Outcome* failure) {
-    const auto rows = SqliteQuery(db, kContactsSql);
+    const auto rows = SqliteQuery(db, HasTallies(db) ? kTalliedContactsSql : kContactsSql);
     if (!rows) {
         if (failure)
             *failure = {std::string(strings::kIds106ContactsFailedToLoad) + ", " + db.lastError,
@@ -40,11 +42,13 @@ std::optional<std::vector<CSmsRecNameList>> LoadContacts(CSqliteDb& db, Outcome*
 
 int32_t CountFolder(CSqliteDb& db, const std::string& pattern) {
     int32_t count = 0;
-    if (SqliteQueryInt(db, kFolderCountSql, count, {CSqliteParam::Text(pattern)}) != 0) return 0;
+    const char* sql = HasTallies(db) ? kTalliedFolderCountSql : kFolderCountSql;
+    if (SqliteQueryInt(db, sql, count, {CSqliteParam::Text(pattern)}) != 0) return 0;
     return count;
 }
 
 std::optional<TreeData> LoadTree(CSqliteDb& db, Outcome* failure) {
+    ReadScope scope(db);
     auto contacts = LoadContacts(db, failure);
     if (!contacts) return std::nullopt;
     TreeData tree;

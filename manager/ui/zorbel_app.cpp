@@ -1,11 +1,13 @@
 #include "manager/ui/zorbel_app.h"
 
 #include "manager/database/document.h"
+#include "manager/database/tallies.h"
 #include "manager/resources/resource.h"
 #include "manager/ui/about_dialog.h"
 #include "manager/ui/display_text.h"
 #include "manager/ui/doc_commands.h"
 #include "manager/ui/main_frame.h"
+#include "manager/ui/progress_runner.h"
 #include "manager/ui/prompter.h"
 #include "platform/codepage.h"
 
@@ -26,7 +28,7 @@ bool CZorbelApp::InitInstance() {
 
     // The document opens the database; a failure is shown and the program goes on, later
     // operations reporting their own errors.
-    doc_ = std::make_unique<CZorbelDoc>(options_.dbPath);
+    doc_ = std::make_unique<CZorbelDoc>(options_.dbPath, false);
     if (const auto& failure = doc_->OpenOutcome())
         prompter_.Message(nullptr, DisplayText(failure->text), BoxIcon::Exclamation);
 
@@ -52,6 +54,15 @@ bool CZorbelApp::InitInstance() {
     bind(res::ID_HELP_HOWTO, [this] { OnHelpHowTo(); });
     bind(res::ID_HELP_FAQ, [this] { OnHelpFaq(); });
     bind(res::ID_APP_ABOUT, [this] { OnAppAbout(); });
+    // A database of an earlier version gets its tallies before the tree is filled from them.
+    if (!doc_->OpenOutcome() && !HasTallies(doc_->Db())) {
+        frame_->show();
+        RunWithProgress(*frame_, QStringLiteral("Preparing the message database..."),
+                        [this](const ProgressFn& progress) {
+                            EnsureTallies(doc_->Db(), progress);
+                            return Outcome{};
+                        });
+    }
     frame_->OnInitialUpdate();
     frame_->show();
     return true;

@@ -52,6 +52,20 @@ protected:
     std::unique_ptr<CZorbelDoc> doc;
 };
 
+// Drops every table, trigger and index of ours (named pvx_...), as in a file of the first
+// version; false when one could not be dropped.
+inline bool DropOurObjects(CSqliteDb& db) {
+    for (const char* type : {"trigger", "table", "index"}) {
+        const auto names = SqliteQuery(
+            db, std::string("select name from sqlite_master where name like 'pvx%' and type = '") +
+                    type + "'");
+        if (!names) return false;
+        for (const auto& row : *names)
+            if (!SqliteExec(db, std::string("drop ") + type + " " + GetText(row, "name"))) return false;
+    }
+    return true;
+}
+
 // A record as the phone writes it, with a delivery time of the given calendar time.
 inline TransferBytes& AddMessage(TransferBytes& b, const std::string& folder, int64_t when,
                                  const std::string& recipients, const std::string& sender,

@@ -1,4 +1,4 @@
-// The indexes added when a database opens must change no result: every query that lists
+// The indexes and tallies added when a database opens must change no result: every query that lists
 // messages or contacts gives the same rows in the same order with and without them. The data has
 // many ties (shared delivery times, names used with several addresses, subfolders), which is
 // where an index could otherwise decide the order.
@@ -69,9 +69,8 @@ TEST_F(IndexNeutral, SameResultsWithAndWithoutTheIndexes) {
     ASSERT_GE(Count("select count(*) from sqlite_master where name like 'pvx_%'"), 5);
     const std::string withIndexes = Everything();
 
-    const auto indexes = SqliteQuery(db(), "select name from sqlite_master where name like 'pvx_%'");
-    ASSERT_TRUE(indexes);
-    for (const auto& row : *indexes) Raw("drop index " + GetText(row, "name"));
+    // The kept tallies go too: the plain statements then answer.
+    ASSERT_TRUE(test::DropOurObjects(db()));
     ASSERT_EQ(Count("select count(*) from sqlite_master where type = 'index'"), 0);
 
     EXPECT_EQ(Everything(), withIndexes);

@@ -43,8 +43,9 @@ TEST_F(DbTest, NewFileHoldsTheSchema) {
     ASSERT_TRUE(seq && seq->size() == 1);
     EXPECT_EQ(GetText((*seq)[0], "name"), "SMSMsg");
     EXPECT_TRUE(IsNull((*seq)[0], "seq"));
+    // The two message tables; the others are the kept tallies, which every open adds.
     EXPECT_EQ(Count("select count(*) from sqlite_master where type = 'table' and "
-                    "name not like 'sqlite_%'"),
+                    "name not like 'sqlite_%' and name not like 'pvx_%'"),
               2);
     // No temporary file is left beside the database.
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.Path()), {}), 1);

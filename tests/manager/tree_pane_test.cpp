@@ -59,8 +59,14 @@ TEST(ContactDisplay, Texts) {
 }
 
 TEST_F(DbTest, ContactQueryFailureIsReported) {
-    Raw("drop view NameTable");
+    // Through the tallies, and through the plain statement where they are missing.
+    Raw("alter table pvx_name rename to pvx_gone; create table pvx_name(x)");
     Outcome failure;
+    EXPECT_FALSE(LoadTree(db(), &failure));
+    EXPECT_TRUE(failure.error);
+    EXPECT_EQ(failure.text.rfind("Contacts failed to load., no such column: ", 0), 0u) << failure.text;
+    Raw("drop trigger pvx_link_update");
+    Raw("drop view NameTable");
     EXPECT_FALSE(LoadTree(db(), &failure));
     EXPECT_EQ(failure, (Outcome{"Contacts failed to load., no such table: nametable", true}));
 }
@@ -169,9 +175,16 @@ TEST(PaneTexts, SenderRecipientsTime) {
 }
 
 TEST_F(Pane, FailedCountKeepsStateAndReportsTheErrorAlone) {
-    Raw("alter table SMSMsg rename to Gone");
     PageState state{3, 2};
-    const auto failure = ShowFirstPage(db(), {ViewMode::Folder, "", "Inbox%"}, state);
+    Raw("alter table pvx_folder_count rename to pvx_gone; create table pvx_folder_count(x)");
+    auto failure = ShowFirstPage(db(), {ViewMode::Folder, "", "Inbox%"}, state);
+    ASSERT_TRUE(failure);
+    EXPECT_EQ(failure->text, "no such column: n");
+    EXPECT_EQ(state, (PageState{3, 2}));
+    // Without the tallies the plain count runs.
+    Raw("drop trigger pvx_link_update");
+    Raw("alter table SMSMsg rename to Gone");
+    failure = ShowFirstPage(db(), {ViewMode::Folder, "", "Inbox%"}, state);
     ASSERT_TRUE(failure);
     EXPECT_EQ(failure->text, "no such table: smsmsg");
     EXPECT_EQ(state, (PageState{3, 2}));

@@ -1,4 +1,5 @@
 // Start-up, the frame, the tree's look and the help commands.
+#include "manager/database/tallies.h"
 #include "manager/resources/icons.h"
 #include "manager/ui/about_dialog.h"
 #include "tests/manager_ui/window_fixture.h"
@@ -173,6 +174,38 @@ TEST_F(WindowTest, DatabaseThatCannotBeOpened) {
                                                                 "': Is a directory."));
     EXPECT_EQ(prompter.messages[0].icon, ui::BoxIcon::Exclamation);
     EXPECT_EQ(broken.MainFrame()->windowTitle(), "Korvane Parvox Manager");
+}
+
+TEST_F(WindowTest, ADatabaseOfAnEarlierVersionGetsItsTalliesAtStart) {
+    // The file as the first version leaves it: no tables or triggers of ours, messages written
+    // without them.
+    app.reset();
+    {
+        CZorbelDoc doc(dir.File("db.smsdb"));
+        CSqliteDb& d = doc.Db();
+        for (const char* type : {"trigger", "table"}) {
+            const auto names = SqliteQuery(
+                d, std::string("select name from sqlite_master where name like 'pvx%' and type = '") +
+                       type + "'");
+            ASSERT_TRUE(names);
+            for (const auto& row : *names)
+                ASSERT_TRUE(SqliteExec(d, std::string("drop ") + type + " " + GetText(row, "name")));
+        }
+        ASSERT_FALSE(HasTallies(d));
+        ASSERT_TRUE(SqliteExec(d, "insert into SMSMsg(SendAddress, Sender, Folder, DTime) values "
+                                  "('+1', 'Ann', 'Inbox', '2009-05-01 10:00:00'), "
+                                  "('+1', 'Ann', 'Inbox\\Family', NULL), "
+                                  "('+9', 'Me', 'Sentedbox', '2009-05-02 10:00:00')"));
+        ASSERT_TRUE(SqliteExec(d, "insert into MsgRec(RecAddress, RecName, MsgID) values "
+                                  "('+2', 'Bob', 3)"));
+    }
+    Start();
+    EXPECT_TRUE(prompter.messages.empty());
+    EXPECT_TRUE(HasTallies(db()));
+    EXPECT_EQ(TreeTexts(tree()->FoldersItem()),
+              QStringList({"Drafts(0)", "Inbox(2)", "Outbox(0)", "Sent Items(1)",
+                           "Deleted Items(0)"}));
+    EXPECT_EQ(TreeTexts(tree()->ContactsItem()), QStringList({"+1(Ann)", "+2(Bob)"}));
 }
 
 TEST_F(WindowTest, UnknownCodePageEndsTheStart) {

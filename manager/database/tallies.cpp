@@ -1,0 +1,301 @@
+#include "manager/database/tallies.h"
+
+#include <sqlite3.h>
+
+#include <array>
+#include <vector>
+
+namespace parvox {
+namespace {
+
+// Replaces every "$" in text by the row alias.
+std::string WithAlias(const char* text, const std::string& alias) {
+    std::string out;
+    for (const char* p = text; *p; ++p) {
+        if (*p == '$')
+            out += alias;
+        else
+            out += *p;
+    }
+    return out;
+}
+
+// The folders whose messages make up a contact's conversation.
+std::string ConversationSql(const std::string& alias) {
+    return WithAlias("($.Folder LIKE 'Inbox%' OR $.Folder LIKE 'Sentedbox%')", alias);
+}
+
+// The tables. Key columns without a declared type keep each value as it is stored in the
+// message tables, so that they compare exactly as those columns do.
+const std::array<const char*, 8> kTables = {
+    "CREATE TABLE pvx_folder_count(Folder NOT NULL PRIMARY KEY, n INTEGER NOT NULL) "
+    "WITHOUT ROWID",
+    "CREATE TABLE pvx_folder_day(Folder NOT NULL, Day NOT NULL, n INTEGER NOT NULL, "
+    "PRIMARY KEY(Folder, Day)) WITHOUT ROWID",
+    "CREATE TABLE pvx_sent_sender(Address NOT NULL PRIMARY KEY, n INTEGER NOT NULL) "
+    "WITHOUT ROWID",
+    // One row per name on each side (0 recipients, 1 senders); NULL is a name of its own.
+    "CREATE TABLE pvx_name(Side INTEGER NOT NULL, NameNull INTEGER NOT NULL, NameKey NOT NULL, "
+    "Address, FirstID INTEGER, PRIMARY KEY(Side, NameNull, NameKey)) WITHOUT ROWID",
+    "CREATE INDEX pvx_name_address ON pvx_name(Address)",
+    // A conversation message and an address that is its sender (SRefs) or one of its recipients
+    // (RRefs counts the recipient rows).
+    "CREATE TABLE pvx_link(MsgID INTEGER NOT NULL, Addr NOT NULL, DTime, SRefs INTEGER NOT NULL, "
+    "RRefs INTEGER NOT NULL, PRIMARY KEY(MsgID, Addr)) WITHOUT ROWID",
+    "CREATE INDEX pvx_link_order ON pvx_link(Addr, DTime, MsgID)",
+    "CREATE TABLE pvx_link_day(Addr NOT NULL, Day NOT NULL, n INTEGER NOT NULL, "
+    "PRIMARY KEY(Addr, Day)) WITHOUT ROWID",
+};
+
+const std::array<const char*, 9> kTriggerNames = {
+    "pvx_smsmsg_insert", "pvx_smsmsg_delete", "pvx_smsmsg_update",
+    "pvx_msgrec_insert", "pvx_msgrec_delete", "pvx_msgrec_update",
+    "pvx_link_insert",   "pvx_link_delete",   "pvx_link_update",
+};
+// 9 triggers, 6 tables, the 2 indexes of the tables and the folder order index of SMSMsg.
+constexpr int kTallyObjects = 9 + 6 + 2 + 1;
+
+// Decrements a counter row and removes it at zero.
+std::string CountDown(const std::string& table, const std::string& where) {
+    return "UPDATE " + table + " SET n = n - 1 WHERE " + where + "; DELETE FROM " + table +
+           " WHERE " + where + " AND n <= 0; ";
+}
+
+std::string SmsInsertEffects(const std::string& a) {
+    const std::string day = DayGroupSql(a);
+    const std::string inConversation = ConversationSql(a);
+    return WithAlias(
+               "INSERT INTO pvx_folder_count(Folder, n) SELECT $.Folder, 1 WHERE $.Folder IS NOT "
+               "NULL ON CONFLICT(Folder) DO UPDATE SET n = n + 1; ",
+               a) +
+           "INSERT INTO pvx_folder_day(Folder, Day, n) SELECT " + a + ".Folder, " + day +
+           ", 1 WHERE " + a + ".Folder IS NOT NULL ON CONFLICT(Folder, Day) DO UPDATE SET n = n + 1; " +
+           WithAlias(
+               "INSERT INTO pvx_sent_sender(Address, n) SELECT $.SendAddress, 1 WHERE "
+               "$.SendAddress IS NOT NULL AND $.Folder LIKE 'Sentedbox%' ON CONFLICT(Address) DO "
+               "UPDATE SET n = n + 1; "
+               "INSERT INTO pvx_name(Side, NameNull, NameKey, Address, FirstID) VALUES(1, "
+               "$.Sender IS NULL, coalesce($.Sender, ''), $.SendAddress, $.MsgID) ON "
+               "CONFLICT(Side, NameNull, NameKey) DO UPDATE SET Address = excluded.Address, "
+               "FirstID = excluded.FirstID WHERE excluded.FirstID < FirstID; "
+               "INSERT INTO pvx_link(MsgID, Addr, DTime, SRefs, RRefs) SELECT $.MsgID, "
+               "$.SendAddress, $.DTime, 1, 0 WHERE $.SendAddress IS NOT NULL AND ",
+               a) +
+           inConversation +
+           " ON CONFLICT(MsgID, Addr) DO UPDATE SET SRefs = 1; " +
+           WithAlias(
+               "INSERT INTO pvx_link(MsgID, Addr, DTime, SRefs, RRefs) SELECT $.MsgID, "
+               "RecAddress, $.DTime, 0, 1 FROM MsgRec WHERE MsgID = $.MsgID AND "
+               "RecAddress IS NOT NULL AND ",
+               a) +
+           inConversation + " ON CONFLICT(MsgID, Addr) DO UPDATE SET RRefs = RRefs + 1; ";
+}
+
+std::string SmsDeleteEffects(const std::string& a) {
+    return CountDown("pvx_folder_count", WithAlias("Folder = $.Folder", a)) +
+           CountDown("pvx_folder_day", WithAlias("Folder = $.Folder AND Day = ", a) + DayGroupSql(a)) +
+           CountDown("pvx_sent_sender",
+                     WithAlias("Address = $.SendAddress AND $.Folder LIKE 'Sentedbox%'", a)) +
+           // The name's row moves to the earliest message left with that name.
+           WithAlias(
+               "UPDATE pvx_name SET (Address, FirstID) = (SELECT SendAddress, MsgID FROM SMSMsg "
+               "WHERE Sender IS $.Sender ORDER BY MsgID LIMIT 1) WHERE Side = 1 AND "
+               "NameNull = ($.Sender IS NULL) AND NameKey = coalesce($.Sender, '') AND FirstID = "
+               "$.MsgID; "
+               "DELETE FROM pvx_name WHERE Side = 1 AND NameNull = ($.Sender IS NULL) AND "
+               "NameKey = coalesce($.Sender, '') AND FirstID IS NULL; "
+               "DELETE FROM pvx_link WHERE MsgID = $.MsgID; ",
+               a);
+}
+
+std::string RecInsertEffects(const std::string& a) {
+    return WithAlias(
+               "INSERT INTO pvx_name(Side, NameNull, NameKey, Address, FirstID) VALUES(0, "
+               "$.RecName IS NULL, coalesce($.RecName, ''), $.RecAddress, $.MsgRecID) ON "
+               "CONFLICT(Side, NameNull, NameKey) DO UPDATE SET Address = excluded.Address, "
+               "FirstID = excluded.FirstID WHERE excluded.FirstID < FirstID; "
+               "INSERT INTO pvx_link(MsgID, Addr, DTime, SRefs, RRefs) SELECT m.MsgID, "
+               "$.RecAddress, m.DTime, 0, 1 FROM SMSMsg m WHERE m.MsgID = $.MsgID AND "
+               "$.RecAddress IS NOT NULL AND ",
+               a) +
+           ConversationSql("m") + " ON CONFLICT(MsgID, Addr) DO UPDATE SET RRefs = RRefs + 1; ";
+}
+
+std::string RecDeleteEffects(const std::string& a) {
+    return WithAlias(
+        "UPDATE pvx_name SET (Address, FirstID) = (SELECT RecAddress, MsgRecID FROM MsgRec WHERE "
+        "RecName IS $.RecName ORDER BY MsgRecID LIMIT 1) WHERE Side = 0 AND NameNull = "
+        "($.RecName IS NULL) AND NameKey = coalesce($.RecName, '') AND FirstID = $.MsgRecID; "
+        "DELETE FROM pvx_name WHERE Side = 0 AND NameNull = ($.RecName IS NULL) AND NameKey = "
+        "coalesce($.RecName, '') AND FirstID IS NULL; "
+        "UPDATE pvx_link SET RRefs = RRefs - 1 WHERE MsgID = $.MsgID AND Addr = $.RecAddress; "
+        "DELETE FROM pvx_link WHERE MsgID = $.MsgID AND Addr = $.RecAddress AND SRefs = 0 AND "
+        "RRefs <= 0; ",
+        a);
+}
+
+std::string LinkInsertEffects(const std::string& a) {
+    return "INSERT INTO pvx_link_day(Addr, Day, n) VALUES(" + a + ".Addr, " + DayGroupSql(a) +
+           ", 1) ON CONFLICT(Addr, Day) DO UPDATE SET n = n + 1; ";
+}
+
+std::string LinkDeleteEffects(const std::string& a) {
+    return CountDown("pvx_link_day", WithAlias("Addr = $.Addr AND Day = ", a) + DayGroupSql(a));
+}
+
+std::vector<std::string> TriggerStatements() {
+    auto trigger = [](const char* name, const char* when, const std::string& body) {
+        return std::string("CREATE TRIGGER ") + name + " " + when + " BEGIN " + body + "END";
+    };
+    return {
+        trigger("pvx_smsmsg_insert", "AFTER INSERT ON SMSMsg", SmsInsertEffects("new")),
+        trigger("pvx_smsmsg_delete", "AFTER DELETE ON SMSMsg", SmsDeleteEffects("old")),
+        trigger("pvx_smsmsg_update",
+                "AFTER UPDATE OF MsgID, SendAddress, Sender, Folder, DTime ON SMSMsg",
+                SmsDeleteEffects("old") + SmsInsertEffects("new")),
+        trigger("pvx_msgrec_insert", "AFTER INSERT ON MsgRec", RecInsertEffects("new")),
+        trigger("pvx_msgrec_delete", "AFTER DELETE ON MsgRec", RecDeleteEffects("old")),
+        trigger("pvx_msgrec_update", "AFTER UPDATE OF MsgRecID, RecAddress, RecName, MsgID ON MsgRec",
+                RecDeleteEffects("old") + RecInsertEffects("new")),
+        trigger("pvx_link_insert", "AFTER INSERT ON pvx_link", LinkInsertEffects("new")),
+        trigger("pvx_link_delete", "AFTER DELETE ON pvx_link", LinkDeleteEffects("old")),
+        trigger("pvx_link_update", "AFTER UPDATE OF MsgID, Addr, DTime ON pvx_link",
+                LinkDeleteEffects("old") + LinkInsertEffects("new")),
+    };
+}
+
+// Fills the tables from the messages, the same values the triggers would have reached.
+std::vector<std::string> FillStatements() {
+    return {
+        "INSERT INTO pvx_folder_count(Folder, n) SELECT Folder, count(*) FROM SMSMsg WHERE "
+        "Folder IS NOT NULL GROUP BY Folder",
+        "INSERT INTO pvx_folder_day(Folder, Day, n) SELECT Folder, " + DayGroupSql("SMSMsg") +
+            ", count(*) FROM SMSMsg WHERE Folder IS NOT NULL GROUP BY 1, 2",
+        "INSERT INTO pvx_sent_sender(Address, n) SELECT SendAddress, count(*) FROM SMSMsg WHERE "
+        "SendAddress IS NOT NULL AND Folder LIKE 'Sentedbox%' GROUP BY SendAddress",
+        // With min() the other columns come from the row that holds the minimum.
+        "INSERT INTO pvx_name(Side, NameNull, NameKey, Address, FirstID) SELECT 1, Sender IS NULL, "
+        "coalesce(Sender, ''), SendAddress, min(MsgID) FROM SMSMsg GROUP BY Sender",
+        "INSERT INTO pvx_name(Side, NameNull, NameKey, Address, FirstID) SELECT 0, RecName IS "
+        "NULL, coalesce(RecName, ''), RecAddress, min(MsgRecID) FROM MsgRec GROUP BY RecName",
+        "INSERT INTO pvx_link(MsgID, Addr, DTime, SRefs, RRefs) SELECT MsgID, Addr, DTime, max(s), "
+        "sum(r) FROM (SELECT MsgID, SendAddress AS Addr, DTime, 1 AS s, 0 AS r FROM SMSMsg WHERE "
+        "SendAddress IS NOT NULL AND " + ConversationSql("SMSMsg") +
+            " UNION ALL SELECT m.MsgID, r.RecAddress, m.DTime, 0, 1 FROM MsgRec r JOIN SMSMsg m ON "
+            "m.MsgID = r.MsgID WHERE r.RecAddress IS NOT NULL AND " + ConversationSql("m") +
+            ") GROUP BY MsgID, Addr",
+        "INSERT INTO pvx_link_day(Addr, Day, n) SELECT Addr, " + DayGroupSql("pvx_link") +
+            ", count(*) FROM pvx_link GROUP BY 1, 2",
+    };
+}
+
+const std::array<const char*, 6> kTableNames = {
+    "pvx_folder_count", "pvx_folder_day", "pvx_sent_sender",
+    "pvx_name",         "pvx_link",       "pvx_link_day",
+};
+
+}  // namespace
+
+std::string DayGroupSql(const std::string& alias) {
+    return WithAlias(
+        "(CASE WHEN $.DTime IS NULL THEN ($.MsgID >> 8) - 4611686018427387904 WHEN "
+        "typeof($.DTime) = 'text' AND substr($.DTime, 5, 1) = '-' AND substr($.DTime, 8, 1) = '-' "
+        "THEN CAST(substr(CAST($.DTime AS BLOB), 1, 10) AS TEXT) ELSE 0 END)",
+        alias);
+}
+
+bool HasTallies(CSqliteDb& db) {
+    int32_t n = 0;
+    const int rc = SqliteQueryInt(
+        db,
+        "select count(*) from sqlite_master where name in ('pvx_folder_count', 'pvx_folder_day', "
+        "'pvx_sent_sender', 'pvx_name', 'pvx_name_address', 'pvx_link', 'pvx_link_order', "
+        "'pvx_link_day', 'pvx_smsmsg_insert', 'pvx_smsmsg_delete', 'pvx_smsmsg_update', "
+        "'pvx_msgrec_insert', 'pvx_msgrec_delete', 'pvx_msgrec_update', 'pvx_link_insert', "
+        "'pvx_link_delete', 'pvx_link_update', 'pvx_smsmsg_folder_order')",
+        n);
+    return rc == 0 && n == kTallyObjects;
+}
+
+bool BuildTallies(CSqliteDb& db, const ProgressFn& progress) {
+    std::vector<std::string> steps;
+    for (const char* name : kTriggerNames) steps.push_back(std::string("DROP TRIGGER IF EXISTS ") + name);
+    for (const char* name : kTableNames) steps.push_back(std::string("DROP TABLE IF EXISTS ") + name);
+    // A message's place in its folder, for the pages of each folder value.
+    steps.push_back("CREATE INDEX IF NOT EXISTS pvx_smsmsg_folder_order ON SMSMsg(Folder, DTime, MsgID)");
+    for (const char* sql : kTables) steps.push_back(sql);
+    for (std::string& sql : FillStatements()) steps.push_back(std::move(sql));
+    for (std::string& sql : TriggerStatements()) steps.push_back(std::move(sql));
+
+    const int32_t depthBefore = db.transactionDepth;
+    BeginTransaction(db);
+    if (db.transactionDepth == depthBefore) return false;
+    // A step over a million messages takes seconds: progress is also told while one runs.
+    struct Ticker {
+        sqlite3* connection;
+        const ProgressFn& progress;
+        uint64_t done = 0, total = 0;
+        ~Ticker() { sqlite3_progress_handler(connection, 0, nullptr, nullptr); }
+    } ticker{db.connection, progress, 0, steps.size()};
+    if (progress)
+        sqlite3_progress_handler(
+            db.connection, 100000,
+            [](void* p) {
+                auto* t = static_cast<Ticker*>(p);
+                t->progress(t->done, t->total);
+                return 0;
+            },
+            &ticker);
+    for (size_t i = 0; i < steps.size(); ++i) {
+        ticker.done = i;
+        if (!SqliteExec(db, steps[i])) {
+            const std::string error = db.lastError;
+            RollbackTransaction(db);
+            db.lastError = error;
+            return false;
+        }
+        if (progress) progress(i + 1, steps.size());
+    }
+    CommitTransaction(db);
+    if (db.transactionDepth != depthBefore) {
+        const std::string error = db.lastError;
+        RollbackTransaction(db);
+        db.lastError = error;
+        return false;
+    }
+    return true;
+}
+
+void EnsureTallies(CSqliteDb& db, const ProgressFn& progress) {
+    const std::string keep = db.lastError;
+    if (!HasTallies(db)) BuildTallies(db, progress);
+    db.lastError = keep;
+}
+
+void WithoutRowTriggers(CSqliteDb& db, const std::function<void()>& statements) {
+    if (db.transactionDepth == 0 || !HasTallies(db)) {
+        statements();
+        return;
+    }
+    const std::string keep = db.lastError;
+    bool setAside = SqliteExec(db, "SAVEPOINT pvx_set_aside");
+    if (setAside) {
+        for (const char* name : kTriggerNames)
+            setAside = setAside && SqliteExec(db, std::string("DROP TRIGGER ") + name);
+        for (const char* name : kTableNames)
+            setAside = setAside && SqliteExec(db, std::string("DELETE FROM ") + name);
+        if (!setAside) SqliteExec(db, "ROLLBACK TO pvx_set_aside");
+        SqliteExec(db, "RELEASE pvx_set_aside");
+    }
+    db.lastError = keep;
+    statements();
+    if (!setAside) return;
+    const std::string after = db.lastError;  // the statements' error text, for their caller
+    for (std::string sql : TriggerStatements()) {
+        sql.insert(std::string("CREATE TRIGGER ").size(), "IF NOT EXISTS ");
+        SqliteExec(db, sql);
+    }
+    db.lastError = after;
+}
+
+}  // namespace parvox

@@ -1,0 +1,50 @@
+// Counts and orderings that triggers keep current, so that the tree and the pages never read the
+// whole message table: the messages of each folder value, a folder's messages per delivery day,
+// the senders of sent messages, the address that each name belongs to (as NameTable chooses it),
+// and the links from an address to the conversation messages it takes part in, per delivery day.
+//
+// The triggers live in the database file, so every writer keeps the tables right: the import,
+// the edits and deletions, Delete All, and an older version of this program or another tool that
+// knows nothing of them. A database without them (made by an older version, or by the phone
+// program's template) gets them when it opens, built from its messages.
+#pragma once
+
+#include "manager/database/progress.h"
+#include "manager/database/sqlite_db.h"
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+namespace parvox {
+
+// Orders rows the way "order by DTime, MsgID" does, a day at a time: rows without a delivery
+// time in groups of 256 keys (negative numbers, first), then one group per first ten bytes of a
+// time text shaped "....-..-" (a byte prefix sorts as the texts do, and with those dashes it can
+// never read as a number where it is compared with the column). Any other kind of time (a
+// number, a blob, another text) gets the odd group 0: where one is present, the pages are read
+// by the plain queries instead.
+std::string DayGroupSql(const std::string& alias);
+// The group value of a row without a delivery time is this plus its key shifted right by 8.
+inline constexpr int64_t kUntimedGroupBase = -4611686018427387904LL;  // -(2^62)
+
+// Whether every table, index and trigger of the current design is in the database.
+bool HasTallies(CSqliteDb& db);
+
+// Drops whatever tallies the file holds, creates them and fills them from the messages, in one
+// transaction (or inside the caller's). Progress counts the build's steps. False on a failure
+// (error text in the connection; nothing changed when the transaction was this function's).
+bool BuildTallies(CSqliteDb& db, const ProgressFn& progress = {});
+
+// BuildTallies when they are missing; failures are ignored like those of the indexes (the pages
+// and the tree then use the plain queries).
+void EnsureTallies(CSqliteDb& db, const ProgressFn& progress = {});
+
+// Runs Delete All's statements without a trigger run per row (at a million messages that is
+// minutes): inside the caller's transaction the triggers are set aside and the tallies emptied,
+// the statements run, and the triggers are put back, whatever the statements did (a rollback
+// among them brings the triggers and the tallies back by itself). Outside a transaction, or
+// without tallies, the statements run as they are.
+void WithoutRowTriggers(CSqliteDb& db, const std::function<void()>& statements);
+
+}  // namespace parvox

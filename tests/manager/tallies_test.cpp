@@ -1,0 +1,312 @@
+// The counts and pages found through the kept tallies must be exactly what the plain statements
+// of the message pane and the tree give: the same numbers, the same rows in the same order on
+// every page. The reference runs those statements word for word on a copy of the database with
+// every table, trigger and index of ours removed, as a database of the first program version is.
+// The data is made for the hard cases: shared delivery times, messages without one (more than one
+// group of 256 keys), subfolders with case differences, names shared by addresses, a name that is
+// also a recipient's address, several and repeated recipients, recipient rows written before
+// their message, and changes through every kind of writer.
+#include "manager/database/edits.h"
+#include "manager/database/export.h"
+#include "manager/database/pane.h"
+#include "manager/database/page_seek.h"
+#include "manager/database/schema.h"
+#include "manager/database/tallies.h"
+#include "manager/database/tree.h"
+#include "tests/manager/db_fixture.h"
+
+#include <random>
+
+namespace parvox {
+namespace {
+
+// The plain statements, as the first program version runs them.
+constexpr const char* kPlainFolderCount = "select count(*) from smsmsg where folder like ?";
+constexpr const char* kPlainFolderPage =
+    "select * from smsmsg where folder like ? order by DTIME asc limit ?, ?";
+constexpr const char* kPlainContactCount =
+    "select count(*) from SMSMsg where (sendaddress = ? or (msgid in (select msgid from msgrec "
+    "where recaddress = ? or recaddress in (select name from nametable where address = ?) ))) "
+    "and (folder like 'Inbox%' or folder like 'Sentedbox%')";
+constexpr const char* kPlainContactPage =
+    "select * from SMSMsg where (sendaddress = ? or (msgid in (select msgid from msgrec where "
+    "recaddress = ? or recaddress in (select name from nametable where address = ?) ))) and "
+    "(folder like 'Inbox%' or folder like 'Sentedbox%') order by DTIME asc limit ?, ?";
+constexpr const char* kPlainContacts =
+    "select * from nametable where address not in (select sendaddress from smsmsg where folder "
+    "like 'Sentedbox%' group by sendaddress having sendaddress is not null) and address is not "
+    "null order by name asc";
+
+constexpr const char* kPatterns[] = {"Draft%", "Inbox%", "Outbox%", "Sentedbox%", "Wastebox%"};
+
+std::string Quoted(const std::string& s) { return "'" + s + "'"; }
+
+class Tallies : public test::DbTest {
+protected:
+    // Messages and recipients as any writer could store them, in a few statements.
+    void Fill(int messages, unsigned seed) {
+        nextId_ = Count("select coalesce(max(seq), 0) + 1 from sqlite_sequence where name = 'SMSMsg'");
+        std::mt19937 rng(seed);
+        auto pick = [&](int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); };
+        const char* folders[] = {"'Inbox'",     "'Inbox'",          "'Inbox\\Family'", "'inbox\\Old'",
+                                 "'Sentedbox'", "'Sentedbox\\Work'", "'Draft'",         "'Outbox'",
+                                 "'Wastebox'",  "NULL",             "'InboxArchive'"};
+        const char* names[] = {"'Ann'", "'Bob'", "NULL", "''", "'+491'", "'Cy'", "'+497'"};
+        std::string rows, recs;
+        for (int i = 0; i < messages; ++i) {
+            const std::string folder = folders[pick(11)];
+            const bool sent = folder.rfind("'Sentedbox", 0) == 0 || folder == "'Outbox'";
+            std::string time;
+            switch (pick(5)) {
+                case 0: time = "NULL"; break;
+                case 1: time = "'2010-01-0" + std::to_string(1 + pick(3)) + " 10:00:00'"; break;
+                default:
+                    time = "'20" + std::to_string(10 + pick(3)) + "-0" + std::to_string(1 + pick(9)) +
+                           "-1" + std::to_string(pick(10)) + " 0" + std::to_string(pick(10)) +
+                           ":00:00'";
+            }
+            const std::string address =
+                sent ? (pick(8) ? "'+4900'" : "NULL") : "'+49" + std::to_string(pick(9)) + "'";
+            if (!rows.empty()) rows += ", ";
+            rows += "(" + address + ", " + (sent ? "'me'" : names[pick(7)]) + ", 'text " +
+                    std::to_string(i) + "', " + folder + ", " + time + ")";
+            const int recipients = pick(4);
+            for (int r = 0; r < recipients; ++r) {
+                const int which = pick(12);
+                const std::string recAddress = which == 10   ? "'Ann'"
+                                               : which == 11 ? "NULL"
+                                                             : "'+49" + std::to_string(which % 9) + "'";
+                if (!recs.empty()) recs += ", ";
+                recs += "(" + recAddress + ", " + names[pick(7)] + ", 1, " +
+                        std::to_string(nextId_ + i) + ")";
+            }
+        }
+        // Some recipient rows go in before their message, as another program may write them.
+        const std::string early = "(" + Quoted("+493") + ", 'Early', 1, " +
+                                  std::to_string(nextId_ + messages - 1) + ")";
+        Raw("insert into MsgRec(RecAddress, RecName, RecFlag, MsgID) values " + early);
+        Raw("insert into SMSMsg(SendAddress, Sender, Subject, Folder, DTime) values " + rows);
+        if (!recs.empty())
+            Raw("insert into MsgRec(RecAddress, RecName, RecFlag, MsgID) values " + recs);
+    }
+
+    // Changes through the program's own commands and through plain statements.
+    void Change() {
+        EXPECT_TRUE(DeleteMessages(db(), {5, 6, 7, 300, 301}).empty());
+        EXPECT_TRUE(DeleteContactMessages(db(), "+495").empty());
+        EXPECT_FALSE(SaveMessageText(db(), 20, "edited"));
+        Raw("update SMSMsg set Folder = 'Sentedbox' where MsgID between 30 and 40");
+        Raw("update SMSMsg set DTime = NULL where MsgID between 41 and 50");
+        Raw("update SMSMsg set DTime = '2011-05-15 12:00:00' where MsgID between 51 and 60");
+        Raw("update SMSMsg set SendAddress = '+4900', Sender = 'Ann' where MsgID between 61 and 65");
+        Raw("update SMSMsg set MsgID = MsgID + 5000 where MsgID between 66 and 70");
+        Raw("update MsgRec set RecAddress = '+498', RecName = 'Bob' where MsgRecID % 7 = 0");
+        Raw("update MsgRec set MsgID = MsgID + 1 where MsgRecID % 11 = 0");
+        Raw("delete from MsgRec where MsgRecID % 13 = 0");
+        Raw("delete from SMSMsg where MsgID % 17 = 0");
+    }
+
+    // The plain copy: every object of ours removed.
+    std::unique_ptr<CSqliteDb> PlainCopy() {
+        const std::string path = dir.File("plain.smsdb");
+        std::remove(path.c_str());
+        Raw("vacuum into " + Quoted(path));
+        auto plain = std::make_unique<CSqliteDb>();
+        OpenDatabase(*plain, path);
+        EXPECT_TRUE(test::DropOurObjects(*plain));
+        int32_t left = -1;
+        EXPECT_EQ(SqliteQueryInt(*plain, "select count(*) from sqlite_master where name like 'pvx%'", left), 0);
+        EXPECT_EQ(left, 0);
+        return plain;
+    }
+
+    static std::string Ids(const CSqliteList& rows) {
+        std::string out;
+        for (const auto& row : rows) out += std::to_string(GetInt(row, "MsgID")) + " ";
+        return out;
+    }
+
+    // Compares one selection: its count and every page, plus one page past the end.
+    void CompareSelection(CSqliteDb& plain, const PaneSelection& sel) {
+        const std::string& a = sel.contactAddress;
+        const bool contact = sel.mode == ViewMode::Contact;
+        int32_t want = -1, got = -1;
+        const CSqliteParams countParams =
+            contact ? CSqliteParams{CSqliteParam::Text(a), CSqliteParam::Text(a), CSqliteParam::Text(a)}
+                    : CSqliteParams{CSqliteParam::Text(sel.folderPattern)};
+        ASSERT_EQ(SqliteQueryInt(plain, contact ? kPlainContactCount : kPlainFolderCount, want,
+                                 countParams),
+                  0);
+        ASSERT_EQ(CountSelection(db(), sel, got), 0) << db().lastError;
+        std::unique_ptr<CSqliteList> probe;
+        ++(TalliedPage(db(), sel, 0, kPageSize, probe) == Tallied::Plain ? plain_ : tallied_);
+        EXPECT_EQ(got, want) << (contact ? a : sel.folderPattern);
+        ++compared_;
+        PageState state;
+        ASSERT_FALSE(ShowFirstPage(db(), sel, state));
+        for (int32_t page = 1; page <= state.pageCount + 1; ++page) {
+            CSqliteParams params = countParams;
+            params.push_back(CSqliteParam::Int((page - 1) * kPageSize));
+            params.push_back(CSqliteParam::Int(kPageSize));
+            const auto expected =
+                SqliteQuery(plain, contact ? kPlainContactPage : kPlainFolderPage, params);
+            ASSERT_TRUE(expected);
+            const PageLoad load = LoadPage(db(), sel, {state.pageCount, page});
+            ASSERT_FALSE(load.failure) << load.failure->text;
+            std::string ids;
+            for (const auto& m : load.messages) ids += std::to_string(m.rec.MsgID) + " ";
+            EXPECT_EQ(ids, Ids(*expected)) << (contact ? a : sel.folderPattern) << " page " << page;
+            // The whole row, not only its key.
+            for (size_t i = 0; i < load.messages.size() && i < expected->size(); ++i) {
+                const CSmsRec& r = load.messages[i].rec;
+                EXPECT_EQ(r.Folder, GetText((*expected)[i], "Folder"));
+                EXPECT_EQ(r.Subject, GetText((*expected)[i], "Subject"));
+            }
+            ++compared_;
+        }
+    }
+
+    // Everything the tree and the pane show, against the plain statements.
+    void CompareAll(bool tallied = true) {
+        const auto plain = PlainCopy();
+        ASSERT_EQ(HasTallies(db()), tallied);
+        // The tree: contacts in the same order with the same names, and the folder counts.
+        Outcome failure;
+        const auto tree = LoadTree(db(), &failure);
+        ASSERT_TRUE(tree) << failure.text;
+        const auto rows = SqliteQuery(*plain, kPlainContacts);
+        ASSERT_TRUE(rows);
+        std::vector<CSmsRecNameList> want;
+        for (const auto& row : *rows) {
+            const std::string address = GetText(row, "Address");
+            auto it = std::find_if(want.begin(), want.end(),
+                                   [&](const auto& c) { return c.Address() == address; });
+            if (it == want.end()) it = want.insert(want.end(), CSmsRecNameList(address));
+            it->Names().push_back(GetText(row, "name"));
+        }
+        std::string wantText, gotText;
+        for (const auto& c : want) wantText += c.DisplayTextAnsi() + "\n";
+        for (const auto& c : tree->contacts) gotText += c.DisplayTextAnsi() + "\n";
+        EXPECT_EQ(gotText, wantText);
+        EXPECT_GE(want.size(), 4u);
+        for (size_t i = 0; i < kFolders.size(); ++i) {
+            int32_t count = -1;
+            ASSERT_EQ(SqliteQueryInt(*plain, kPlainFolderCount, count,
+                                     {CSqliteParam::Text(kFolders[i].pattern)}),
+                      0);
+            EXPECT_EQ(tree->folderCounts[i], count) << kFolders[i].pattern;
+        }
+        // Every page of every folder, of every contact, of a name and of an unknown address.
+        for (const char* pattern : kPatterns) CompareSelection(*plain, {ViewMode::Folder, "", pattern});
+        std::vector<std::string> addresses = {"Ann", "+4900", "nobody", ""};
+        for (const auto& c : tree->contacts) addresses.push_back(c.Address());
+        for (const auto& address : addresses) CompareSelection(*plain, {ViewMode::Contact, address, ""});
+    }
+
+    // The tallies as a text, to compare what the triggers kept with a fresh build.
+    std::string TallyContents() {
+        std::string out;
+        for (const char* sql :
+             {"select Folder || ':' || n as v from pvx_folder_count order by Folder",
+              "select Folder || ':' || Day || ':' || n as v from pvx_folder_day order by Folder, Day",
+              "select Address || ':' || n as v from pvx_sent_sender order by Address",
+              "select Side || ':' || NameNull || ':' || NameKey || ':' || coalesce(Address, '-') || "
+              "':' || FirstID as v from pvx_name order by 1",
+              "select MsgID || ':' || Addr || ':' || coalesce(DTime, '-') || ':' || SRefs || ':' || "
+              "RRefs as v from pvx_link order by MsgID, Addr",
+              "select Addr || ':' || Day || ':' || n as v from pvx_link_day order by Addr, Day"}) {
+            const auto rows = SqliteQuery(db(), sql);
+            if (!rows) {
+                ADD_FAILURE() << sql << ": " << db().lastError;
+                continue;
+            }
+            for (const auto& row : *rows) out += GetText(row, "v") + "\n";
+            out += "--\n";
+        }
+        return out;
+    }
+
+    int32_t nextId_ = 1;
+    int compared_ = 0;          // counts and pages compared
+    int tallied_ = 0, plain_ = 0;  // selections the tallies answered, or left to the plain statements
+};
+
+TEST_F(Tallies, PagesCountsAndContactsAreThoseOfThePlainStatements) {
+    Fill(1200, 7);
+    CompareAll();
+    EXPECT_GT(compared_, 80);
+    EXPECT_EQ(plain_, 0);
+    // Some contact's conversation takes in the messages sent to one of its names.
+    EXPECT_GT(Count("select count(*) from pvx_name n where n.NameNull = 0 and n.NameKey is not "
+                    "n.Address and exists (select 1 from pvx_link l where l.Addr = n.NameKey and "
+                    "l.RRefs > 0)"),
+              0);
+}
+
+TEST_F(Tallies, StayRightThroughEveryKindOfChange) {
+    Fill(900, 11);
+    Change();
+    Fill(300, 12);  // new messages after the changes, keys after the highest ever used
+    CompareAll();
+    // What the triggers kept is what a build from the messages gives.
+    const std::string kept = TallyContents();
+    ASSERT_TRUE(BuildTallies(db()));
+    EXPECT_EQ(TallyContents(), kept);
+    EXPECT_GT(kept.size(), 1000u);
+}
+
+TEST_F(Tallies, DeleteAllEmptiesThemAndNewMessagesCountAgain) {
+    Fill(400, 3);
+    EXPECT_TRUE(DeleteAllMessages(db()).empty());
+    EXPECT_EQ(TallyContents(), "--\n--\n--\n--\n--\n--\n");
+    Fill(200, 4);
+    CompareAll();
+}
+
+TEST_F(Tallies, ADeleteAllThatFailsHalfWayLeavesThemRight) {
+    Fill(300, 8);
+    // The recipients cannot be deleted: that part is rolled back, the messages still go.
+    Raw("create trigger boom before delete on MsgRec begin select raise(abort, 'kept'); end");
+    const Outcomes messages = DeleteAllMessages(db());
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].text, "Error occurred, kept");
+    EXPECT_EQ(Count("select count(*) from SMSMsg"), 0);
+    EXPECT_GT(Count("select count(*) from MsgRec"), 0);
+    ASSERT_TRUE(HasTallies(db()));
+    const std::string kept = TallyContents();
+    Raw("drop trigger boom");
+    ASSERT_TRUE(BuildTallies(db()));
+    EXPECT_EQ(TallyContents(), kept);
+    Fill(100, 9);
+    CompareAll();
+}
+
+TEST_F(Tallies, ADatabaseOfThePreviousVersionGetsThemWhenItOpens) {
+    ASSERT_TRUE(test::DropOurObjects(db()));
+    ASSERT_FALSE(HasTallies(db()));
+    Fill(700, 5);  // written without any trigger, as the older program did
+    CompareAll(false);  // meanwhile the plain statements answer
+    doc = std::make_unique<CZorbelDoc>(dir.File("db.smsdb"));
+    CompareAll();
+    Fill(100, 6);
+    CompareAll();
+}
+
+TEST_F(Tallies, OddDeliveryTimesAreReadByThePlainStatements) {
+    Fill(300, 9);
+    // Times that are no time texts: a number, a text of another shape, a blob.
+    Raw("insert into SMSMsg(SendAddress, Sender, Folder, DTime) values "
+        "('+491', 'Ann', 'Inbox', 20100101), ('+491', 'Ann', 'Inbox', 'yesterday'), "
+        "('+491', 'Ann', 'Inbox', x'3230'), ('+491', 'Ann', 'Inbox', '1999-1-1')");
+    // Texts of the time's shape that are no times still go by their day groups.
+    Raw("insert into SMSMsg(SendAddress, Sender, Folder, DTime) values ('+492', 'Bo', 'Draft', "
+        "'abcd-ef-gh'), ('+492', 'Bo', 'Draft', '0000-00-00'), ('+492', 'Bo', 'Draft', "
+        "'2010-01-0'), ('+492', 'Bo', 'Draft', '1e10-01-01 x'), ('+492', 'Bo', 'Draft', "
+        "'2010-01-01Ã©')");
+    CompareAll();
+    EXPECT_GT(plain_, 0);    // the Inbox and the contact +491
+    EXPECT_GT(tallied_, 0);  // the others
+}
+
+}  // namespace
+}  // namespace parvox

@@ -1,6 +1,7 @@
 #include "cli/cli.h"
 
 #include "cli/commands.h"
+#include "parvox_version.h"
 #include "platform/codepage.h"
 
 #include <cstdlib>
@@ -14,15 +15,14 @@ const OptionDecl kGlobalOptions[] = {
      "code page of the texts in files and the database\n"
      "(default: $PARVOX_CODEPAGE, else the locale's, else UTF-8)"},
     {"--db", "PATH", "the PC message database (default: db.smsdb beside the program)"},
+    {"--version", nullptr, "print the program's version and exit"},
 };
 
 constexpr size_t kCommandColumn = 34;
 
 void PrintHelp(std::ostream& out) {
     out << "Usage: parvox " << OptionsSynopsis(kGlobalOptions) << " COMMAND [ARGS...]\n\n"
-           "Moves a phone's text messages between transfer files, the PC message database\n"
-           "and an emulated phone message store.\n\n"
-           "Global options:\n"
+        << kParvoxDescription << "\n\nGlobal options:\n"
         << OptionsHelp(kGlobalOptions) << "\nCommands:\n";
     for (const Command& c : Commands()) {
         const std::string head = std::string(c.name) + " " + CommandSynopsis(c.options, c.operands);
@@ -55,6 +55,8 @@ std::optional<int> ChooseCodePage(Context& ctx, const ParsedArgs& global) {
 
 }  // namespace
 
+std::span<const OptionDecl> GlobalOptions() { return kGlobalOptions; }
+
 int UsageError(Context& ctx, const std::string& message) {
     ctx.err << "parvox: " << message << "\nTry 'parvox --help'.\n";
     return kExitUsage;
@@ -68,6 +70,10 @@ int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
         return UsageError(ctx, *error);
     if (global.help) {
         PrintHelp(out);
+        return kExitOk;
+    }
+    if (global.Has("--version")) {
+        out << "parvox " << kParvoxVersion << "\n";
         return kExitOk;
     }
     if (const std::string* db = global.Value("--db")) {

@@ -46,6 +46,12 @@ constexpr size_t kPhoneCommandColumn = 32;
 
 }  // namespace
 
+std::vector<const Command*> PhoneCommands() {
+    std::vector<const Command*> commands;
+    for (const PhoneCommand& p : kPhoneCommands) commands.push_back(&p.command);
+    return commands;
+}
+
 std::string PhoneCommandsHelp() {
     std::string text =
         "Works on an emulated phone message store kept in a file; a missing file becomes\n"

@@ -9,7 +9,8 @@ namespace {
 const OptionDecl kYes[] = {{"--yes", nullptr, "do not ask before deleting"}};
 
 const OptionDecl kPageOptions[] = {
-    {"--folder", "KEY", "a folder: Draft, Inbox, Outbox, Sentedbox or Wastebox"},
+    {"--folder", "KEY", "a folder: Draft, Inbox, Outbox, Sentedbox or Wastebox",
+     "Draft Inbox Outbox Sentedbox Wastebox"},
     {"--contact", "ADDRESS", "a contact's address (give --folder or --contact, not both)"},
     {"--page", "N", "the page to show (default 1; beyond the last shows the last)"},
 };
@@ -17,14 +18,16 @@ const OptionDecl kPageOptions[] = {
 const OptionDecl kImportOptions[] = {
     {"--format", "FORM",
      "transfer or xml (Android SMS backup); default: xml for *.xml (any case),\n"
-     "else transfer"},
+     "else transfer",
+     "transfer xml"},
     {"--owner", "NUMBER", "the sender of the phone's own messages in an XML file"},
 };
 
 const OptionDecl kExportOptions[] = {
     {"--format", "FORM",
      "transfer, text, xml (Android SMS backup) or csv; default: text for *.txt,\n"
-     "else transfer"},
+     "else transfer",
+     "transfer text xml csv"},
     {"--include-deleted", nullptr, "xml: write Deleted Items too, as received or sent"},
 };
 

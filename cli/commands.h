@@ -25,6 +25,17 @@ struct Command {
 
 std::span<const Command> Commands();
 
+// The options before the command name (--codepage, --db, --version).
+std::span<const OptionDecl> GlobalOptions();
+
+// The phone's sub-commands, in the order their help lists them; their `run` is unused.
+std::vector<const Command*> PhoneCommands();
+
+// What `parvox` is, in the words of its help and its manual page.
+inline constexpr const char* kParvoxDescription =
+    "Moves a phone's text messages between transfer files, the PC message database\n"
+    "and an emulated phone message store.";
+
 // Parses the arguments after a command's name against its options: prints the command's help
 // (exit 0) or the usage error "WHERE: ..." (exit 2) and returns that status, or nothing when
 // `parsed` is ready for the command.

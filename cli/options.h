@@ -18,6 +18,9 @@ struct OptionDecl {
     const char* name;   // with its dashes, e.g. "--folder"
     const char* value;  // the value's name in the help, e.g. "KEY"; nullptr for a flag
     const char* help;
+    // The values the option takes, separated by spaces ("transfer xml"), for completion and
+    // the manual; nullptr when any value goes (a path, a number).
+    const char* choices = nullptr;
 };
 
 struct ParsedArgs {

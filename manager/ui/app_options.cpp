@@ -5,8 +5,8 @@
 #include <QFileInfo>
 #include <QSettings>
 
-#ifndef PARVOX_HELP_INSTALL_DIR
-#define PARVOX_HELP_INSTALL_DIR "/usr/local/share/parvox/help"
+#ifndef PARVOX_HELP_RELATIVE_DIR
+#define PARVOX_HELP_RELATIVE_DIR "../share/parvox/help"
 #endif
 
 namespace parvox::ui {
@@ -17,6 +17,18 @@ ManagerOptions ParseManagerOptions(const std::vector<std::string>& args) {
         const std::string& a = args[i];
         if (a == "-h" || a == "--help") {
             o.help = true;
+            continue;
+        }
+        if (a == "--version") {
+            o.version = true;
+            continue;
+        }
+        if (a.empty() || a[0] != '-') {
+            if (!o.importPath.empty()) {
+                o.error = "more than one FILE given ('" + o.importPath + "', '" + a + "')";
+                return o;
+            }
+            o.importPath = a;
             continue;
         }
         std::string* target = nullptr;
@@ -49,11 +61,13 @@ ManagerOptions ParseManagerOptions(const std::vector<std::string>& args) {
     return o;
 }
 
-QString HelpFolder() {
-    const QString beside = QCoreApplication::applicationDirPath() + QStringLiteral("/help");
+QString HelpFolderFor(const QString& programDir) {
+    const QString beside = programDir + QStringLiteral("/help");
     if (QFileInfo(beside + QStringLiteral("/index.html")).isFile()) return beside;
-    return QStringLiteral(PARVOX_HELP_INSTALL_DIR);
+    return QDir::cleanPath(QDir(programDir).filePath(QStringLiteral(PARVOX_HELP_RELATIVE_DIR)));
 }
+
+QString HelpFolder() { return HelpFolderFor(QCoreApplication::applicationDirPath()); }
 
 HelpAddresses LoadHelpAddresses() {
     const QString folder = HelpFolder();

@@ -1,5 +1,6 @@
-// The PC program's command line: `ParvoxManager [--codepage NAME] [--db PATH]`, as `parvox`
-// takes them (also --name=value), and the help addresses, which are settings.
+// The PC program's command line: `ParvoxManager [--codepage NAME] [--db PATH] [FILE]`, the
+// options as `parvox` takes them (also --name=value), and the help addresses, which are
+// settings.
 #pragma once
 
 #include <QString>
@@ -13,14 +14,23 @@ namespace parvox::ui {
 struct ManagerOptions {
     std::string dbPath;    // empty: the default location
     std::string codepage;  // empty: the environment's
+    std::string importPath;  // a file to import once the window shows (a file manager's "open")
     bool help = false;
+    bool version = false;
     std::string error;     // a usage error; the program prints it and ends with status 2
 };
 
 // Pure: arguments without the program name.
 ManagerOptions ParseManagerOptions(const std::vector<std::string>& args);
 inline constexpr const char* kManagerUsage =
-    "Usage: ParvoxManager [--codepage NAME] [--db PATH]\n";
+    "Usage: ParvoxManager [--codepage NAME] [--db PATH] [FILE]\n\n"
+    "The PC program's window over the message database.\n\n"
+    "  --db PATH        the message database (default: db.smsdb beside the program, else in\n"
+    "                   ~/.local/share/parvox/); a missing file is created empty\n"
+    "  --codepage NAME  the code page of the texts in files and the database\n"
+    "  --version        print the program's version and exit\n"
+    "  FILE             a transfer file (*.pvx, *.bak) or Android SMS backup (*.xml) to import\n"
+    "                   once the window shows\n";
 
 struct HelpAddresses {
     QUrl usageGuide;   // How To Use
@@ -33,8 +43,11 @@ struct HelpAddresses {
 // the program's settings); missing keys give the user guide pages installed with the program.
 HelpAddresses LoadHelpAddresses();
 
-// The folder of the installed guide pages: "help" beside the program, else the shared data
-// folder of the installation.
+// The folder of the guide pages: "help" beside the program (the build tree), else the shared
+// data folder of the installation, found from the program's own folder so that any
+// installation prefix works.
 QString HelpFolder();
+// The same for a program in programDir (pure but for looking at the files).
+QString HelpFolderFor(const QString& programDir);
 
 }  // namespace parvox::ui

@@ -20,24 +20,36 @@ namespace parvox::ui {
 
 CZorbelDocCommands::CZorbelDocCommands(CMainFrame& frame) : QObject(&frame), frame_(frame) {}
 
-void CZorbelDocCommands::OnFileImport() {
-    RunImport(kImportFilter, [](CSqliteDb& db, const std::string& path, const ProgressFn& p) {
-        return ImportTransferFile(db, path, p);
-    });
+namespace {
+
+Outcome ImportTransfer(CSqliteDb& db, const std::string& path, const ProgressFn& p) {
+    return ImportTransferFile(db, path, p);
 }
 
-void CZorbelDocCommands::OnFileImportAndroidXml() {
-    RunImport(kAndroidXmlFilter, [](CSqliteDb& db, const std::string& path, const ProgressFn& p) {
-        return ImportAndroidXml(db, path, {}, p);
-    });
+Outcome ImportXml(CSqliteDb& db, const std::string& path, const ProgressFn& p) {
+    return ImportAndroidXml(db, path, {}, p);
+}
+
+}  // namespace
+
+void CZorbelDocCommands::OnFileImport() { RunImport(kImportFilter, ImportTransfer); }
+
+void CZorbelDocCommands::OnFileImportAndroidXml() { RunImport(kAndroidXmlFilter, ImportXml); }
+
+void CZorbelDocCommands::ImportFile(const std::string& path) {
+    if (frame_.Busy()) return;
+    ImportPath(path, IsAndroidXmlName(path) ? EngineFn(ImportXml) : EngineFn(ImportTransfer));
 }
 
 void CZorbelDocCommands::RunImport(const char* filter, const EngineFn& import) {
     if (frame_.Busy()) return;
-    Prompter& prompter = frame_.GetPrompter();
-    const auto file = prompter.OpenFileName(&frame_, QtFilters(filter));
+    const auto file = frame_.GetPrompter().OpenFileName(&frame_, QtFilters(filter));
     if (!file) return;
-    const std::string path = FileSystemPath(*file);
+    ImportPath(FileSystemPath(*file), import);
+}
+
+void CZorbelDocCommands::ImportPath(const std::string& path, const EngineFn& import) {
+    Prompter& prompter = frame_.GetPrompter();
     CSqliteDb& db = frame_.ActiveDocument().Db();
     const Outcome outcome =
         RunWithProgress(frame_, QStringLiteral("Importing messages..."),

@@ -30,6 +30,9 @@ public:
     void OnDeleteAllMessages();
     void OnFileExportAndroidXml();
     void OnFileImportAndroidXml();
+    // Import of a file chosen outside the window (the command line, a file manager): the
+    // Android XML import for a *.xml name, else Import, without asking for the file.
+    void ImportFile(const std::string& path);
 
 private:
     // An engine run over the chosen file: import or export.
@@ -37,6 +40,8 @@ private:
     // Asks for the file, runs the engine with the progress dialog, rebuilds the tree after a
     // whole file went in and shows the outcome: what Import does, for any import engine.
     void RunImport(const char* filter, const EngineFn& import);
+    // Runs the engine on that file as Import does once the file is chosen.
+    void ImportPath(const std::string& path, const EngineFn& import);
     // Asks for the file (a default name with that extension), runs the engine with the progress
     // dialog and shows the outcome: what Export does.
     void RunExport(const char* filter, const char* extension, const EngineFn& exportTo);

@@ -2,6 +2,7 @@
 #include "manager/ui/app_options.h"
 #include "manager/ui/prompter.h"
 #include "manager/ui/zorbel_app.h"
+#include "parvox_version.h"
 #include "platform/codepage.h"
 
 #include <QApplication>
@@ -13,6 +14,10 @@ int main(int argc, char** argv) {
     const parvox::ui::ManagerOptions options = parvox::ui::ParseManagerOptions(args);
     if (options.help) {
         std::cout << parvox::ui::kManagerUsage;
+        return 0;
+    }
+    if (options.version) {
+        std::cout << "ParvoxManager " << kParvoxVersion << "\n";
         return 0;
     }
     if (!options.error.empty()) {

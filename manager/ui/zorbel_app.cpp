@@ -12,6 +12,7 @@
 #include "platform/codepage.h"
 
 #include <QAction>
+#include <QTimer>
 
 namespace parvox::ui {
 
@@ -65,6 +66,11 @@ bool CZorbelApp::InitInstance() {
     }
     frame_->OnInitialUpdate();
     frame_->show();
+    // A file given on the command line goes in through Import once the window is up, so its
+    // progress and message show over the window as for a file chosen in the menu.
+    if (!options_.importPath.empty()) {
+        QTimer::singleShot(0, this, [this] { commands_->ImportFile(options_.importPath); });
+    }
     return true;
 }
 

@@ -5,16 +5,30 @@
 #include "mobile/ui/prompter.h"
 #include "mobile/ui/quendra_app.h"
 #include "mobile/ui/scaling.h"
+#include "parvox_version.h"
 #include "platform/codepage.h"
 
 #include <QApplication>
 
 #include <ctime>
 #include <iostream>
+#include <string_view>
 
 int main(int argc, char** argv) {
     using namespace parvox;
     using namespace parvox::mobile;
+    // These two need no screen: answered before Qt looks for one.
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view a = argv[i];
+        if (a == "--version") {
+            std::cout << "ParvoxMobile " << kParvoxVersion << "\n";
+            return 0;
+        }
+        if (a == "-h" || a == "--help") {
+            std::cout << kMobileUsage;
+            return 0;
+        }
+    }
     QApplication app(argc, argv);  // takes Qt's own options out of argv
     std::vector<std::string> args;
     for (const QString& a : QCoreApplication::arguments().mid(1)) args.push_back(a.toStdString());

@@ -14,6 +14,7 @@ struct MobileOptions {
     int screenHeight = 320;
     int dpi = 96;
     bool help = false;
+    bool version = false;
 };
 
 // Parses the arguments after the program name; on failure none, with `error` set.
@@ -27,6 +28,7 @@ inline constexpr const char* kMobileUsage =
     "                   else in ~/.local/share/parvox/); a missing file becomes an empty phone\n"
     "  --codepage NAME  the code page of transfer files and listings\n"
     "  --screen WxH     the screen in pixels (default 240x320); Ctrl+R turns it\n"
-    "  --dpi N          the screen's logical DPI (default 96)\n";
+    "  --dpi N          the screen's logical DPI (default 96)\n"
+    "  --version        print the program's version and exit\n";
 
 }  // namespace parvox::mobile

@@ -169,5 +169,23 @@ TEST_F(WindowTest, ShortImportShowsNoProgress) {
     EXPECT_FALSE(watcher.dialogShown);
 }
 
+// A file manager opens a transfer file with the program: it goes in through Import once the
+// window is up, with Import's message, and the tree counts it.
+TEST_F(WindowTest, FileOnTheCommandLineIsImportedOnceTheWindowShows) {
+    const std::string path = dir.File("BAK_20090501_1030.bak");
+    WriteAll(path, Messages(4));
+    app.reset();
+    ui::ManagerOptions options;
+    options.dbPath = dir.File("other.smsdb");
+    options.importPath = path;
+    app = std::make_unique<ui::CZorbelApp>(options, prompter, ui::HelpAddresses{});
+    ASSERT_TRUE(app->InitInstance());
+    EXPECT_TRUE(prompter.MessageTexts().isEmpty());  // not before the window is up
+    QApplication::processEvents();
+    EXPECT_EQ(prompter.MessageTexts(), QStringList({"Import Succeeded."}));
+    EXPECT_EQ(FolderItem(1)->text(0), "Inbox(2)");
+    EXPECT_EQ(FolderItem(3)->text(0), "Sent Items(2)");
+}
+
 }  // namespace
 }  // namespace parvox::test

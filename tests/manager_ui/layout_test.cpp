@@ -6,6 +6,10 @@
 #include "manager/ui/message_view.h"
 #include "manager/ui/pane_layout.h"
 #include "platform/codepage.h"
+#include "tests/support/temp_dir.h"
+
+#include <QDir>
+#include <QFile>
 
 #include <gtest/gtest.h>
 
@@ -69,8 +73,34 @@ TEST(ManagerOptions, AsParvoxTakesThem) {
     EXPECT_EQ(ParseManagerOptions({"--db"}).error, "--db needs a PATH");
     EXPECT_EQ(ParseManagerOptions({"--db="}).error, "--db needs a PATH");
     EXPECT_EQ(ParseManagerOptions({"--codepage"}).error, "--codepage needs a NAME");
-    EXPECT_EQ(ParseManagerOptions({"file.pvx"}).error, "unknown argument 'file.pvx'");
+    EXPECT_EQ(ParseManagerOptions({"-x"}).error, "unknown argument '-x'");
     EXPECT_TRUE(ParseManagerOptions({"--help"}).help);
+    EXPECT_TRUE(ParseManagerOptions({"--version"}).version);
+}
+
+TEST(ManagerOptions, OneFileToImport) {
+    ManagerOptions o = ParseManagerOptions({"--db", "d.smsdb", "BAK_20090501_1030.bak"});
+    EXPECT_EQ(o.importPath, "BAK_20090501_1030.bak");
+    EXPECT_TRUE(o.error.empty());
+    EXPECT_EQ(ParseManagerOptions({"a.pvx", "b.pvx"}).error,
+              "more than one FILE given ('a.pvx', 'b.pvx')");
+}
+
+TEST(ManagerOptions, HelpPagesBesideTheProgramElseInTheInstalledDataFolder) {
+    test::TempDir dir;
+    const QString root = QString::fromStdString(dir.File("prefix"));
+    const QString bin = root + QStringLiteral("/bin");
+    const QString installed = root + QStringLiteral("/share/parvox/help");
+    ASSERT_TRUE(QDir().mkpath(bin));
+    ASSERT_TRUE(QDir().mkpath(installed));
+    // Installed: the pages are found from the program's folder, whatever the prefix.
+    EXPECT_EQ(HelpFolderFor(bin), installed);
+    // In the build tree the copy beside the program wins.
+    ASSERT_TRUE(QDir().mkpath(bin + QStringLiteral("/help")));
+    QFile page(bin + QStringLiteral("/help/index.html"));
+    ASSERT_TRUE(page.open(QIODevice::WriteOnly));
+    page.close();
+    EXPECT_EQ(HelpFolderFor(bin), bin + QStringLiteral("/help"));
 }
 
 TEST(MessageText, LinesAndIndent) {

@@ -17,6 +17,7 @@
 #include <filesystem>
 #include <map>
 #include <optional>
+#include <cstdio>
 #include <regex>
 #include <set>
 #include <sstream>
@@ -275,7 +276,8 @@ TEST_F(AndroidXml, AMessageToSeveralPeopleKeepsAllItsRecipients) {
 
 // One record of `parvox dump` with what a trip through an Android phone loses taken out, as
 // the README lists it: the class, the modification time, flags other than read, the size,
-// subfolders, the recipients of received messages and the recipient types, an address's repeats
+// subfolders, the delivery time's ticks below a millisecond, the recipients of received messages
+// and the recipient types, an address's repeats
 // among one message's recipients, the owner's name as sender, and the line feed a phone backup
 // puts at the end of a text. Nothing when the record is in Deleted Items (left out).
 std::optional<std::string> PhoneTripForm(const std::string& line) {
@@ -293,7 +295,11 @@ std::optional<std::string> PhoneTripForm(const std::string& line) {
     const std::string folder = m[2].str().substr(0, m[2].str().find('\\'));
     if (folder == "Wastebox") return std::nullopt;
     const bool received = folder == "Inbox";
-    std::string form = folder + "|" + m[3].str() + "|" + std::to_string(std::stoul(m[4]) & 1) + "|";
+    uint64_t low = 0, high = 0;
+    EXPECT_EQ(std::sscanf(m[3].str().c_str(), "[%lu, %lu]", &low, &high), 2) << line;
+    const uint64_t ms = ((high << 32) | low) / 10000;  // FILETIME ticks are 100 ns
+    std::string form = folder + "|" + std::to_string(ms) + "|" +
+                       std::to_string(std::stoul(m[4]) & 1) + "|";
     if (!received) {
         std::set<std::string> seen;
         const std::string list = m[5];

@@ -263,20 +263,23 @@ TEST_F(Tallies, DeleteAllEmptiesThemAndNewMessagesCountAgain) {
     CompareAll();
 }
 
-TEST_F(Tallies, ADeleteAllThatFailsHalfWayLeavesThemRight) {
+TEST_F(Tallies, ADeleteAllThatFailsHalfWayChangesNothingAndLeavesThemRight) {
     Fill(300, 8);
-    // The recipients cannot be deleted: that part is rolled back, the messages still go.
+    // The recipients cannot be deleted: the whole Delete All is rolled back, the triggers set
+    // aside for it and the emptied tallies with it.
     Raw("create trigger boom before delete on MsgRec begin select raise(abort, 'kept'); end");
+    const std::string before = TallyContents();
     const Outcomes messages = DeleteAllMessages(db());
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_EQ(messages[0].text, "Error occurred, kept");
-    EXPECT_EQ(Count("select count(*) from SMSMsg"), 0);
+    EXPECT_EQ(Count("select count(*) from SMSMsg"), 300);
     EXPECT_GT(Count("select count(*) from MsgRec"), 0);
     ASSERT_TRUE(HasTallies(db()));
-    const std::string kept = TallyContents();
+    EXPECT_EQ(TallyContents(), before);
     Raw("drop trigger boom");
     ASSERT_TRUE(BuildTallies(db()));
-    EXPECT_EQ(TallyContents(), kept);
+    EXPECT_EQ(TallyContents(), before);
+    // The triggers are back: new messages are counted.
     Fill(100, 9);
     CompareAll();
 }

@@ -11,7 +11,6 @@
 #include "manager/ui/main_frame.h"
 #include "manager/ui/message_list.h"
 #include "manager/ui/prompter.h"
-#include "manager/ui/right_view.h"
 #include "manager/ui/message_view.h"
 
 #include <QDialogButtonBox>
@@ -101,8 +100,8 @@ void CMessageEditDlg::accept() {
         QDialog::accept();
         return;
     }
-    if (!frame_.CheckOutsideChanges())
-        if (CRightView* right = frame_.RightPane()) right->RefreshPage();
+    // After another program's change everything reloads; after this one only the page.
+    if (!frame_.CheckOutsideChanges()) frame_.Messages().Notify(MessagesChange::Edited);
     QDialog::accept();
 }
 

@@ -81,25 +81,26 @@ void CMainFrame::OnInitialUpdate() {
     // The left column starts 200 pixels wide; the right takes the rest.
     splitter_->setSizes({200, qMax(200, width() - 200)});
     setCentralWidget(splitter_);
+    // The tree reacts to a change before the pane, as it is rebuilt before the page reloads.
+    connect(&messages_, &MessagesNotifier::MessagesChanged, left_, &CLeftView::OnMessagesChanged);
+    connect(&messages_, &MessagesNotifier::MessagesChanged, right_,
+            &CRightView::OnMessagesChanged);
+    connect(left_, &CLeftView::SelectionChanged, right_, &CRightView::ShowSelection);
     right_->OnInitialUpdate();
     left_->OnInitialUpdate();
     ChangedElsewhere(doc_.Db(), outside_);  // what the tree was filled from
 }
 
-void CMainFrame::ReloadPanes() {
-    left_->FillTree();
-    right_->RefreshPage();
-}
-
 void CMainFrame::RefreshFromDatabase() {
     if (!left_ || !right_) return;
     ChangedElsewhere(doc_.Db(), outside_);  // this refresh shows what is there now
-    ReloadPanes();
+    messages_.Notify(MessagesChange::ChangedElsewhere);
 }
 
 bool CMainFrame::CheckOutsideChanges() {
+    // While a long command runs the connection is its worker's: not even a look then.
     if (busy_ || !left_ || !right_ || !ChangedElsewhere(doc_.Db(), outside_)) return false;
-    ReloadPanes();
+    messages_.Notify(MessagesChange::ChangedElsewhere);
     return true;
 }
 

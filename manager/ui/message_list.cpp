@@ -7,11 +7,9 @@
 #include "manager/resources/window_texts.h"
 #include "manager/ui/display_text.h"
 #include "manager/ui/edit_dialog.h"
-#include "manager/ui/left_view.h"
 #include "manager/ui/main_frame.h"
 #include "manager/ui/message_view.h"
 #include "manager/ui/prompter.h"
-#include "manager/ui/right_view.h"
 
 #include <QHeaderView>
 #include <QMenu>
@@ -108,7 +106,7 @@ void CMessageListDlg::AddRow(const ListRow& row, const ShownText& content) {
 void CMessageListDlg::Clear() { list_->clear(); }
 
 void CMessageListDlg::RightClickAt(const QPoint& pos) {
-    if (frame_.Busy() || !list_->itemAt(pos)) return;
+    if (!list_->itemAt(pos)) return;
     QMenu menu(this);
     QAction* edit = menu.addAction(QString::fromLatin1(res::kEditMessageItem));
     edit->setData(res::ID_EDIT_MESSAGE);
@@ -141,8 +139,7 @@ void CMessageListDlg::OnDeleteMessage() {
     for (const Outcome& o : DeleteMessages(frame_.ActiveDocument().Db(), ids))
         prompter.Message(this, DisplayText(o.text), BoxIcon::Exclamation);
     // Both panes then show the database's actual state.
-    if (CLeftView* left = frame_.LeftPane()) left->FillTree();
-    if (CRightView* right = frame_.RightPane()) right->RefreshPage();
+    frame_.Messages().Notify(MessagesChange::MessagesDeleted);
 }
 
 }  // namespace parvox::ui

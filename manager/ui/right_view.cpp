@@ -128,6 +128,26 @@ void CRightView::ShowFirstPage() {
     LoadPage();
 }
 
+void CRightView::ShowSelection(const PaneSelection& selection) {
+    sel_ = selection;
+    ShowFirstPage();
+    FocusCurrentPage();
+}
+
+void CRightView::OnMessagesChanged(MessagesChange change) {
+    switch (change) {
+        case MessagesChange::Imported:
+            return;  // the page stays as it was; the user moves on to see new messages
+        case MessagesChange::Edited:
+        case MessagesChange::MessagesDeleted:
+        case MessagesChange::ChangedElsewhere:
+            return RefreshPage();
+        case MessagesChange::ContactDeleted:
+        case MessagesChange::AllDeleted:
+            return ClearPane();
+    }
+}
+
 void CRightView::RefreshPage() {
     if (sel_.mode == ViewMode::None) return;
     if (auto failure = parvox::RefreshPage(frame_.ActiveDocument().Db(), sel_, state_))
@@ -177,7 +197,6 @@ void CRightView::UpdatePagingBar() {
 }
 
 void CRightView::OnMove(PagingMove move) {
-    if (frame_.Busy()) return;
     frame_.CheckOutsideChanges();  // the move is then within the refreshed page count
     if (auto page = PageAfterMove(state_, move)) {
         state_.currentPage = *page;
@@ -186,7 +205,6 @@ void CRightView::OnMove(PagingMove move) {
 }
 
 void CRightView::OnPageChosen(int index) {
-    if (frame_.Busy()) return;
     frame_.CheckOutsideChanges();
     if (auto page = PageForChoice(state_, index)) {
         state_.currentPage = *page;

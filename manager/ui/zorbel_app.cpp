@@ -61,7 +61,6 @@ void CZorbelApp::OnHelpHowTo() { prompter_.OpenUrl(help_.usageGuide); }
 void CZorbelApp::OnHelpFaq() { prompter_.OpenUrl(help_.support); }
 
 void CZorbelApp::OnAppAbout() {
-    if (frame_->Busy()) return;
     CAboutDlg dlg(frame_.get(), prompter_, help_.homePage, help_.homeText);
     prompter_.RunDialog(dlg);
 }

@@ -2,7 +2,7 @@
 
 #include "mobile/store/sms_folder.h"
 #include "mobile/store/sms_message.h"
-#include "mobile/store/task_worker.h"
+#include "mobile/store/phone_task.h"
 #include "platform/codepage.h"
 #include "platform/trim.h"
 #include "transfer/address.h"
@@ -91,15 +91,14 @@ std::optional<TaskOutcome> CRestoreTask::Prepare() {
 TaskOutcome CRestoreTask::Work() {
     // The store is held for the run and let go when it ends, however it ends.
     const std::unique_ptr<mapi::IRunReservation> held = std::move(reservation_);
-    progress_.store(0.0);
-    done_.store(0);
+    progress_.Reset();
     try {
         File file(Trim(path_), File::Mode::Read);
         uint32_t count = 0;
         if (ReadTransferHeader(file, count) != HeaderCheck::Valid)
             return TaskOutcome{TaskOutcome::Kind::Notice, kTextValidationFailed, true};
         for (uint32_t i = 1; i <= count; ++i) {
-            progress_.store(static_cast<double>(i) / static_cast<double>(count));
+            progress_.Report(i, count);
             std::string error;
             if (!RestoreRecord(file, error)) {
                 // A store that cannot be written refuses every record: no fault of this one.
@@ -115,7 +114,7 @@ TaskOutcome CRestoreTask::Work() {
     }
 }
 
-void CRestoreTask::Run(TaskHost& host) { RunTaskOnWorker(*this, host); }
+void CRestoreTask::Run(PhoneTaskHost& host) { RunTaskOnWorker(*this, host); }
 
 TaskOutcome RunRestore(CRestoreTask& task) { return RunTaskSynchronously(task); }
 

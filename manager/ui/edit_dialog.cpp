@@ -9,7 +9,6 @@
 #include "manager/ui/display_text.h"
 #include "manager/ui/long_text_edit.h"
 #include "manager/ui/main_frame.h"
-#include "manager/ui/message_list.h"
 #include "manager/ui/prompter.h"
 #include "manager/ui/message_view.h"
 
@@ -26,8 +25,9 @@ std::string TextToStore(const QString& edited, const std::string& original) {
     return AnsiText(TextLines(edited).join(QStringLiteral("\r\n")));
 }
 
-CMessageEditDlg::CMessageEditDlg(CMainFrame& frame, CMessageListDlg& parent)
-    : QDialog(&parent), frame_(frame) {
+CMessageEditDlg::CMessageEditDlg(CMainFrame& frame, const ListedMessage& message,
+                                 QWidget* parent)
+    : QDialog(parent), frame_(frame), message_(message) {
     setObjectName(QString::number(res::IDD_EDIT_MESSAGE));
     setWindowTitle(QString::fromLatin1(res::kEditCaption));
     auto value = [this](int id) {
@@ -72,24 +72,17 @@ CMessageEditDlg::CMessageEditDlg(CMainFrame& frame, CMessageListDlg& parent)
     grid->addWidget(buttons, 4, 0, 1, 2);
     resize(DialogPixels(*this, QSize(231, 220)));
 
-    // The first selected row of the parent's list.
-    CMyListCtrl* list = parent.List();
-    const std::vector<int> rows = list->SelectedRows();
-    if (rows.empty()) return;
-    const QTreeWidgetItem* row = list->topLevelItem(rows.front());
-    sender_->setText(row->text(0));
-    recipients_->setText(row->text(1));
-    time_->setText(row->text(2));
-    original_ = row->data(4, Qt::UserRole).toByteArray().toStdString();
-    text_->SetText(DisplayText(original_));
-    msgId_ = row->text(res::kIdColumn).toInt();
+    sender_->setText(message_.sender);
+    recipients_->setText(message_.recipients);
+    time_->setText(message_.time);
+    text_->SetText(DisplayText(message_.content));
 }
 
 void CMessageEditDlg::accept() {
     Prompter& prompter = frame_.GetPrompter();
-    const std::string text = TextToStore(text_->Text(), original_);
+    const std::string text = TextToStore(text_->Text(), message_.content);
     bool found = false;
-    const auto failure = SaveMessageText(frame_.ActiveDocument().Db(), msgId_, text, &found);
+    const auto failure = SaveMessageText(frame_.ActiveDocument().Db(), message_.id, text, &found);
     if (failure) {
         prompter.Message(this, DisplayText(failure->text), BoxIcon::Exclamation);
     } else if (!found) {

@@ -178,7 +178,7 @@ void CRightView::LoadPage() {
 void CRightView::AppendMessage(const PageMessage& m) {
     // One conversion and one cut for both pages: a text may be megabytes long.
     const ShownText shown = PageShare(DisplayText(m.rec.Subject));
-    list_->AddRow(MakeListRow(sel_.mode, m), shown);
+    list_->AddRow(m, MakeListRow(sel_.mode, m), shown);
     view_->AppendEntry(sel_.mode, m, shown);
 }
 

@@ -104,7 +104,7 @@ TEST_F(EditTest, DoubleClickEditsTheFirstSelectedRow) {
         id = dynamic_cast<ui::CMessageEditDlg&>(d).MessageId();
         return int(QDialog::Rejected);
     });
-    emit list()->itemDoubleClicked(list()->topLevelItem(1), 0);
+    emit list()->doubleClicked(ListIndex(1));
     EXPECT_EQ(id, 1);
 }
 

@@ -28,20 +28,20 @@ std::string TextToStore(const QString& edited, const std::string& original) {
 CMessageEditDlg::CMessageEditDlg(CMainFrame& frame, const ListedMessage& message,
                                  QWidget* parent)
     : QDialog(parent), frame_(frame), message_(message) {
-    setObjectName(QString::number(res::IDD_EDIT_MESSAGE));
+    setObjectName(QStringLiteral("editMessageDialog"));
     setWindowTitle(QString::fromLatin1(res::kEditCaption));
-    auto value = [this](int id) {
+    auto value = [this](const char* name) {
         auto* l = new QLabel(QString::fromLatin1(res::kStaticPlaceholder), this);
-        l->setObjectName(QString::number(id));
+        l->setObjectName(QString::fromLatin1(name));
         l->setTextInteractionFlags(Qt::TextSelectableByMouse);
         l->setWordWrap(true);
         return l;
     };
-    sender_ = value(res::IDC_EDIT_SENDER);
-    recipients_ = value(res::IDC_EDIT_RECIPIENTS);
-    time_ = value(res::IDC_EDIT_TIME);
+    sender_ = value("senderValue");
+    recipients_ = value("recipientsValue");
+    time_ = value("timeValue");
     text_ = new CLongTextEdit(this);
-    text_->setObjectName(QString::number(res::IDC_EDIT_TEXT));
+    text_->setObjectName(QStringLiteral("messageText"));
     // A text longer than the box shows a scroll bar: the whole of a long text must be reachable.
     text_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
 
@@ -62,11 +62,11 @@ CMessageEditDlg::CMessageEditDlg(CMainFrame& frame, const ListedMessage& message
     auto* buttons = new QDialogButtonBox(this);
     QPushButton* save = buttons->addButton(QString::fromLatin1(res::kSaveButton),
                                            QDialogButtonBox::AcceptRole);
-    save->setObjectName(QString::number(res::IDOK));
+    save->setObjectName(QStringLiteral("saveButton"));
     save->setDefault(true);
     QPushButton* cancel = buttons->addButton(QString::fromLatin1(res::kCancelButton),
                                              QDialogButtonBox::RejectRole);
-    cancel->setObjectName(QString::number(res::IDCANCEL));
+    cancel->setObjectName(QStringLiteral("cancelButton"));
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     grid->addWidget(buttons, 4, 0, 1, 2);

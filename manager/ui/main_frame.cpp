@@ -18,6 +18,19 @@
 
 namespace parvox::ui {
 
+QString ActionObjectName(std::string_view menuText) {
+    // "Import(&I)" -> "importAction", "Export to Android XML..." -> "exportToAndroidXmlAction".
+    QString text = QString::fromLatin1(menuText.data(), static_cast<qsizetype>(menuText.size()));
+    if (const qsizetype paren = text.indexOf(u'('); paren >= 0) text.truncate(paren);
+    text.remove(u'&').remove(u'.');
+    QString name;
+    for (const QString& word : text.split(u' ', Qt::SkipEmptyParts)) {
+        const QString lower = word.toLower();
+        name += name.isEmpty() ? lower : lower.left(1).toUpper() + lower.mid(1);
+    }
+    return name + QStringLiteral("Action");
+}
+
 CMainFrame::CMainFrame(CZorbelDoc& doc, Prompter& prompter) : doc_(doc), prompter_(prompter) {
     // The title is the program's name alone, never a document name.
     setWindowTitle(QString::fromLatin1(res::LoadStringRes(res::IDS_APP_TITLE)));
@@ -47,7 +60,7 @@ void CMainFrame::BuildMenus() {
             continue;
         }
         QAction* a = menu->addAction(QString::fromLatin1(item.text));
-        a->setObjectName(QString::number(item.id));
+        a->setObjectName(ActionObjectName(item.text));
         a->setData(item.id);
         commands_[item.id] = a;
     }

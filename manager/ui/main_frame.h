@@ -11,6 +11,7 @@
 #include <QMainWindow>
 
 #include <map>
+#include <string_view>
 
 class QAction;
 class QLabel;
@@ -25,6 +26,9 @@ namespace parvox::ui {
 class CLeftView;
 class CRightView;
 class Prompter;
+
+// A menu item's object name, from its text: "Import(&I)" gives "importAction".
+QString ActionObjectName(std::string_view menuText);
 
 class CMainFrame : public QMainWindow {
     Q_OBJECT

@@ -22,7 +22,7 @@ namespace parvox::ui {
 CMessageListView::CMessageListView(MessageTableModel* model, QWidget* parent)
     : QTreeView(parent) {
     setModel(model);
-    setObjectName(QString::number(res::IDC_MESSAGE_LIST));
+    setObjectName(QStringLiteral("messageList"));
     setRootIsDecorated(false);
     setItemsExpandable(false);
     setUniformRowHeights(true);
@@ -74,7 +74,7 @@ std::vector<int> CMessageListView::SelectedRows() const {
 
 CMessageListDlg::CMessageListDlg(CMainFrame& frame, QWidget* parent)
     : QWidget(parent), frame_(frame), list_(new CMessageListView(&rows_, this)) {
-    setObjectName(QString::number(res::IDD_MESSAGE_LIST));
+    setObjectName(QStringLiteral("messageListPage"));
     connect(list_, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& pos) { RightClickAt(pos); });
     connect(list_, &QTreeView::doubleClicked, this, [this] {

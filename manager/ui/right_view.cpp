@@ -22,14 +22,15 @@ namespace parvox::ui {
 namespace {
 
 struct ButtonIcons {
-    int control, usable, notUsable;
+    const char* name;
+    int usable, notUsable;
 };
 // By PagingMove: First, Prev, Next, Last.
 constexpr std::array<ButtonIcons, 4> kButtons = {{
-    {res::IDC_FIRST, res::IDI_FIRST_ON, res::IDI_FIRST_OFF},
-    {res::IDC_PREV, res::IDI_PREV_ON, res::IDI_PREV_OFF},
-    {res::IDC_NEXT, res::IDI_NEXT_ON, res::IDI_NEXT_OFF},
-    {res::IDC_LAST, res::IDI_LAST_ON, res::IDI_LAST_OFF},
+    {"firstPageButton", res::IDI_FIRST_ON, res::IDI_FIRST_OFF},
+    {"prevPageButton", res::IDI_PREV_ON, res::IDI_PREV_OFF},
+    {"nextPageButton", res::IDI_NEXT_ON, res::IDI_NEXT_OFF},
+    {"lastPageButton", res::IDI_LAST_ON, res::IDI_LAST_OFF},
 }};
 
 // Typing in the page list's edit field changes nothing: Return must not pick an entry.
@@ -49,24 +50,24 @@ public:
 
 CRightView::CRightView(CMainFrame& frame) : frame_(frame) {
     tabCtrl_ = new QWidget(this);
-    tabCtrl_->setObjectName(QString::number(res::IDC_TAB));
+    tabCtrl_->setObjectName(QStringLiteral("tabControl"));
     tabs_ = new QTabBar(tabCtrl_);
     tabs_->setDrawBase(true);
     tabs_->setExpanding(false);
     const std::array<const char*, 6> labelTexts = {res::kFirstPageLabel, res::kPrevPageLabel,
                                                    res::kNextPageLabel, res::kLastPageLabel,
                                                    res::kPageLabel, "/0"};
-    const std::array<int, 6> labelIds = {res::IDC_FIRST_LABEL, res::IDC_PREV_LABEL,
-                                         res::IDC_NEXT_LABEL,  res::IDC_LAST_LABEL,
-                                         res::IDC_PAGE_LABEL,  res::IDC_PAGE_COUNT};
+    const std::array<const char*, 6> labelNames = {"firstPageLabel", "prevPageLabel",
+                                                   "nextPageLabel",  "lastPageLabel",
+                                                   "pageLabel",      "pageCountLabel"};
     for (size_t i = 0; i < labels_.size(); ++i) {
         labels_[i] = new QLabel(QString::fromLatin1(labelTexts[i]), this);
-        labels_[i]->setObjectName(QString::number(labelIds[i]));
+        labels_[i]->setObjectName(QString::fromLatin1(labelNames[i]));
     }
     labels_[kCountLabel]->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     for (size_t i = 0; i < buttons_.size(); ++i) {
         auto* b = new QToolButton(this);
-        b->setObjectName(QString::number(kButtons[i].control));
+        b->setObjectName(QString::fromLatin1(kButtons[i].name));
         b->setAutoRaise(true);
         b->setIconSize(QSize(16, 16));
         b->setFocusPolicy(Qt::TabFocus);
@@ -75,7 +76,7 @@ CRightView::CRightView(CMainFrame& frame) : frame_(frame) {
         buttons_[i] = b;
     }
     pageList_ = new QComboBox(this);
-    pageList_->setObjectName(QString::number(res::IDC_PAGE_LIST));
+    pageList_->setObjectName(QStringLiteral("pageList"));
     pageList_->setEditable(true);
     pageList_->setInsertPolicy(QComboBox::NoInsert);
     pageList_->setCompleter(nullptr);

@@ -31,8 +31,8 @@ TEST_F(WindowTest, DeleteAllCancelLeavesEverything) {
                   "all messages will be lost!");
         EXPECT_EQ(warning.WarningText()->palette().color(QPalette::WindowText),
                   QColor(255, 0, 0));
-        EXPECT_EQ(d.findChild<QPushButton*>("1")->text(), "OK");
-        EXPECT_EQ(d.findChild<QPushButton*>("2")->text(), "Cancel");
+        EXPECT_EQ(d.findChild<QPushButton*>("okButton")->text(), "OK");
+        EXPECT_EQ(d.findChild<QPushButton*>("cancelButton")->text(), "Cancel");
         d.reject();
         return d.result();
     });

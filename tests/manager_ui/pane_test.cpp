@@ -43,7 +43,7 @@ struct Line {
     double pointSize;
 };
 
-std::vector<Line> Lines(ui::CMyRichEdit* edit) {
+std::vector<Line> Lines(ui::CConversationEdit* edit) {
     std::vector<Line> out;
     for (QTextBlock b = edit->document()->begin(); b.isValid(); b = b.next()) {
         if (b.text().isEmpty() && !b.next().isValid()) break;  // after the last line end

@@ -65,7 +65,7 @@ protected:
     ui::CLeftView* tree() const { return frame()->LeftPane(); }
     ui::CRightView* pane() const { return frame()->RightPane(); }
     ui::CMessageListView* list() const { return pane()->ListPage()->List(); }
-    ui::CMyRichEdit* rich() const { return pane()->ConversationPage()->Edit(); }
+    ui::CConversationEdit* rich() const { return pane()->ConversationPage()->Edit(); }
     CSqliteDb& db() const { return app->Document()->Db(); }
 
     void Run(int commandId) {

@@ -137,6 +137,19 @@ TEST_F(WindowTest, ContactPagesShowTheConversation) {
     EXPECT_EQ(ListRows(), 3);
 }
 
+TEST_F(WindowTest, AFolderItemStandsForItsFolderWhateverItsText) {
+    ImportFile(InboxFile(3));
+    // Labels that start like another folder's, or like none, select the item's own folder.
+    for (const char* text : {"Outbox(3)", "renamed"}) {
+        Select(FolderItem(0));
+        FolderItem(1)->setText(0, QString::fromLatin1(text));
+        Select(FolderItem(1));
+        EXPECT_EQ(pane()->Selection().mode, ViewMode::Folder) << text;
+        EXPECT_EQ(pane()->Selection().folderPattern, "Inbox%") << text;
+        EXPECT_EQ(ListRows(), 3) << text;
+    }
+}
+
 TEST_F(WindowTest, ListColumnsAndTheHiddenId) {
     QHeaderView* h = list()->header();
     QStringList headers;

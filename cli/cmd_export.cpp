@@ -20,23 +20,23 @@ int RunExport(Context& ctx, const ParsedArgs& args) {
     auto doc = OpenDocument(ctx);
     if (!doc) return kExitFailure;
     const std::string& path = args.operands[0];
-    ProgressBar bar(ctx.err, ctx.errIsTerminal, "Exporting");
-    Outcome outcome;
-    if (!format) {
-        // Without --format the name decides, as it always has: *.txt is text, all else transfer.
-        outcome = ExportDatabase(doc->Db(), path, bar.Callback());
-    } else if (xml) {
-        AndroidXmlExportOptions options;
-        options.includeDeleted = args.Has("--include-deleted");
-        outcome = ExportAndroidXml(doc->Db(), path, options, bar.Callback());
-    } else if (*format == "csv") {
-        outcome = ExportCsv(doc->Db(), path, bar.Callback());
-    } else {
-        outcome = ExportDatabase(doc->Db(), path,
-                                 *format == "text" ? ExportForm::Text : ExportForm::Transfer,
-                                 bar.Callback());
-    }
-    bar.Clear();
+    const Outcome outcome = RunWithProgressBar(
+        ctx.err, ctx.errIsTerminal, "Exporting", [&](const ProgressFn& progress) {
+            if (!format) {
+                // Without --format the name decides, as it always has: *.txt is text, all else
+                // transfer.
+                return ExportDatabase(doc->Db(), path, progress);
+            }
+            if (xml) {
+                AndroidXmlExportOptions options;
+                options.includeDeleted = args.Has("--include-deleted");
+                return ExportAndroidXml(doc->Db(), path, options, progress);
+            }
+            if (*format == "csv") return ExportCsv(doc->Db(), path, progress);
+            return ExportDatabase(doc->Db(), path,
+                                  *format == "text" ? ExportForm::Text : ExportForm::Transfer,
+                                  progress);
+        });
     return Print(ctx, outcome) ? kExitOk : kExitFailure;
 }
 

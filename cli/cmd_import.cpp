@@ -24,10 +24,11 @@ int RunImport(Context& ctx, const ParsedArgs& args) {
     for (const std::string& path : args.operands) {
         // The form comes from --format, else from the name; never from the content.
         const bool xml = format ? *format == "xml" : IsAndroidXmlName(path);
-        ProgressBar bar(ctx.err, ctx.errIsTerminal, "Importing");
-        const Outcome outcome = xml ? ImportAndroidXml(doc->Db(), path, xmlOptions, bar.Callback())
-                                    : ImportTransferFile(doc->Db(), path, bar.Callback());
-        bar.Clear();
+        const Outcome outcome = RunWithProgressBar(
+            ctx.err, ctx.errIsTerminal, "Importing", [&](const ProgressFn& progress) {
+                return xml ? ImportAndroidXml(doc->Db(), path, xmlOptions, progress)
+                           : ImportTransferFile(doc->Db(), path, progress);
+            });
         ok = Print(ctx, outcome) && ok;
     }
     return ok ? kExitOk : kExitFailure;

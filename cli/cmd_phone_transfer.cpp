@@ -3,7 +3,7 @@
 #include "cli/progress_bar.h"
 #include "mobile/store/backup_task.h"
 #include "mobile/store/restore_task.h"
-#include "mobile/store/task_worker.h"
+#include "mobile/store/phone_task.h"
 
 #include <ostream>
 

@@ -1,5 +1,7 @@
 #include "cli/progress_bar.h"
 
+#include "tasks/task_runner.h"
+
 #include <algorithm>
 #include <cmath>
 #include <ostream>
@@ -61,6 +63,18 @@ void ProgressBar::Clear() {
     err_ << '\r' << std::string(drawn_, ' ') << '\r' << std::flush;
     percent_ = -1;
     filled_ = -1;
+}
+
+Outcome RunWithProgressBar(std::ostream& err, bool enabled, std::string label,
+                           const std::function<Outcome(const ProgressFn&)>& work) {
+    ProgressBar bar(err, enabled, std::move(label));
+    FunctionTask<Outcome> task([&work](TaskProgress& p) { return work(p.Reporter()); },
+                               Outcome{"Create thread error.", true});
+    JoiningTaskHost<Outcome> host(enabled ? ProgressPoll([&bar](double f) { bar.Update(f); })
+                                          : ProgressPoll());
+    RunTaskOnWorker(task, host);
+    bar.Clear();
+    return host.Result();
 }
 
 }  // namespace parvox::cli

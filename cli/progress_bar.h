@@ -3,8 +3,10 @@
 // same output with or without it.
 #pragma once
 
+#include "manager/database/outcome.h"
 #include "manager/database/progress.h"
 
+#include <functional>
 #include <iosfwd>
 #include <string>
 #include <string_view>
@@ -39,5 +41,11 @@ private:
     size_t drawn_ = 0;  // the drawn text's length
     int filled_ = -1;
 };
+
+// Runs a long engine call (import, export) on the task runner's worker while the calling
+// thread draws the bar from its progress; returns the engine's outcome once the worker ended.
+// The database the call works on is the worker's until then.
+Outcome RunWithProgressBar(std::ostream& err, bool enabled, std::string label,
+                           const std::function<Outcome(const ProgressFn&)>& work);
 
 }  // namespace parvox::cli

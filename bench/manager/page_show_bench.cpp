@@ -101,9 +101,9 @@ int main(int argc, char** argv) {
             QApplication::processEvents();
             (void)frame->grab();
         }));
-        pane->ListPage()->List()->topLevelItem(0)->setSelected(true);
         edit.push_back(Ms([&] {
-            parvox::ui::CMessageEditDlg dlg(*frame, *pane->ListPage());
+            parvox::ui::CMessageEditDlg dlg(*frame, pane->ListPage()->Rows().Message(0),
+                                            pane->ListPage());
             dlg.show();
             QApplication::processEvents();
             (void)dlg.grab();

@@ -27,12 +27,12 @@ void MakeBlue(QLabel* label) {
 CAboutDlg::CAboutDlg(QWidget* parent, Prompter& prompter, QUrl homePage,
                      const QString& addressText)
     : QDialog(parent), prompter_(prompter), home_(std::move(homePage)) {
-    setObjectName(QString::number(res::IDD_ABOUTBOX));
+    setObjectName(QStringLiteral("aboutDialog"));
     setWindowTitle(QString::fromLatin1(res::kAboutCaption));
     setFixedSize(DialogPixels(*this, QSize(201, 87)));
 
     auto* icon = new QLabel(this);
-    icon->setObjectName(QString::number(res::IDR_MAINFRAME));
+    icon->setObjectName(QStringLiteral("programIcon"));
     icon->setPixmap(res::LoadIconRes(res::IDR_MAINFRAME).pixmap(32, 32));
     icon->setGeometry(QRect(DialogPoint(*this, 11, 17), QSize(32, 32)));
 
@@ -44,14 +44,14 @@ CAboutDlg::CAboutDlg(QWidget* parent, Prompter& prompter, QUrl homePage,
     name->adjustSize();
 
     address_ = new QLabel(addressText, this);
-    address_->setObjectName(QString::number(res::IDC_HOME_ADDRESS));
+    address_->setObjectName(QStringLiteral("homeAddress"));
     MakeBlue(address_);
     address_->move(DialogPoint(*this, 40, 40));
     address_->adjustSize();
 
     // One dialog unit lower than the address, so its underscores underline it.
     underline_ = new QLabel(QString::fromLatin1(res::kHomeUnderline), this);
-    underline_->setObjectName(QString::number(res::IDC_HOME_UNDERLINE));
+    underline_->setObjectName(QStringLiteral("homeUnderline"));
     MakeBlue(underline_);
     underline_->move(DialogPoint(*this, 40, 41));
     underline_->adjustSize();
@@ -60,7 +60,7 @@ CAboutDlg::CAboutDlg(QWidget* parent, Prompter& prompter, QUrl homePage,
     underline_->raise();
 
     auto* ok = new QPushButton(QString::fromLatin1(res::kOkButton), this);
-    ok->setObjectName(QString::number(res::IDOK));
+    ok->setObjectName(QStringLiteral("okButton"));
     ok->setDefault(true);
     ok->setGeometry(QRect(DialogPoint(*this, 144, 66), DialogPixels(*this, QSize(50, 14))));
     connect(ok, &QPushButton::clicked, this, &QDialog::accept);

@@ -1,4 +1,4 @@
-// CAboutDlg: icon 128, "Parvox Manager" / "Version 2.1" and the home page's address in blue,
+// CAboutDlg: the program's icon, "Parvox Manager" / "Version 2.1" and the home page's address in blue,
 // underlined by a row of underscores whose click opens the home page (the box stays open).
 // GUI thread only.
 #pragma once
@@ -17,8 +17,8 @@ class CAboutDlg : public QDialog {
 public:
     CAboutDlg(QWidget* parent, Prompter& prompter, QUrl homePage, const QString& addressText);
 
-    QLabel* Address() const { return address_; }      // control 1022
-    QLabel* Underline() const { return underline_; }  // control 1021, reports clicks
+    QLabel* Address() const { return address_; }      // the home page's address
+    QLabel* Underline() const { return underline_; }  // its underline; reports clicks
     void OnHomeClicked();
 
 protected:

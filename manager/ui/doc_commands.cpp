@@ -7,11 +7,10 @@
 #include "manager/database/export_name.h"
 #include "manager/database/import.h"
 #include "manager/ui/display_text.h"
-#include "manager/ui/left_view.h"
 #include "manager/ui/main_frame.h"
-#include "manager/ui/progress_runner.h"
+#include "manager/ui/messages_changed.h"
+#include "manager/ui/run_in_window.h"
 #include "manager/ui/prompter.h"
-#include "manager/ui/right_view.h"
 #include "manager/ui/warning_dialog.h"
 
 #include <ctime>
@@ -42,7 +41,6 @@ void CZorbelDocCommands::ImportFile(const std::string& path) {
 }
 
 void CZorbelDocCommands::RunImport(const char* filter, const EngineFn& import) {
-    if (frame_.Busy()) return;
     const auto file = frame_.GetPrompter().OpenFileName(&frame_, QtFilters(filter));
     if (!file) return;
     ImportPath(FileSystemPath(*file), import);
@@ -52,10 +50,10 @@ void CZorbelDocCommands::ImportPath(const std::string& path, const EngineFn& imp
     Prompter& prompter = frame_.GetPrompter();
     CSqliteDb& db = frame_.ActiveDocument().Db();
     const Outcome outcome =
-        RunWithProgress(frame_, QStringLiteral("Importing messages..."),
-                        [&](const ProgressFn& progress) { return import(db, path, progress); });
-    // The tree is rebuilt only after a whole file went in; the pane keeps its page.
-    if (!outcome.error) frame_.LeftPane()->FillTree();
+        RunInWindow(frame_, QStringLiteral("Importing messages..."),
+                    [&](TaskProgress& progress) { return import(db, path, progress.Reporter()); });
+    // Only after a whole file went in: the tree is rebuilt, the pane keeps its page.
+    if (!outcome.error) frame_.Messages().Notify(MessagesChange::Imported);
     // Every message of the import, success included, carries the exclamation icon.
     prompter.Message(&frame_, DisplayText(outcome.text), BoxIcon::Exclamation);
 }
@@ -75,7 +73,6 @@ void CZorbelDocCommands::OnFileExportAndroidXml() {
 
 void CZorbelDocCommands::RunExport(const char* filter, const char* extension,
                                    const EngineFn& exportTo) {
-    if (frame_.Busy()) return;
     Prompter& prompter = frame_.GetPrompter();
     const QString name =
         QString::fromStdString(DefaultExportName(std::time(nullptr)) + extension);
@@ -83,22 +80,20 @@ void CZorbelDocCommands::RunExport(const char* filter, const char* extension,
     if (!file) return;
     const std::string path = FileSystemPath(*file);
     CSqliteDb& db = frame_.ActiveDocument().Db();
-    const Outcome outcome =
-        RunWithProgress(frame_, QStringLiteral("Exporting messages..."),
-                        [&](const ProgressFn& progress) { return exportTo(db, path, progress); });
+    const Outcome outcome = RunInWindow(
+        frame_, QStringLiteral("Exporting messages..."),
+        [&](TaskProgress& progress) { return exportTo(db, path, progress.Reporter()); });
     prompter.Message(&frame_, DisplayText(outcome.text),
                      outcome.error ? BoxIcon::Exclamation : BoxIcon::Information);
 }
 
 void CZorbelDocCommands::OnDeleteAllMessages() {
-    if (frame_.Busy()) return;
     Prompter& prompter = frame_.GetPrompter();
     CDeleteAllMessagesDlg dlg(&frame_);
     if (prompter.RunDialog(dlg) != QDialog::Accepted) return;
     for (const Outcome& o : DeleteAllMessages(frame_.ActiveDocument().Db()))
         prompter.Message(&frame_, DisplayText(o.text), BoxIcon::Exclamation);
-    frame_.LeftPane()->FillTree();
-    frame_.RightPane()->ClearPane();
+    frame_.Messages().Notify(MessagesChange::AllDeleted);
 }
 
 }  // namespace parvox::ui

@@ -1,6 +1,7 @@
-// The document's database-wide commands in the window: Import (32774), Export (32775),
-// Delete All Messages (32792), and Export to / Import Android XML (32793, 32794). The engines do the work; this asks for files and
-// confirmation, shows the outcomes and refreshes the panes. GUI thread only.
+// The document's database-wide commands in the window: Import, Export, Delete All Messages,
+// and Export to / Import Android XML. The engines do the work (import and export on the task
+// runner's worker); this asks for files and confirmation, shows the outcomes and tells the
+// panes what changed. GUI thread only.
 #pragma once
 
 #include "manager/database/outcome.h"

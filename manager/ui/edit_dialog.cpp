@@ -9,9 +9,7 @@
 #include "manager/ui/display_text.h"
 #include "manager/ui/long_text_edit.h"
 #include "manager/ui/main_frame.h"
-#include "manager/ui/message_list.h"
 #include "manager/ui/prompter.h"
-#include "manager/ui/right_view.h"
 #include "manager/ui/message_view.h"
 
 #include <QDialogButtonBox>
@@ -27,22 +25,23 @@ std::string TextToStore(const QString& edited, const std::string& original) {
     return AnsiText(TextLines(edited).join(QStringLiteral("\r\n")));
 }
 
-CMessageEditDlg::CMessageEditDlg(CMainFrame& frame, CMessageListDlg& parent)
-    : QDialog(&parent), frame_(frame) {
-    setObjectName(QString::number(res::IDD_EDIT_MESSAGE));
+CMessageEditDlg::CMessageEditDlg(CMainFrame& frame, const ListedMessage& message,
+                                 QWidget* parent)
+    : QDialog(parent), frame_(frame), message_(message) {
+    setObjectName(QStringLiteral("editMessageDialog"));
     setWindowTitle(QString::fromLatin1(res::kEditCaption));
-    auto value = [this](int id) {
+    auto value = [this](const char* name) {
         auto* l = new QLabel(QString::fromLatin1(res::kStaticPlaceholder), this);
-        l->setObjectName(QString::number(id));
+        l->setObjectName(QString::fromLatin1(name));
         l->setTextInteractionFlags(Qt::TextSelectableByMouse);
         l->setWordWrap(true);
         return l;
     };
-    sender_ = value(res::IDC_EDIT_SENDER);
-    recipients_ = value(res::IDC_EDIT_RECIPIENTS);
-    time_ = value(res::IDC_EDIT_TIME);
+    sender_ = value("senderValue");
+    recipients_ = value("recipientsValue");
+    time_ = value("timeValue");
     text_ = new CLongTextEdit(this);
-    text_->setObjectName(QString::number(res::IDC_EDIT_TEXT));
+    text_->setObjectName(QStringLiteral("messageText"));
     // A text longer than the box shows a scroll bar: the whole of a long text must be reachable.
     text_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
 
@@ -63,34 +62,27 @@ CMessageEditDlg::CMessageEditDlg(CMainFrame& frame, CMessageListDlg& parent)
     auto* buttons = new QDialogButtonBox(this);
     QPushButton* save = buttons->addButton(QString::fromLatin1(res::kSaveButton),
                                            QDialogButtonBox::AcceptRole);
-    save->setObjectName(QString::number(res::IDOK));
+    save->setObjectName(QStringLiteral("saveButton"));
     save->setDefault(true);
     QPushButton* cancel = buttons->addButton(QString::fromLatin1(res::kCancelButton),
                                              QDialogButtonBox::RejectRole);
-    cancel->setObjectName(QString::number(res::IDCANCEL));
+    cancel->setObjectName(QStringLiteral("cancelButton"));
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     grid->addWidget(buttons, 4, 0, 1, 2);
     resize(DialogPixels(*this, QSize(231, 220)));
 
-    // The first selected row of the parent's list.
-    CMyListCtrl* list = parent.List();
-    const std::vector<int> rows = list->SelectedRows();
-    if (rows.empty()) return;
-    const QTreeWidgetItem* row = list->topLevelItem(rows.front());
-    sender_->setText(row->text(0));
-    recipients_->setText(row->text(1));
-    time_->setText(row->text(2));
-    original_ = row->data(4, Qt::UserRole).toByteArray().toStdString();
-    text_->SetText(DisplayText(original_));
-    msgId_ = row->text(res::kIdColumn).toInt();
+    sender_->setText(message_.sender);
+    recipients_->setText(message_.recipients);
+    time_->setText(message_.time);
+    text_->SetText(DisplayText(message_.content));
 }
 
 void CMessageEditDlg::accept() {
     Prompter& prompter = frame_.GetPrompter();
-    const std::string text = TextToStore(text_->Text(), original_);
+    const std::string text = TextToStore(text_->Text(), message_.content);
     bool found = false;
-    const auto failure = SaveMessageText(frame_.ActiveDocument().Db(), msgId_, text, &found);
+    const auto failure = SaveMessageText(frame_.ActiveDocument().Db(), message_.id, text, &found);
     if (failure) {
         prompter.Message(this, DisplayText(failure->text), BoxIcon::Exclamation);
     } else if (!found) {
@@ -101,8 +93,8 @@ void CMessageEditDlg::accept() {
         QDialog::accept();
         return;
     }
-    if (!frame_.CheckOutsideChanges())
-        if (CRightView* right = frame_.RightPane()) right->RefreshPage();
+    // After another program's change everything reloads; after this one only the page.
+    if (!frame_.CheckOutsideChanges()) frame_.Messages().Notify(MessagesChange::Edited);
     QDialog::accept();
 }
 

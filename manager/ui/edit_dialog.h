@@ -1,6 +1,8 @@
-// CMessageEditDlg: edits the text of the list page's first selected message. Save stores the
-// text and reloads the right pane; Cancel writes nothing. GUI thread only.
+// CMessageEditDlg: edits the text of one message of the list page (the first selected one).
+// Save stores the text and tells the panes; Cancel writes nothing. GUI thread only.
 #pragma once
+
+#include "manager/ui/message_table.h"
 
 #include <QDialog>
 
@@ -12,7 +14,6 @@ namespace parvox::ui {
 
 class CLongTextEdit;
 class CMainFrame;
-class CMessageListDlg;
 
 // The text to store for what the user left in the box: the original bytes when the box still
 // holds them, otherwise the box's text in the code page with CR LF line breaks.
@@ -21,9 +22,9 @@ std::string TextToStore(const QString& edited, const std::string& original);
 class CMessageEditDlg : public QDialog {
     Q_OBJECT
 public:
-    CMessageEditDlg(CMainFrame& frame, CMessageListDlg& parent);
+    CMessageEditDlg(CMainFrame& frame, const ListedMessage& message, QWidget* parent);
 
-    int32_t MessageId() const { return msgId_; }
+    int32_t MessageId() const { return message_.id; }
     QLabel* SenderValue() const { return sender_; }
     QLabel* RecipientsValue() const { return recipients_; }
     QLabel* TimeValue() const { return time_; }
@@ -37,8 +38,7 @@ private:
     QLabel* recipients_;
     QLabel* time_;
     CLongTextEdit* text_;
-    int32_t msgId_ = 0;
-    std::string original_;
+    const ListedMessage message_;
 };
 
 }  // namespace parvox::ui

@@ -9,7 +9,6 @@
 #include "manager/ui/display_text.h"
 #include "manager/ui/main_frame.h"
 #include "manager/ui/prompter.h"
-#include "manager/ui/right_view.h"
 
 #include <QContextMenuEvent>
 #include <QHeaderView>
@@ -21,6 +20,7 @@ namespace parvox::ui {
 namespace {
 
 constexpr int kContactRole = Qt::UserRole + 1;  // index into the owned contacts, +1
+constexpr int kFolderRole = Qt::UserRole + 2;   // index into kFolders, +1
 constexpr int kItemHeight = 25;
 const QColor kBackground(194, 207, 229);
 
@@ -106,9 +106,12 @@ void CLeftView::FillTree() {
     const QSignalBlocker block(this);
     folders_ = AddItem(nullptr, QString::fromLatin1(res::kFoldersItem), kFoldersImage,
                        kFoldersImage);
-    for (size_t i = 0; i < kFolders.size(); ++i)
-        AddItem(folders_, DisplayText(FolderItemText(kFolders[i], tree->folderCounts[i])),
-                kFolder, kFolderOpen);
+    for (size_t i = 0; i < kFolders.size(); ++i) {
+        QTreeWidgetItem* item =
+            AddItem(folders_, DisplayText(FolderItemText(kFolders[i], tree->folderCounts[i])),
+                    kFolder, kFolderOpen);
+        item->setData(0, kFolderRole, static_cast<qulonglong>(i + 1));
+    }
     contactsNode_ = AddItem(nullptr, QString::fromLatin1(res::kContactsItem), kContactsImage,
                             kContactsImage);
     for (const CSmsRecNameList& contact : tree->contacts) {
@@ -127,31 +130,29 @@ const CSmsRecNameList* CLeftView::ContactOf(const QTreeWidgetItem* item) const {
     return n >= 1 && n <= contacts_.size() ? contacts_[n - 1].get() : nullptr;
 }
 
+const FolderEntry* CLeftView::FolderOf(const QTreeWidgetItem* item) const {
+    if (!item || !folders_ || item->parent() != folders_) return nullptr;
+    const qulonglong n = item->data(0, kFolderRole).toULongLong();
+    return n >= 1 && n <= kFolders.size() ? &kFolders[n - 1] : nullptr;
+}
+
 void CLeftView::OnSelChanged(QTreeWidgetItem* current) {
-    if (!current || !current->parent()) return;  // a top-level node: the pane keeps its page
-    CRightView* right = frame_.RightPane();
-    if (!right) return;
-    if (current->parent() == contactsNode_) {
-        const CSmsRecNameList* contact = ContactOf(current);
-        if (!contact) return;
-        right->SetContactAddress(contact->Address());
-        right->SetViewMode(ViewMode::Contact);
-    } else if (current->parent() == folders_) {
-        const QString text = current->text(0);
-        const FolderEntry* match = nullptr;
-        for (const FolderEntry& f : kFolders)
-            if (text.startsWith(QString::fromLatin1(f.label))) {
-                match = &f;
-                break;
-            }
-        if (!match) return;
-        right->SetFolderPattern(match->pattern);
-        right->SetViewMode(ViewMode::Folder);
+    // A top-level node selects nothing: the pane keeps its page.
+    PaneSelection selection;
+    if (const CSmsRecNameList* contact = ContactOf(current)) {
+        selection.mode = ViewMode::Contact;
+        selection.contactAddress = contact->Address();
+    } else if (const FolderEntry* folder = FolderOf(current)) {
+        selection.mode = ViewMode::Folder;
+        selection.folderPattern = folder->pattern;
     } else {
         return;
     }
-    right->ShowFirstPage();
-    right->FocusCurrentPage();
+    emit SelectionChanged(selection);
+}
+
+void CLeftView::OnMessagesChanged(MessagesChange change) {
+    if (TreeChanges(change)) FillTree();
 }
 
 bool CLeftView::OnIconOrLabel(const QTreeWidgetItem* item, const QPoint& pos) const {
@@ -174,7 +175,6 @@ void CLeftView::mousePressEvent(QMouseEvent* event) {
 }
 
 void CLeftView::contextMenuEvent(QContextMenuEvent* event) {
-    if (frame_.Busy()) return;
     if (event->reason() == QContextMenuEvent::Keyboard) {
         // The menu key acts on the selected item, at its place.
         if (QTreeWidgetItem* item = currentItem(); ContactOf(item)) {
@@ -212,8 +212,7 @@ void CLeftView::OnDeleteContact() {
     const std::string address = contact->Address();  // the contact goes with the rebuild
     for (const Outcome& o : DeleteContactMessages(frame_.ActiveDocument().Db(), address))
         prompter.Message(this, DisplayText(o.text), BoxIcon::Exclamation);
-    FillTree();
-    if (CRightView* right = frame_.RightPane()) right->ClearPane();
+    frame_.Messages().Notify(MessagesChange::ContactDeleted);
 }
 
 }  // namespace parvox::ui

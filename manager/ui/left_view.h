@@ -1,10 +1,12 @@
 // CLeftView: the folder and contact tree of the left pane. "Folders" with the five folders and
 // their counts, "Contacts" with every correspondent except the phone owner's own numbers.
-// Selecting an item shows its messages in the right pane; a contact's context menu deletes the
-// contact's messages. GUI thread only.
+// Selecting a folder or contact emits SelectionChanged (the frame hands it to the message
+// pane); a contact's context menu deletes the contact's messages. GUI thread only.
 #pragma once
 
+#include "manager/database/pane.h"
 #include "manager/database/tree.h"
+#include "manager/ui/messages_changed.h"
 
 #include <QIcon>
 #include <QTreeWidget>
@@ -24,20 +26,29 @@ public:
 
     // Colours, indent, item height, the image list, then FillTree.
     void OnInitialUpdate();
-    // Rebuilds every item and contact from the database; leaves the right pane alone.
+    // Rebuilds every item and contact from the database; emits no selection.
     void FillTree();
+    // Rebuilds the tree when the change may have changed its counts or contacts.
+    void OnMessagesChanged(MessagesChange change);
 
     QTreeWidgetItem* FoldersItem() const { return folders_; }
     QTreeWidgetItem* ContactsItem() const { return contactsNode_; }
     // The contact an item stands for, or nullptr for other items.
     const CSmsRecNameList* ContactOf(const QTreeWidgetItem* item) const;
-    // The image list: indices 0..6 hold icons 149, 150, 151, 154, 153, 155, 152.
+    // The folder an item stands for, or nullptr for other items.
+    const FolderEntry* FolderOf(const QTreeWidgetItem* item) const;
+    // The image list: a closed folder, an open folder, the Folders node, a contact, a selected
+    // contact, the Contacts node, the Contacts node's second picture (see kImageIds).
     const QIcon& Image(int index) const { return images_.at(static_cast<size_t>(index)); }
 
-    // Command 32777: delete the selected contact's messages after a confirmation.
+    // Delete Contact: delete the selected contact's messages after a confirmation.
     void OnDeleteContact();
     // The right-click rules at a point of the viewport (also used by the context-menu event).
     void RightClickAt(const QPoint& viewportPos);
+
+signals:
+    // The folder or contact the user selected; never emitted for the two top-level nodes.
+    void SelectionChanged(const PaneSelection& selection);
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;

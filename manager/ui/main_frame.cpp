@@ -18,6 +18,19 @@
 
 namespace parvox::ui {
 
+QString ActionObjectName(std::string_view menuText) {
+    // "Import(&I)" -> "importAction", "Export to Android XML..." -> "exportToAndroidXmlAction".
+    QString text = QString::fromLatin1(menuText.data(), static_cast<qsizetype>(menuText.size()));
+    if (const qsizetype paren = text.indexOf(u'('); paren >= 0) text.truncate(paren);
+    text.remove(u'&').remove(u'.');
+    QString name;
+    for (const QString& word : text.split(u' ', Qt::SkipEmptyParts)) {
+        const QString lower = word.toLower();
+        name += name.isEmpty() ? lower : lower.left(1).toUpper() + lower.mid(1);
+    }
+    return name + QStringLiteral("Action");
+}
+
 CMainFrame::CMainFrame(CZorbelDoc& doc, Prompter& prompter) : doc_(doc), prompter_(prompter) {
     // The title is the program's name alone, never a document name.
     setWindowTitle(QString::fromLatin1(res::LoadStringRes(res::IDS_APP_TITLE)));
@@ -47,7 +60,7 @@ void CMainFrame::BuildMenus() {
             continue;
         }
         QAction* a = menu->addAction(QString::fromLatin1(item.text));
-        a->setObjectName(QString::number(item.id));
+        a->setObjectName(ActionObjectName(item.text));
         a->setData(item.id);
         commands_[item.id] = a;
     }
@@ -81,25 +94,26 @@ void CMainFrame::OnInitialUpdate() {
     // The left column starts 200 pixels wide; the right takes the rest.
     splitter_->setSizes({200, qMax(200, width() - 200)});
     setCentralWidget(splitter_);
+    // The tree reacts to a change before the pane, as it is rebuilt before the page reloads.
+    connect(&messages_, &MessagesNotifier::MessagesChanged, left_, &CLeftView::OnMessagesChanged);
+    connect(&messages_, &MessagesNotifier::MessagesChanged, right_,
+            &CRightView::OnMessagesChanged);
+    connect(left_, &CLeftView::SelectionChanged, right_, &CRightView::ShowSelection);
     right_->OnInitialUpdate();
     left_->OnInitialUpdate();
     ChangedElsewhere(doc_.Db(), outside_);  // what the tree was filled from
 }
 
-void CMainFrame::ReloadPanes() {
-    left_->FillTree();
-    right_->RefreshPage();
-}
-
 void CMainFrame::RefreshFromDatabase() {
     if (!left_ || !right_) return;
     ChangedElsewhere(doc_.Db(), outside_);  // this refresh shows what is there now
-    ReloadPanes();
+    messages_.Notify(MessagesChange::ChangedElsewhere);
 }
 
 bool CMainFrame::CheckOutsideChanges() {
+    // While a long command runs the connection is its worker's: not even a look then.
     if (busy_ || !left_ || !right_ || !ChangedElsewhere(doc_.Db(), outside_)) return false;
-    ReloadPanes();
+    messages_.Notify(MessagesChange::ChangedElsewhere);
     return true;
 }
 

@@ -1,14 +1,17 @@
 // CMainFrame: the PC program's main window. Menu bar, status bar ("Ready" and the CAP, NUM,
 // SCRL indicators), no toolbar, and a splitter with the tree (left pane) and the message pane
-// (right pane). Every other part finds the panes, the document and the prompter here.
-// GUI thread only.
+// (right pane). Every other part finds the document, the prompter and the messages' change
+// signal here; the frame wires the panes together: the tree's selection to the pane, and the
+// change signal to the tree first, then the pane. GUI thread only.
 #pragma once
 
 #include "manager/database/data_version.h"
+#include "manager/ui/messages_changed.h"
 
 #include <QMainWindow>
 
 #include <map>
+#include <string_view>
 
 class QAction;
 class QLabel;
@@ -24,6 +27,9 @@ class CLeftView;
 class CRightView;
 class Prompter;
 
+// A menu item's object name, from its text: "Import(&I)" gives "importAction".
+QString ActionObjectName(std::string_view menuText);
+
 class CMainFrame : public QMainWindow {
     Q_OBJECT
 public:
@@ -37,12 +43,15 @@ public:
     QSplitter* Splitter() const { return splitter_; }
     CZorbelDoc& ActiveDocument() const { return doc_; }
     Prompter& GetPrompter() const { return prompter_; }
+    // Emits what changed in the messages; the tree and the pane react.
+    MessagesNotifier& Messages() { return messages_; }
 
     // The menu action of a command id (resource.h), or nullptr.
     QAction* CommandAction(int id) const;
     QLabel* StatusMessage() const { return statusMessage_; }
 
-    // True while a long command runs; the frame then refuses other commands and closing.
+    // True while a long command runs (RunInWindow holds back the user's input then); the frame
+    // refuses the outside-change check and closing.
     bool Busy() const { return busy_; }
     void SetBusy(bool busy) { busy_ = busy; }
     // How long a long command runs before its progress dialog appears (500 ms).
@@ -73,7 +82,6 @@ protected:
 private:
     void BuildMenus();
     void BuildStatusBar();
-    void ReloadPanes();
 
     CZorbelDoc& doc_;
     Prompter& prompter_;
@@ -82,6 +90,7 @@ private:
     QSplitter* splitter_ = nullptr;
     CLeftView* left_ = nullptr;
     CRightView* right_ = nullptr;
+    MessagesNotifier messages_;
     bool busy_ = false;
     int progressDelayMs_ = 500;
     DataVersionWatch outside_;

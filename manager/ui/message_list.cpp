@@ -7,11 +7,9 @@
 #include "manager/resources/window_texts.h"
 #include "manager/ui/display_text.h"
 #include "manager/ui/edit_dialog.h"
-#include "manager/ui/left_view.h"
 #include "manager/ui/main_frame.h"
 #include "manager/ui/message_view.h"
 #include "manager/ui/prompter.h"
-#include "manager/ui/right_view.h"
 
 #include <QHeaderView>
 #include <QMenu>
@@ -21,8 +19,10 @@
 
 namespace parvox::ui {
 
-CMyListCtrl::CMyListCtrl(QWidget* parent) : QTreeWidget(parent) {
-    setObjectName(QString::number(res::IDC_MESSAGE_LIST));
+CMessageListView::CMessageListView(MessageTableModel* model, QWidget* parent)
+    : QTreeView(parent) {
+    setModel(model);
+    setObjectName(QStringLiteral("messageList"));
     setRootIsDecorated(false);
     setItemsExpandable(false);
     setUniformRowHeights(true);
@@ -31,10 +31,6 @@ CMyListCtrl::CMyListCtrl(QWidget* parent) : QTreeWidget(parent) {
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setContextMenuPolicy(Qt::CustomContextMenu);
-    QStringList headers;
-    for (const auto& c : res::kListColumns) headers << QString::fromLatin1(c.header);
-    setColumnCount(static_cast<int>(headers.size()));
-    setHeaderLabels(headers);
     QHeaderView* h = header();
     h->setStretchLastSection(false);
     h->setSectionsMovable(false);
@@ -47,7 +43,7 @@ CMyListCtrl::CMyListCtrl(QWidget* parent) : QTreeWidget(parent) {
     h->viewport()->installEventFilter(this);
 }
 
-int CMyListCtrl::DividerAt(int x) const {
+int CMessageListView::DividerAt(int x) const {
     const QHeaderView* h = header();
     const int grip = h->style()->pixelMetric(QStyle::PM_HeaderGripMargin, nullptr, h);
     // The last divider wins: with a zero-wide section, its divider lies on its neighbour's.
@@ -59,17 +55,17 @@ int CMyListCtrl::DividerAt(int x) const {
     return found;
 }
 
-bool CMyListCtrl::eventFilter(QObject* watched, QEvent* event) {
+bool CMessageListView::eventFilter(QObject* watched, QEvent* event) {
     if (watched == header()->viewport() &&
         (event->type() == QEvent::MouseButtonPress ||
          event->type() == QEvent::MouseButtonDblClick)) {
         const auto* me = static_cast<QMouseEvent*>(event);
         if (DividerAt(me->position().toPoint().x()) == res::kIdColumn) return true;  // refused
     }
-    return QTreeWidget::eventFilter(watched, event);
+    return QTreeView::eventFilter(watched, event);
 }
 
-std::vector<int> CMyListCtrl::SelectedRows() const {
+std::vector<int> CMessageListView::SelectedRows() const {
     std::vector<int> rows;
     for (const QModelIndex& index : selectionModel()->selectedRows()) rows.push_back(index.row());
     std::sort(rows.begin(), rows.end());
@@ -77,11 +73,11 @@ std::vector<int> CMyListCtrl::SelectedRows() const {
 }
 
 CMessageListDlg::CMessageListDlg(CMainFrame& frame, QWidget* parent)
-    : QWidget(parent), frame_(frame), list_(new CMyListCtrl(this)) {
-    setObjectName(QString::number(res::IDD_MESSAGE_LIST));
+    : QWidget(parent), frame_(frame), list_(new CMessageListView(&rows_, this)) {
+    setObjectName(QStringLiteral("messageListPage"));
     connect(list_, &QWidget::customContextMenuRequested, this,
             [this](const QPoint& pos) { RightClickAt(pos); });
-    connect(list_, &QTreeWidget::itemDoubleClicked, this, [this] {
+    connect(list_, &QTreeView::doubleClicked, this, [this] {
         if (!list_->SelectedRows().empty()) OnEditMessage();
     });
 }
@@ -91,24 +87,15 @@ void CMessageListDlg::resizeEvent(QResizeEvent* event) {
     list_->setGeometry(rect());
 }
 
-void CMessageListDlg::AddRow(const ListRow& row, const ShownText& content) {
-    auto* item = new QTreeWidgetItem(list_);
-    item->setText(0, DisplayText(row.sender));
-    item->setText(1, DisplayText(row.recipients));
-    item->setText(2, DisplayText(row.time));
-    item->setText(3, QString::fromStdString(row.msgId));
-    // One line per row: the text's own line breaks show as spaces here (the edit dialog shows
-    // them as they are). A long text shows its start: the cell is cut at the column's edge
-    // anyway, and the view would lay out all of it to find that edge.
-    item->setText(4, CellText(content));
-    // The stored bytes, so that saving an unchanged text writes them back exactly.
-    item->setData(4, Qt::UserRole, QByteArray::fromStdString(row.content));
+void CMessageListDlg::AddRow(const PageMessage& message, const ListRow& row,
+                             const ShownText& content) {
+    rows_.Append(message, row, content);
 }
 
-void CMessageListDlg::Clear() { list_->clear(); }
+void CMessageListDlg::Clear() { rows_.Clear(); }
 
 void CMessageListDlg::RightClickAt(const QPoint& pos) {
-    if (frame_.Busy() || !list_->itemAt(pos)) return;
+    if (!list_->indexAt(pos).isValid()) return;
     QMenu menu(this);
     QAction* edit = menu.addAction(QString::fromLatin1(res::kEditMessageItem));
     edit->setData(res::ID_EDIT_MESSAGE);
@@ -124,7 +111,9 @@ void CMessageListDlg::RightClickAt(const QPoint& pos) {
 
 void CMessageListDlg::OnEditMessage() {
     if (!frame_.PickStillCurrent(this)) return;
-    CMessageEditDlg dlg(frame_, *this);
+    const std::vector<int> rows = list_->SelectedRows();
+    if (rows.empty()) return;
+    CMessageEditDlg dlg(frame_, rows_.Message(rows.front()), this);
     frame_.GetPrompter().RunDialog(dlg);
 }
 
@@ -137,12 +126,11 @@ void CMessageListDlg::OnDeleteMessage() {
     const std::vector<int> rows = list_->SelectedRows();
     if (rows.empty()) return;
     std::vector<int32_t> ids;
-    for (int row : rows) ids.push_back(list_->topLevelItem(row)->text(res::kIdColumn).toInt());
+    for (int row : rows) ids.push_back(rows_.Message(row).id);
     for (const Outcome& o : DeleteMessages(frame_.ActiveDocument().Db(), ids))
         prompter.Message(this, DisplayText(o.text), BoxIcon::Exclamation);
     // Both panes then show the database's actual state.
-    if (CLeftView* left = frame_.LeftPane()) left->FillTree();
-    if (CRightView* right = frame_.RightPane()) right->RefreshPage();
+    frame_.Messages().Notify(MessagesChange::MessagesDeleted);
 }
 
 }  // namespace parvox::ui

@@ -1,13 +1,14 @@
 // CMessageListDlg: the "Message Edit" page, one row per message of the current page (Sender,
-// Recipients, Time, the hidden MsgID column, Content). Its context menu and double-click edit
-// one message or delete the selected ones. CMyListCtrl keeps the id column at width 0.
-// GUI thread only.
+// Recipients, Time, the hidden MsgID column, Content), held by a MessageTableModel and shown by
+// a CMessageListView, which keeps the id column at width 0. Its context menu and double-click
+// edit one message or delete the selected ones. GUI thread only.
 #pragma once
 
 #include "manager/database/pane.h"
 #include "manager/ui/long_text.h"
+#include "manager/ui/message_table.h"
 
-#include <QTreeWidget>
+#include <QTreeView>
 #include <QWidget>
 
 #include <vector>
@@ -16,10 +17,10 @@ namespace parvox::ui {
 
 class CMainFrame;
 
-class CMyListCtrl : public QTreeWidget {
+class CMessageListView : public QTreeView {
     Q_OBJECT
 public:
-    explicit CMyListCtrl(QWidget* parent);
+    CMessageListView(MessageTableModel* model, QWidget* parent);
     // The selected rows' indices in row order.
     std::vector<int> SelectedRows() const;
 
@@ -37,21 +38,23 @@ public:
     CMessageListDlg(CMainFrame& frame, QWidget* parent);
 
     // The Content cell shows the start of what the conversation page shows of the text.
-    void AddRow(const ListRow& row, const ShownText& content);
+    void AddRow(const PageMessage& message, const ListRow& row, const ShownText& content);
     void Clear();
-    CMyListCtrl* List() const { return list_; }
+    CMessageListView* List() const { return list_; }
+    const MessageTableModel& Rows() const { return rows_; }
 
     // Right click at a point of the list's viewport: the menu only over a row.
     void RightClickAt(const QPoint& viewportPos);
-    void OnEditMessage();    // command 32785
-    void OnDeleteMessage();  // command 32786
+    void OnEditMessage();    // Edit Message: the first selected row
+    void OnDeleteMessage();  // Delete Message: every selected row
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
     CMainFrame& frame_;
-    CMyListCtrl* list_;
+    MessageTableModel rows_;
+    CMessageListView* list_;
 };
 
 }  // namespace parvox::ui

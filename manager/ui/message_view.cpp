@@ -24,8 +24,8 @@ QStringList TextLines(const QString& text) {
     return text.split(kBreak);
 }
 
-CMyRichEdit::CMyRichEdit(CMainFrame& frame, QWidget* parent) : QTextEdit(parent), frame_(frame) {
-    setObjectName(QString::number(res::IDC_RICHEDIT));
+CConversationEdit::CConversationEdit(CMainFrame& frame, QWidget* parent) : QTextEdit(parent), frame_(frame) {
+    setObjectName(QStringLiteral("conversationText"));
     setReadOnly(true);
     setAcceptRichText(false);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
@@ -33,7 +33,7 @@ CMyRichEdit::CMyRichEdit(CMainFrame& frame, QWidget* parent) : QTextEdit(parent)
     setUndoRedoEnabled(false);
 }
 
-void CMyRichEdit::AppendLine(const QString& line, const QColor& colour, bool indented,
+void CConversationEdit::AppendLine(const QString& line, const QColor& colour, bool indented,
                              const QString& note) {
     QTextCursor cursor(document());
     cursor.movePosition(QTextCursor::End);
@@ -60,13 +60,13 @@ void CMyRichEdit::AppendLine(const QString& line, const QColor& colour, bool ind
     cursor.insertBlock(block, chars);
 }
 
-QString CMyRichEdit::TextWithCrlf() const {
+QString CConversationEdit::TextWithCrlf() const {
     QString text = toPlainText();
     text.replace(u'\n', QStringLiteral("\r\n"));
     return text;
 }
 
-QMimeData* CMyRichEdit::createMimeDataFromSelection() const {
+QMimeData* CConversationEdit::createMimeDataFromSelection() const {
     auto* data = new QMimeData;
     QString text = textCursor().selection().toPlainText();
     text.replace(u'\n', QStringLiteral("\r\n"));
@@ -74,14 +74,14 @@ QMimeData* CMyRichEdit::createMimeDataFromSelection() const {
     return data;
 }
 
-void CMyRichEdit::OnCopy() { copy(); }
-void CMyRichEdit::OnSelectAll() { selectAll(); }
+void CConversationEdit::OnCopy() { copy(); }
+void CConversationEdit::OnSelectAll() { selectAll(); }
 
-void CMyRichEdit::contextMenuEvent(QContextMenuEvent* event) {
+void CConversationEdit::contextMenuEvent(QContextMenuEvent* event) {
     ShowContextMenu(event->globalPos());
 }
 
-void CMyRichEdit::ShowContextMenu(const QPoint& globalPos) {
+void CConversationEdit::ShowContextMenu(const QPoint& globalPos) {
     QMenu menu(this);
     QAction* copyItem = menu.addAction(QString::fromLatin1(res::kCopyTextItem));
     copyItem->setData(res::ID_COPY_TEXT);
@@ -96,8 +96,8 @@ void CMyRichEdit::ShowContextMenu(const QPoint& globalPos) {
 }
 
 CMessageView::CMessageView(CMainFrame& frame, QWidget* parent)
-    : QWidget(parent), edit_(new CMyRichEdit(frame, this)) {
-    setObjectName(QString::number(res::IDD_MESSAGE_VIEW));
+    : QWidget(parent), edit_(new CConversationEdit(frame, this)) {
+    setObjectName(QStringLiteral("conversationPage"));
 }
 
 void CMessageView::resizeEvent(QResizeEvent* event) {

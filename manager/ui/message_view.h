@@ -1,5 +1,5 @@
 // CMessageView: the "Message View" page, the current page's messages as read-only rich text,
-// oldest first. CMyRichEdit is its text control with the copy / select-all context menu.
+// oldest first. CConversationEdit is its text control with the copy / select-all context menu.
 // GUI thread only.
 #pragma once
 
@@ -28,10 +28,10 @@ double TwipsToPixels(int twips, int dpi);
 // a lone CR) starts another line.
 QStringList TextLines(const QString& text);
 
-class CMyRichEdit : public QTextEdit {
+class CConversationEdit : public QTextEdit {
     Q_OBJECT
 public:
-    CMyRichEdit(CMainFrame& frame, QWidget* parent);
+    CConversationEdit(CMainFrame& frame, QWidget* parent);
 
     // Appends one line in the given colour; indented lines get the 200-twip start indent. A
     // note follows the line in grey italics.
@@ -40,8 +40,8 @@ public:
     // The whole text with CR LF line ends, as the entries were written.
     QString TextWithCrlf() const;
 
-    void OnCopy();       // command 32781
-    void OnSelectAll();  // command 32782
+    void OnCopy();       // the menu's Copy
+    void OnSelectAll();  // the menu's Select All
     // The context menu at a screen position.
     void ShowContextMenu(const QPoint& globalPos);
 
@@ -68,13 +68,13 @@ public:
     // every line.
     void BeginPage();
     void EndPage();
-    CMyRichEdit* Edit() const { return edit_; }
+    CConversationEdit* Edit() const { return edit_; }
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
-    CMyRichEdit* edit_;
+    CConversationEdit* edit_;
 };
 
 }  // namespace parvox::ui

@@ -22,14 +22,15 @@ namespace parvox::ui {
 namespace {
 
 struct ButtonIcons {
-    int control, usable, notUsable;
+    const char* name;
+    int usable, notUsable;
 };
 // By PagingMove: First, Prev, Next, Last.
 constexpr std::array<ButtonIcons, 4> kButtons = {{
-    {res::IDC_FIRST, res::IDI_FIRST_ON, res::IDI_FIRST_OFF},
-    {res::IDC_PREV, res::IDI_PREV_ON, res::IDI_PREV_OFF},
-    {res::IDC_NEXT, res::IDI_NEXT_ON, res::IDI_NEXT_OFF},
-    {res::IDC_LAST, res::IDI_LAST_ON, res::IDI_LAST_OFF},
+    {"firstPageButton", res::IDI_FIRST_ON, res::IDI_FIRST_OFF},
+    {"prevPageButton", res::IDI_PREV_ON, res::IDI_PREV_OFF},
+    {"nextPageButton", res::IDI_NEXT_ON, res::IDI_NEXT_OFF},
+    {"lastPageButton", res::IDI_LAST_ON, res::IDI_LAST_OFF},
 }};
 
 // Typing in the page list's edit field changes nothing: Return must not pick an entry.
@@ -49,24 +50,24 @@ public:
 
 CRightView::CRightView(CMainFrame& frame) : frame_(frame) {
     tabCtrl_ = new QWidget(this);
-    tabCtrl_->setObjectName(QString::number(res::IDC_TAB));
+    tabCtrl_->setObjectName(QStringLiteral("tabControl"));
     tabs_ = new QTabBar(tabCtrl_);
     tabs_->setDrawBase(true);
     tabs_->setExpanding(false);
     const std::array<const char*, 6> labelTexts = {res::kFirstPageLabel, res::kPrevPageLabel,
                                                    res::kNextPageLabel, res::kLastPageLabel,
                                                    res::kPageLabel, "/0"};
-    const std::array<int, 6> labelIds = {res::IDC_FIRST_LABEL, res::IDC_PREV_LABEL,
-                                         res::IDC_NEXT_LABEL,  res::IDC_LAST_LABEL,
-                                         res::IDC_PAGE_LABEL,  res::IDC_PAGE_COUNT};
+    const std::array<const char*, 6> labelNames = {"firstPageLabel", "prevPageLabel",
+                                                   "nextPageLabel",  "lastPageLabel",
+                                                   "pageLabel",      "pageCountLabel"};
     for (size_t i = 0; i < labels_.size(); ++i) {
         labels_[i] = new QLabel(QString::fromLatin1(labelTexts[i]), this);
-        labels_[i]->setObjectName(QString::number(labelIds[i]));
+        labels_[i]->setObjectName(QString::fromLatin1(labelNames[i]));
     }
     labels_[kCountLabel]->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     for (size_t i = 0; i < buttons_.size(); ++i) {
         auto* b = new QToolButton(this);
-        b->setObjectName(QString::number(kButtons[i].control));
+        b->setObjectName(QString::fromLatin1(kButtons[i].name));
         b->setAutoRaise(true);
         b->setIconSize(QSize(16, 16));
         b->setFocusPolicy(Qt::TabFocus);
@@ -75,7 +76,7 @@ CRightView::CRightView(CMainFrame& frame) : frame_(frame) {
         buttons_[i] = b;
     }
     pageList_ = new QComboBox(this);
-    pageList_->setObjectName(QString::number(res::IDC_PAGE_LIST));
+    pageList_->setObjectName(QStringLiteral("pageList"));
     pageList_->setEditable(true);
     pageList_->setInsertPolicy(QComboBox::NoInsert);
     pageList_->setCompleter(nullptr);
@@ -128,6 +129,26 @@ void CRightView::ShowFirstPage() {
     LoadPage();
 }
 
+void CRightView::ShowSelection(const PaneSelection& selection) {
+    sel_ = selection;
+    ShowFirstPage();
+    FocusCurrentPage();
+}
+
+void CRightView::OnMessagesChanged(MessagesChange change) {
+    switch (change) {
+        case MessagesChange::Imported:
+            return;  // the page stays as it was; the user moves on to see new messages
+        case MessagesChange::Edited:
+        case MessagesChange::MessagesDeleted:
+        case MessagesChange::ChangedElsewhere:
+            return RefreshPage();
+        case MessagesChange::ContactDeleted:
+        case MessagesChange::AllDeleted:
+            return ClearPane();
+    }
+}
+
 void CRightView::RefreshPage() {
     if (sel_.mode == ViewMode::None) return;
     if (auto failure = parvox::RefreshPage(frame_.ActiveDocument().Db(), sel_, state_))
@@ -158,7 +179,7 @@ void CRightView::LoadPage() {
 void CRightView::AppendMessage(const PageMessage& m) {
     // One conversion and one cut for both pages: a text may be megabytes long.
     const ShownText shown = PageShare(DisplayText(m.rec.Subject));
-    list_->AddRow(MakeListRow(sel_.mode, m), shown);
+    list_->AddRow(m, MakeListRow(sel_.mode, m), shown);
     view_->AppendEntry(sel_.mode, m, shown);
 }
 
@@ -177,7 +198,6 @@ void CRightView::UpdatePagingBar() {
 }
 
 void CRightView::OnMove(PagingMove move) {
-    if (frame_.Busy()) return;
     frame_.CheckOutsideChanges();  // the move is then within the refreshed page count
     if (auto page = PageAfterMove(state_, move)) {
         state_.currentPage = *page;
@@ -186,7 +206,6 @@ void CRightView::OnMove(PagingMove move) {
 }
 
 void CRightView::OnPageChosen(int index) {
-    if (frame_.Busy()) return;
     frame_.CheckOutsideChanges();
     if (auto page = PageForChoice(state_, index)) {
         state_.currentPage = *page;

@@ -5,6 +5,7 @@
 
 #include "manager/database/pane.h"
 #include "manager/database/paging.h"
+#include "manager/ui/messages_changed.h"
 #include "manager/ui/pane_layout.h"
 
 #include <QWidget>
@@ -31,7 +32,12 @@ public:
     // Tabs, the two pages (conversation shown), not-usable icons.
     void OnInitialUpdate();
 
-    // Set by the tree before ShowFirstPage.
+    // The tree's selection: its first page, and the focus to the page of the selected tab.
+    void ShowSelection(const PaneSelection& selection);
+    // Reloads the page, empties the pane or leaves it, as the change asks.
+    void OnMessagesChanged(MessagesChange change);
+
+    // The selection's parts; ShowFirstPage then shows it.
     void SetContactAddress(std::string address) { sel_.contactAddress = std::move(address); }
     void SetFolderPattern(std::string pattern) { sel_.folderPattern = std::move(pattern); }
     void SetViewMode(ViewMode mode) { sel_.mode = mode; }

@@ -13,10 +13,10 @@
 namespace parvox::ui {
 
 CDeleteAllMessagesDlg::CDeleteAllMessagesDlg(QWidget* parent) : QDialog(parent) {
-    setObjectName(QString::number(res::IDD_DELETE_ALL));
+    setObjectName(QStringLiteral("deleteAllDialog"));
     setWindowTitle(QString::fromLatin1(res::kWarningCaption));
     text_ = new QLabel(QString::fromLatin1(strings::kDeleteAllWarning), this);
-    text_->setObjectName(QString::number(res::IDC_WARNING_TEXT));
+    text_->setObjectName(QStringLiteral("warningText"));
     text_->setWordWrap(true);
     QPalette pal = text_->palette();
     pal.setColor(QPalette::WindowText, kWarningRed);
@@ -24,11 +24,11 @@ CDeleteAllMessagesDlg::CDeleteAllMessagesDlg(QWidget* parent) : QDialog(parent) 
     auto* buttons = new QDialogButtonBox(this);
     QPushButton* ok = buttons->addButton(QString::fromLatin1(res::kOkButton),
                                          QDialogButtonBox::AcceptRole);
-    ok->setObjectName(QString::number(res::IDOK));
+    ok->setObjectName(QStringLiteral("okButton"));
     ok->setDefault(true);
     QPushButton* cancel = buttons->addButton(QString::fromLatin1(res::kCancelButton),
                                              QDialogButtonBox::RejectRole);
-    cancel->setObjectName(QString::number(res::IDCANCEL));
+    cancel->setObjectName(QStringLiteral("cancelButton"));
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     auto* box = new QVBoxLayout(this);

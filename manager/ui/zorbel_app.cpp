@@ -7,7 +7,7 @@
 #include "manager/ui/display_text.h"
 #include "manager/ui/doc_commands.h"
 #include "manager/ui/main_frame.h"
-#include "manager/ui/progress_runner.h"
+#include "manager/ui/run_in_window.h"
 #include "manager/ui/prompter.h"
 #include "platform/codepage.h"
 
@@ -58,11 +58,11 @@ bool CZorbelApp::InitInstance() {
     // A database of an earlier version gets its tallies before the tree is filled from them.
     if (!doc_->OpenOutcome() && !HasTallies(doc_->Db())) {
         frame_->show();
-        RunWithProgress(*frame_, QStringLiteral("Preparing the message database..."),
-                        [this](const ProgressFn& progress) {
-                            EnsureTallies(doc_->Db(), progress);
-                            return Outcome{};
-                        });
+        RunInWindow(*frame_, QStringLiteral("Preparing the message database..."),
+                    [this](TaskProgress& progress) {
+                        EnsureTallies(doc_->Db(), progress.Reporter());
+                        return Outcome{};
+                    });
     }
     frame_->OnInitialUpdate();
     frame_->show();
@@ -78,7 +78,6 @@ void CZorbelApp::OnHelpHowTo() { prompter_.OpenUrl(help_.usageGuide); }
 void CZorbelApp::OnHelpFaq() { prompter_.OpenUrl(help_.support); }
 
 void CZorbelApp::OnAppAbout() {
-    if (frame_->Busy()) return;
     CAboutDlg dlg(frame_.get(), prompter_, help_.homePage, help_.homeText);
     prompter_.RunDialog(dlg);
 }

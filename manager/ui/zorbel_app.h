@@ -32,9 +32,9 @@ public:
     CZorbelDoc* Document() const { return doc_.get(); }
     CZorbelDocCommands* DocCommands() const { return commands_; }
 
-    void OnHelpHowTo();  // 32791
-    void OnHelpFaq();    // 32790
-    void OnAppAbout();   // 57664
+    void OnHelpHowTo();  // Help > How To Use
+    void OnHelpFaq();    // Help > FAQ
+    void OnAppAbout();   // Help > About
 
 private:
     ManagerOptions options_;

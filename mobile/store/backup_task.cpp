@@ -3,8 +3,8 @@
 #include "mobile/store/ansi_text.h"
 #include "mobile/store/sms_folder.h"
 #include "mobile/store/sms_message.h"
+#include "mobile/store/phone_task.h"
 #include "mobile/store/store_batch.h"
-#include "mobile/store/task_worker.h"
 #include "platform/codepage.h"
 #include "platform/replace_file.h"
 #include "platform/trim.h"
@@ -66,7 +66,7 @@ void CBackupTask::Advance() {
     // More messages than counted (some arrived meanwhile) must not push the bar past its end.
     const double fraction =
         total_ == 0 ? 1.0 : static_cast<double>(written_) / static_cast<double>(total_);
-    progress_.store(std::min(fraction, 1.0));
+    progress_.SetFraction(fraction);
 }
 
 bool CBackupTask::Walk(File& file, CSmsFolder* folder) {
@@ -143,8 +143,7 @@ std::optional<TaskOutcome> CBackupTask::Prepare() {
     for (size_t i = 0; i < kStandardFolderCount; ++i)
         if (folders_[i]) total += CountMessages(store_.GetStandardFolder(i));
     total_ = total;
-    progress_.store(0.0);
-    done_.store(0);
+    progress_.Reset();
     written_ = 0;
     return std::nullopt;
 }
@@ -176,7 +175,7 @@ TaskOutcome CBackupTask::Work() {
     }
 }
 
-void CBackupTask::Run(TaskHost& host) { RunTaskOnWorker(*this, host); }
+void CBackupTask::Run(PhoneTaskHost& host) { RunTaskOnWorker(*this, host); }
 
 TaskOutcome RunBackup(CBackupTask& task) { return RunTaskSynchronously(task); }
 

@@ -4,11 +4,10 @@
 
 #include "mobile/mapi/mapi.h"
 #include "mobile/store/sms_store.h"
-#include "mobile/store/task_outcome.h"
+#include "mobile/store/phone_task.h"
 #include "platform/file.h"
 
 #include <array>
-#include <atomic>
 #include <optional>
 #include <string>
 
@@ -16,9 +15,8 @@ namespace parvox {
 
 class CSmsFolder;
 class CSmsMessage;
-class TaskHost;
 
-class CBackupTask {
+class CBackupTask : public PhoneTask {
 public:
     enum Mode { kTransferFile = 1, kTextListing = 2 };
 
@@ -43,14 +41,12 @@ public:
     // complete, so a failure leaves an earlier file untouched. Does not set the done flag.
     TaskOutcome Work();
     // The window's run after the store check: Prepare's refusal, or Work on a worker thread
-    // while the host waits on the progress (see task_worker.h). Calling thread only.
-    void Run(TaskHost& host);
+    // while the host waits on the progress (see tasks/task_runner.h). Calling thread only.
+    void Run(PhoneTaskHost& host);
 
     const std::string& Path() const { return path_; }
     int Mode() const { return mode_; }
     CSmsStore& Store() { return store_; }
-    std::atomic<double>& Progress() { return progress_; }
-    std::atomic<int>& Done() { return done_; }
     uint32_t Total() const { return total_; }
     void SetTotal(uint32_t total) { total_ = total; }
     uint32_t Written() const { return written_; }
@@ -67,8 +63,6 @@ private:
     int mode_;
     CSmsStore store_;
     std::unique_ptr<mapi::IRunReservation> reservation_;
-    std::atomic<double> progress_{0.0};
-    std::atomic<int> done_{0};
     uint32_t total_ = 0;
     uint32_t written_ = 0;
 };

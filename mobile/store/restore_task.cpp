@@ -2,8 +2,8 @@
 
 #include "mobile/store/sms_folder.h"
 #include "mobile/store/sms_message.h"
+#include "mobile/store/phone_task.h"
 #include "mobile/store/store_batch.h"
-#include "mobile/store/task_worker.h"
 #include "platform/codepage.h"
 #include "platform/trim.h"
 #include "transfer/address.h"
@@ -126,8 +126,7 @@ std::optional<TaskOutcome> CRestoreTask::Prepare() {
 TaskOutcome CRestoreTask::Work() {
     // The store is held for the run and let go when it ends, however it ends.
     const std::unique_ptr<mapi::IRunReservation> held = std::move(reservation_);
-    progress_.store(0.0);
-    done_.store(0);
+    progress_.Reset();
     try {
         File file(Trim(path_), File::Mode::Read);
         uint32_t count = 0;
@@ -141,7 +140,7 @@ TaskOutcome CRestoreTask::Work() {
                                false};
         };
         for (uint32_t i = 1; i <= count; ++i) {
-            progress_.store(static_cast<double>(i) / static_cast<double>(count));
+            progress_.Report(i, count);
             std::string error;
             if (!RestoreRecord(file, error)) {
                 // A store that cannot be written refuses every record: no fault of this one.
@@ -159,7 +158,7 @@ TaskOutcome CRestoreTask::Work() {
     }
 }
 
-void CRestoreTask::Run(TaskHost& host) { RunTaskOnWorker(*this, host); }
+void CRestoreTask::Run(PhoneTaskHost& host) { RunTaskOnWorker(*this, host); }
 
 TaskOutcome RunRestore(CRestoreTask& task) { return RunTaskSynchronously(task); }
 

@@ -4,18 +4,16 @@
 
 #include "mobile/mapi/mapi.h"
 #include "mobile/store/sms_store.h"
-#include "mobile/store/task_outcome.h"
+#include "mobile/store/phone_task.h"
 #include "platform/file.h"
 
-#include <atomic>
 #include <optional>
 #include <string>
 
 namespace parvox {
 
-class TaskHost;
 
-class CRestoreTask {
+class CRestoreTask : public PhoneTask {
 public:
     // Makes the store "SMS" and logs on.
     CRestoreTask(mapi::IMessagingSystem& system, std::string path);
@@ -33,8 +31,8 @@ public:
     // Does not set the done flag.
     TaskOutcome Work();
     // The window's run after the store check: Prepare's refusal, or Work on a worker thread
-    // while the host waits on the progress (see task_worker.h). Calling thread only.
-    void Run(TaskHost& host);
+    // while the host waits on the progress (see tasks/task_runner.h). Calling thread only.
+    void Run(PhoneTaskHost& host);
 
     // The store keeps the restored messages batch by batch: a commit after this many records
     // (or kBytesPerCommit bytes of the file), and at the end of the run however it ends.
@@ -44,16 +42,12 @@ public:
 
     const std::string& Path() const { return path_; }
     CSmsStore& Store() { return store_; }
-    std::atomic<double>& Progress() { return progress_; }
-    std::atomic<int>& Done() { return done_; }
 
 private:
     mapi::IMessagingSystem& system_;
     std::string path_;
     CSmsStore store_;
     std::unique_ptr<mapi::IRunReservation> reservation_;
-    std::atomic<double> progress_{0.0};
-    std::atomic<int> done_{0};
     uint32_t recordsPerCommit_ = kRecordsPerCommit;
 };
 

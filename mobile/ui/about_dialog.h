@@ -13,7 +13,7 @@ class CAboutDlg : public CDeviceDialog {
 public:
     explicit CAboutDlg(QWidget* parent = nullptr);
 
-    // Template 100 on a screen taller than wide, else 200.
+    // The portrait template on a screen taller than wide, else the landscape one.
     static int TemplateForScreen(int width, int height) {
         return height > width ? IDD_ABOUTBOX : IDD_ABOUTBOX_WIDE;
     }

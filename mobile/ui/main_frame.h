@@ -24,10 +24,10 @@ struct MobileContext {
     mapi::IMessagingSystem& phone;
     Prompter& prompter;
     std::function<int64_t()> now;        // seconds since 1970, for the default backup name
-    std::function<void()> onAbout;       // command 57664, handled by the application
+    std::function<void()> onAbout;       // About, handled by the application
 };
 
-// The menu bar: two soft keys built from menu-bar template 128.
+// The menu bar: two soft keys built from the program's menu-bar template.
 class CCommandBar : public QWidget {
     Q_OBJECT
 public:

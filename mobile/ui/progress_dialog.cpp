@@ -12,9 +12,8 @@
 
 namespace parvox::mobile {
 
-CProgressDialog::CProgressDialog(const std::atomic<double>* progress, const std::atomic<int>* done,
-                                 QWidget* parent)
-    : CDeviceDialog(IDD_PROGRESS, parent), progress_(progress), done_(done) {
+CProgressDialog::CProgressDialog(const TaskProgress* progress, QWidget* parent)
+    : CDeviceDialog(IDD_PROGRESS, parent), progress_(progress) {
     setModal(true);
     timer_ = startTimer(kTimerPeriodMs);
 
@@ -40,8 +39,8 @@ QProgressBar* CProgressDialog::Bar() const {
 QLabel* CProgressDialog::Number() const { return static_cast<QLabel*>(Control(IDC_PERCENT)); }
 
 void CProgressDialog::OnTimer() {
-    const int percent = ProgressPercent(progress_->load());
-    if (done_->load() != 0) {
+    const int percent = ProgressPercent(progress_->Fraction());
+    if (progress_->Done()) {
         Bar()->setValue(100);
         Number()->setText(QString::number(percent));
         if (timer_) killTimer(timer_);
@@ -56,14 +55,14 @@ void CProgressDialog::OnTimer() {
 void CProgressDialog::timerEvent(QTimerEvent*) { OnTimer(); }
 
 void CProgressDialog::done(int result) {
-    if (done_->load() == 0) return;  // the worker still runs
+    if (!progress_->Done()) return;  // the worker still runs
     QDialog::done(result);
 }
 
 void CProgressDialog::OnOK() { done(QDialog::Accepted); }
 
 void CProgressDialog::closeEvent(QCloseEvent* event) {
-    if (done_->load() == 0)
+    if (!progress_->Done())
         event->ignore();
     else
         QDialog::closeEvent(event);

@@ -1,5 +1,5 @@
-// The modal progress dialog of a backup or restore: polls the worker's progress fraction and
-// done flag once per second, shows the percentage, and ends itself once the flag is set. While
+// The modal progress dialog of a backup or restore: polls the worker's progress (fraction and
+// done flag) once per second, shows the percentage, and ends itself once the flag is set. While
 // the flag is 0 it refuses to end (ok, Cancel, close). GUI thread only; the two values are the
 // only things it reads of the task.
 #pragma once
@@ -8,7 +8,7 @@
 
 #include <QFont>
 
-#include <atomic>
+#include "tasks/task_progress.h"
 
 class QLabel;
 class QProgressBar;
@@ -20,14 +20,13 @@ class CProgressDialog : public CDeviceDialog {
 public:
     static constexpr int kTimerPeriodMs = 1000;
 
-    CProgressDialog(const std::atomic<double>* progress, const std::atomic<int>* done,
-                    QWidget* parent = nullptr);
+    explicit CProgressDialog(const TaskProgress* progress, QWidget* parent = nullptr);
 
     // One timer tick (also called by the timer every period).
     void OnTimer();
     // The running timer's handle, 0 once stopped.
     int TimerHandle() const { return timer_; }
-    bool WorkerDone() const { return done_->load() != 0; }
+    bool WorkerDone() const { return progress_->Done(); }
 
     QProgressBar* Bar() const;
     QLabel* Number() const;
@@ -42,8 +41,7 @@ protected:
     void timerEvent(QTimerEvent* event) override;
 
 private:
-    const std::atomic<double>* progress_;
-    const std::atomic<int>* done_;
+    const TaskProgress* progress_;
     int timer_ = 0;
     QFont titleFont_, addressFont_, numberFont_;
 };

@@ -21,7 +21,7 @@ public:
     // Creates the document, the frame with its menu bar and the view, and shows the frame.
     // False when the frame cannot be created.
     bool InitInstance();
-    // Command 57664: the About dialog, with the automatic re-layout switched on meanwhile.
+    // About: the About dialog, with the automatic re-layout switched on meanwhile.
     void OnAppAbout();
 
     CMainFrame* MainFrame() const { return frame_.get(); }

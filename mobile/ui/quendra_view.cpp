@@ -25,13 +25,13 @@ CQuendraView::CQuendraView(QWidget* parent) : QWidget(parent) {
     form.setPixelSize((8 * LogicalDpi().y + 36) / 72);  // 8-point dialog font
     setFont(form);
 
-    // The form's statics from dialog 101.
+    // The form's statics from the main form's template.
     if (const DialogTemplate* t = LoadDialogTemplate(IDD_QUENDRA_FORM))
         for (const DialogItem& item : t->items) controls_[item.id] = CreateTemplateControl(item, this);
     brand_ = static_cast<QLabel*>(controls_[IDC_BRAND]);
     title_ = static_cast<QLabel*>(controls_[IDC_TITLE]);
     const int lineIds[4] = {IDC_LINE1, IDC_LINE2, IDC_LINE3, IDC_LINE4};
-    for (int i = 0; i < 4; ++i) lines_[i] = static_cast<CMyStatic*>(controls_[lineIds[i]]);
+    for (int i = 0; i < 4; ++i) lines_[i] = static_cast<CStretchedBitmap*>(controls_[lineIds[i]]);
     CreatePictureButtons();
 }
 
@@ -58,7 +58,7 @@ void CQuendraView::OnInitialUpdate() {
     captionFont_ = FontFittingWidth(captionFont_, QStringLiteral("Restore SMS"), ScaleX(120));
     titleFont_ = FontWithAverageWidth(FontWithCellHeight(logical, ScaleY(24)), ScaleX(10));
     title_->setFont(titleFont_);
-    for (CMyStatic* line : lines_) line->SetBitmap(IDB_LINE);
+    for (CStretchedBitmap* line : lines_) line->SetBitmap(IDB_LINE);
     for (int id : {IDC_BACKUP_CAPTION, IDC_RESTORE_CAPTION, IDC_EXIT_CAPTION})
         controls_[id]->setFont(captionFont_);
     for (int id : {IDC_BACKUP_TEXT, IDC_RESTORE_TEXT}) controls_[id]->setFont(brandFont_);

@@ -17,7 +17,7 @@ class QLabel;
 
 namespace parvox::mobile {
 
-class CMyStatic;
+class CStretchedBitmap;
 class CPictureButton;
 
 class CQuendraView;
@@ -51,7 +51,7 @@ public:
 
     // The control with that id, or null.
     QWidget* Control(int id) const;
-    // The image list of a picture button (1027, 1030, 1031), or null.
+    // The image list of a picture button (Backup, Restore, Exit), or null.
     const ImageList* ButtonImages(int buttonId) const;
     // The bottom of the lowest control for the current screen: the height the form needs.
     int ContentHeight() const;
@@ -73,7 +73,7 @@ private:
     QLabel* title_ = nullptr;
     QFont brandFont_, captionFont_;
     QLabel* brand_ = nullptr;
-    CMyStatic* lines_[4] = {};
+    CStretchedBitmap* lines_[4] = {};
     std::unique_ptr<ImageList> backupImages_, restoreImages_, exitImages_;
     int lastScreenHeight_ = 0;
     int imageListLoads_ = 0;

@@ -43,7 +43,7 @@ QPixmap LoadProgramIcon() {
 QWidget* CreateTemplateControl(const DialogItem& item, QWidget* parent) {
     QWidget* control = nullptr;
     switch (item.kind) {
-        case ItemKind::Bitmap: control = new CMyStatic(parent); break;
+        case ItemKind::Bitmap: control = new CStretchedBitmap(parent); break;
         case ItemKind::ProgressBar: {
             auto* bar = new QProgressBar(parent);
             bar->setRange(0, 100);
@@ -104,15 +104,15 @@ QFont FontWithAverageWidth(QFont font, int width) {
     return font;
 }
 
-CMyStatic::CMyStatic(QWidget* parent) : QWidget(parent) {}
+CStretchedBitmap::CStretchedBitmap(QWidget* parent) : QWidget(parent) {}
 
-void CMyStatic::SetBitmap(int bitmapId) {
+void CStretchedBitmap::SetBitmap(int bitmapId) {
     bitmapId_ = bitmapId;
     image_ = QImage();
     update();
 }
 
-void CMyStatic::paintEvent(QPaintEvent*) {
+void CStretchedBitmap::paintEvent(QPaintEvent*) {
     if (bitmapId_ == 0) return;
     if (image_.isNull()) image_ = QImage::fromData(LoadBitmapResource(bitmapId_), "BMP");
     if (image_.isNull()) return;

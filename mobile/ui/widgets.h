@@ -25,7 +25,7 @@ QWidget* CreateTemplateControl(const DialogItem& item, QWidget* parent);
 // Sets a static's template text again, or loads an icon's or bitmap's image anew.
 void RefreshTemplateControl(const DialogItem& item, QWidget* control);
 
-// The program icon (icon 128).
+// The program's icon.
 QPixmap LoadProgramIcon();
 
 // `font` sized so that its character cell (ascent plus descent) is `height` pixels high, as a
@@ -39,12 +39,12 @@ QFont FontFittingWidth(QFont font, const QString& text, int width);
 // `font` with its average character width made `width` pixels (by stretching the face).
 QFont FontWithAverageWidth(QFont font, int width);
 
-// A static that stretches one bitmap resource over its whole rectangle; with bitmap 150 a
+// A static that stretches one bitmap resource over its whole rectangle; with the line bitmap a
 // one-pixel grey rule.
-class CMyStatic : public QWidget {
+class CStretchedBitmap : public QWidget {
     Q_OBJECT
 public:
-    explicit CMyStatic(QWidget* parent);
+    explicit CStretchedBitmap(QWidget* parent);
     void SetBitmap(int bitmapId);
     int Bitmap() const { return bitmapId_; }
 

@@ -17,7 +17,7 @@ void WindowTaskHost::ShowRefusal(const TaskOutcome& outcome) {
     prompter_.Message(QString::fromStdString(outcome.text), IconFor(outcome));
 }
 
-ShowOutcome WindowTaskHost::WorkerShow() {
+ShowOutcome<TaskOutcome> WindowTaskHost::WorkerShow() {
     Prompter* prompter = &prompter_;
     return [prompter](const TaskOutcome& outcome) {
         auto show = [prompter, outcome] {
@@ -32,8 +32,8 @@ ShowOutcome WindowTaskHost::WorkerShow() {
     };
 }
 
-void WindowTaskHost::WaitForWorker(std::atomic<double>& progress, std::atomic<int>& done) {
-    CProgressDialog dialog(&progress, &done, nullptr);
+void WindowTaskHost::WaitForWorker(TaskProgress& progress) {
+    CProgressDialog dialog(&progress, nullptr);
     dialog.exec();
 }
 

@@ -4,7 +4,7 @@
 // the worker runs.
 #pragma once
 
-#include "mobile/store/task_worker.h"
+#include "mobile/store/phone_task.h"
 #include "mobile/ui/prompter.h"
 
 namespace parvox::mobile {
@@ -12,13 +12,13 @@ namespace parvox::mobile {
 // The icon an outcome is shown with: information for successes and notices, else exclamation.
 MessageIcon IconFor(const TaskOutcome& outcome);
 
-class WindowTaskHost : public TaskHost {
+class WindowTaskHost : public PhoneTaskHost {
 public:
     // `prompter` must outlive every worker started through this host (the application's does).
     explicit WindowTaskHost(Prompter& prompter) : prompter_(prompter) {}
     void ShowRefusal(const TaskOutcome& outcome) override;
-    ShowOutcome WorkerShow() override;
-    void WaitForWorker(std::atomic<double>& progress, std::atomic<int>& done) override;
+    ShowOutcome<TaskOutcome> WorkerShow() override;
+    void WaitForWorker(TaskProgress& progress) override;
 
 private:
     Prompter& prompter_;

@@ -31,15 +31,15 @@ TEST_F(WindowTest, DeleteAllCancelLeavesEverything) {
                   "all messages will be lost!");
         EXPECT_EQ(warning.WarningText()->palette().color(QPalette::WindowText),
                   QColor(255, 0, 0));
-        EXPECT_EQ(d.findChild<QPushButton*>("1")->text(), "OK");
-        EXPECT_EQ(d.findChild<QPushButton*>("2")->text(), "Cancel");
+        EXPECT_EQ(d.findChild<QPushButton*>("okButton")->text(), "OK");
+        EXPECT_EQ(d.findChild<QPushButton*>("cancelButton")->text(), "Cancel");
         d.reject();
         return d.result();
     });
     Run(32792);
     EXPECT_EQ(Count("select count(*) from smsmsg"), 4);
     EXPECT_EQ(FolderItem(1)->text(0), "Inbox(2)");
-    EXPECT_EQ(list()->topLevelItemCount(), 2);
+    EXPECT_EQ(ListRows(), 2);
 }
 
 TEST_F(WindowTest, DeleteAllEmptiesTreeAndPane) {
@@ -56,7 +56,7 @@ TEST_F(WindowTest, DeleteAllEmptiesTreeAndPane) {
               QStringList({"Drafts(0)", "Inbox(0)", "Outbox(0)", "Sent Items(0)",
                            "Deleted Items(0)"}));
     EXPECT_EQ(tree()->ContactsItem()->childCount(), 0);
-    EXPECT_EQ(list()->topLevelItemCount(), 0);
+    EXPECT_EQ(ListRows(), 0);
     EXPECT_EQ(pane()->State(), (PageState{0, 0}));
     EXPECT_EQ(prompter.messages.size(), 1u);  // the import's only
 }

@@ -46,13 +46,13 @@ TEST_F(EditTest, ShowsTheRowAndSavesLineBreaksAsCrLf) {
             if (l->objectName().isEmpty()) labels << l->text();
         EXPECT_EQ(labels, QStringList({"     Sender:", "Recipients:", "       Time:", "Content:"}));
         EXPECT_EQ(d.SenderValue()->text(), "Ann<+111> ");
-        EXPECT_EQ(d.SenderValue()->objectName(), "1020");
+        EXPECT_EQ(d.SenderValue()->objectName(), "senderValue");
         EXPECT_EQ(d.RecipientsValue()->text(), "\"Me\"<+999>");
         EXPECT_EQ(d.TimeValue()->text(), "2009-05-01 10:30:00");
         EXPECT_EQ(d.TextBox()->toPlainText(), "phone text\n");
         EXPECT_EQ(d.MessageId(), 1);
-        EXPECT_EQ(d.findChild<QPushButton*>("1")->text(), "Save");
-        EXPECT_EQ(d.findChild<QPushButton*>("2")->text(), "Cancel");
+        EXPECT_EQ(d.findChild<QPushButton*>("saveButton")->text(), "Save");
+        EXPECT_EQ(d.findChild<QPushButton*>("cancelButton")->text(), "Cancel");
         d.TextBox()->setPlainText("first\nsecond");
         d.accept();
         return d.result();
@@ -104,7 +104,7 @@ TEST_F(EditTest, DoubleClickEditsTheFirstSelectedRow) {
         id = dynamic_cast<ui::CMessageEditDlg&>(d).MessageId();
         return int(QDialog::Rejected);
     });
-    emit list()->itemDoubleClicked(list()->topLevelItem(1), 0);
+    emit list()->doubleClicked(ListIndex(1));
     EXPECT_EQ(id, 1);
 }
 

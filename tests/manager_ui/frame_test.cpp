@@ -1,6 +1,7 @@
 // Start-up, the frame, the tree's look and the help commands.
 #include "manager/database/tallies.h"
 #include "manager/resources/icons.h"
+#include "manager/resources/resource.h"
 #include "manager/ui/about_dialog.h"
 #include "tests/manager_ui/window_fixture.h"
 
@@ -52,6 +53,15 @@ TEST_F(WindowTest, MenusStatusBarAndSplitter) {
     EXPECT_EQ(frame()->CommandAction(32791)->text(), "How To &Use");
     EXPECT_EQ(frame()->CommandAction(32790)->text(), "FA&Q");
     EXPECT_EQ(frame()->CommandAction(57664)->text(), "A&bout");
+    // Each command is found by a name in words.
+    const std::pair<const char*, int> named[] = {
+        {"importAction", 32774},          {"exportAction", 32775},
+        {"exportToAndroidXmlAction", 32793}, {"importAndroidXmlAction", 32794},
+        {"exitAction", res::ID_APP_EXIT_NOW}, {"deleteAllMessagesAction", 32792},
+        {"howToUseAction", 32791},        {"faqAction", 32790},
+        {"aboutAction", 57664}};
+    for (const auto& [name, id] : named)
+        EXPECT_EQ(frame()->findChild<QAction*>(name), frame()->CommandAction(id)) << name;
 
     EXPECT_EQ(frame()->StatusMessage()->text(), "Ready");
     for (const char* indicator : {"CAP", "NUM", "SCRL"}) {
@@ -121,7 +131,7 @@ TEST_F(WindowTest, AboutBoxLinkOpensTheHomePageAndStaysOpen) {
         EXPECT_EQ(d.windowTitle(), "About");
         auto* product = d.findChild<QLabel*>("product");
         EXPECT_EQ(product->text(), "Parvox Manager\nVersion 2.1");
-        EXPECT_FALSE(d.findChild<QLabel*>("128")->pixmap().isNull());
+        EXPECT_FALSE(d.findChild<QLabel*>("programIcon")->pixmap().isNull());
         EXPECT_EQ(about.Address()->text(), "home.invalid");
         EXPECT_EQ(about.Underline()->text(), "___________________ ");
         for (QLabel* l : {about.Address(), about.Underline()})

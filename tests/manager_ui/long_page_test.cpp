@@ -45,7 +45,7 @@ protected:
 TEST_F(LongPageTest, APageOfMegabyteTextsShowsTheirStartsAndTheEditDialogAll) {
     Insert(50, kMiB);
     Select(FolderItem(1));
-    ASSERT_EQ(list()->topLevelItemCount(), 50);
+    ASSERT_EQ(ListRows(), 50);
     const qsizetype total = 4 + kMiB;
     const QString note = ui::MoreCharactersNote(total - ui::kPageTextChars);
 

@@ -87,7 +87,7 @@ protected:
     }
     QStringList ListContents() const {
         QStringList out;
-        for (int r = 0; r < list()->topLevelItemCount(); ++r) out << Row(r).at(4);
+        for (int r = 0; r < ListRows(); ++r) out << Row(r).at(4);
         return out;
     }
 
@@ -104,7 +104,7 @@ TEST_F(OutsideTest, ActivationShowsAnotherProgramsImportInTreeAndPane) {
     // ...the window shows the file as it is now: counts, contacts and the page agree.
     EXPECT_EQ(FolderItem(1)->text(0), "Inbox(63)");
     EXPECT_EQ(pane()->State(), (PageState{2, 1}));
-    EXPECT_EQ(list()->topLevelItemCount(), 50);
+    EXPECT_EQ(ListRows(), 50);
     EXPECT_EQ(pane()->Label(ui::kCountLabel)->text(), "/2");
     EXPECT_TRUE(prompter.messages.empty());
     // A second activation with no change reloads nothing: the page stays where the user put it.
@@ -137,7 +137,7 @@ TEST_F(OutsideTest, CommandsStartFromTheDatabaseAsItIs) {
     pane()->OnMove(PagingMove::Next);
     EXPECT_EQ(FolderItem(1)->text(0), "Inbox(10)");
     EXPECT_EQ(pane()->State(), (PageState{1, 1}));
-    EXPECT_EQ(list()->topLevelItemCount(), 10);
+    EXPECT_EQ(ListRows(), 10);
 }
 
 TEST_F(OutsideTest, CommandsOnPickedRowsStopAfterAnOutsideChange) {

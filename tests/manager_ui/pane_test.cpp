@@ -43,7 +43,7 @@ struct Line {
     double pointSize;
 };
 
-std::vector<Line> Lines(ui::CMyRichEdit* edit) {
+std::vector<Line> Lines(ui::CConversationEdit* edit) {
     std::vector<Line> out;
     for (QTextBlock b = edit->document()->begin(); b.isValid(); b = b.next()) {
         if (b.text().isEmpty() && !b.next().isValid()) break;  // after the last line end
@@ -85,7 +85,7 @@ TEST_F(WindowTest, FolderPagesShowBothTabs) {
     Select(FolderItem(1));  // Inbox, with its subfolder
     EXPECT_EQ(pane()->Selection().mode, ViewMode::Folder);
     EXPECT_EQ(pane()->Selection().folderPattern, "Inbox%");
-    ASSERT_EQ(list()->topLevelItemCount(), 3);
+    ASSERT_EQ(ListRows(), 3);
     EXPECT_EQ(Row(0), QStringList({"Ann<+111> ", "\"Me\"<+999>", "2009-05-01 10:30:00", "1",
                                    "Hello there second line"}));
     EXPECT_EQ(Row(2), QStringList({"Bob<+222> ", "", "2009-05-01 10:33:00", "4", "Family news"}));
@@ -118,7 +118,7 @@ TEST_F(WindowTest, ContactPagesShowTheConversation) {
     Select(ContactItem("+111"));
     EXPECT_EQ(pane()->Selection().mode, ViewMode::Contact);
     EXPECT_EQ(pane()->Selection().contactAddress, "+111");
-    ASSERT_EQ(list()->topLevelItemCount(), 3);
+    ASSERT_EQ(ListRows(), 3);
     // Received: no recipients cell; sent: no sender cell.
     EXPECT_EQ(Row(0), QStringList({"Ann<+111> ", "", "2009-05-01 10:30:00", "1",
                                    "Hello there second line"}));
@@ -134,13 +134,27 @@ TEST_F(WindowTest, ContactPagesShowTheConversation) {
     // Selecting a top-level node leaves the pane as it is.
     Select(tree()->FoldersItem());
     EXPECT_EQ(pane()->Selection().mode, ViewMode::Contact);
-    EXPECT_EQ(list()->topLevelItemCount(), 3);
+    EXPECT_EQ(ListRows(), 3);
+}
+
+TEST_F(WindowTest, AFolderItemStandsForItsFolderWhateverItsText) {
+    ImportFile(InboxFile(3));
+    // Labels that start like another folder's, or like none, select the item's own folder.
+    for (const char* text : {"Outbox(3)", "renamed"}) {
+        Select(FolderItem(0));
+        FolderItem(1)->setText(0, QString::fromLatin1(text));
+        Select(FolderItem(1));
+        EXPECT_EQ(pane()->Selection().mode, ViewMode::Folder) << text;
+        EXPECT_EQ(pane()->Selection().folderPattern, "Inbox%") << text;
+        EXPECT_EQ(ListRows(), 3) << text;
+    }
 }
 
 TEST_F(WindowTest, ListColumnsAndTheHiddenId) {
     QHeaderView* h = list()->header();
     QStringList headers;
-    for (int c = 0; c < 5; ++c) headers << list()->headerItem()->text(c);
+    for (int c = 0; c < 5; ++c)
+        headers << list()->model()->headerData(c, Qt::Horizontal).toString();
     EXPECT_EQ(headers, QStringList({"Sender", "Recipients", "Time", "", "Content"}));
     EXPECT_EQ(h->sectionSize(0), 120);
     EXPECT_EQ(h->sectionSize(2), 120);
@@ -207,7 +221,7 @@ TEST_F(WindowTest, PagingThroughAFolder) {
         pane()->Button(PagingMove::Prev)->click();
         EXPECT_EQ(pane()->State().currentPage, c.messages ? 1 : 0);
         pane()->Button(PagingMove::Last)->click();
-        EXPECT_EQ(list()->topLevelItemCount(), c.lastPageRows);
+        EXPECT_EQ(ListRows(), c.lastPageRows);
         EXPECT_FALSE(pane()->ButtonUsable(PagingMove::Last));
         EXPECT_EQ(pane()->ButtonUsable(PagingMove::First), more);
     }
@@ -225,16 +239,20 @@ TEST_F(WindowTest, PagingThroughAFolder) {
 TEST_F(WindowTest, ChoosingTheShownPageOrTypingDoesNotReload) {
     ImportFile(InboxFile(120));
     Select(FolderItem(1));
-    // A marker row that a reload would replace.
-    new QTreeWidgetItem(list(), QStringList({"marker"}));
+    // Counts the reloads of the list page.
+    int reloads = 0;
+    QObject counter;
+    QObject::connect(list()->model(), &QAbstractItemModel::modelReset, &counter,
+                     [&] { ++reloads; });
     emit pane()->PageList()->activated(0);
-    EXPECT_EQ(list()->topLevelItemCount(), 51);
+    EXPECT_EQ(reloads, 0);
     pane()->PageList()->setFocus();
     pane()->PageList()->lineEdit()->setText("3");
     QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
     QApplication::sendEvent(pane()->PageList()->lineEdit(), &enter);
     EXPECT_EQ(pane()->State().currentPage, 1);
-    EXPECT_EQ(list()->topLevelItemCount(), 51);
+    EXPECT_EQ(reloads, 0);
+    EXPECT_EQ(ListRows(), 50);
 }
 
 TEST_F(WindowTest, TabsSwitchThePages) {
@@ -276,7 +294,7 @@ TEST_F(WindowTest, ListContextMenuGraysEditUnlessOneRow) {
     pane()->Tabs()->setCurrentIndex(1);
     QApplication::processEvents();
     SelectRows({0, 1, 2});
-    const QPoint onRow = list()->visualItemRect(list()->topLevelItem(1)).center();
+    const QPoint onRow = OnListRow(1);
     prompter.menuChoices = {"", "", ""};
     pane()->ListPage()->RightClickAt(onRow);
     ASSERT_EQ(prompter.menus.size(), 1u);
@@ -298,7 +316,7 @@ TEST_F(WindowTest, DeletingSelectedMessages) {
     SelectRows({0, 2});
     prompter.menuChoices = {"Delete Message"};
     prompter.answers = {false, true};
-    pane()->ListPage()->RightClickAt(list()->visualItemRect(list()->topLevelItem(0)).center());
+    pane()->ListPage()->RightClickAt(OnListRow(0));
     EXPECT_EQ(Count("select count(*) from smsmsg"), 5);  // No: nothing deleted
     pane()->ListPage()->OnDeleteMessage();
     EXPECT_EQ(prompter.questions,
@@ -308,14 +326,14 @@ TEST_F(WindowTest, DeletingSelectedMessages) {
     EXPECT_EQ(Count("select count(*) from msgrec where msgid in (1, 4)"), 0);
     EXPECT_EQ(FolderItem(1)->text(0), "Inbox(1)");
     // The page reloaded with what is left.
-    ASSERT_EQ(list()->topLevelItemCount(), 1);
+    ASSERT_EQ(ListRows(), 1);
     EXPECT_EQ(Row(0).at(3), "3");
     EXPECT_EQ(TreeTexts(tree()->ContactsItem()), QStringList({"+111(Ann)"}));
     // The last one: an empty list at page 0 of 0.
     SelectRows({0});
     prompter.answers = {true};
     pane()->ListPage()->OnDeleteMessage();
-    EXPECT_EQ(list()->topLevelItemCount(), 0);
+    EXPECT_EQ(ListRows(), 0);
     EXPECT_EQ(FolderItem(1)->text(0), "Inbox(0)");
     EXPECT_EQ(pane()->State(), (PageState{0, 0}));
     EXPECT_EQ(pane()->Label(ui::kCountLabel)->text(), "/0");
@@ -350,7 +368,7 @@ TEST_F(WindowTest, ContactMenuAndDeletion) {
               QStringList({"Drafts(1)", "Inbox(1)", "Outbox(0)", "Sent Items(0)",
                            "Deleted Items(0)"}));
     // The pane is empty, its mode kept.
-    EXPECT_EQ(list()->topLevelItemCount(), 0);
+    EXPECT_EQ(ListRows(), 0);
     EXPECT_TRUE(rich()->toPlainText().isEmpty());
     EXPECT_EQ(pane()->Selection().mode, ViewMode::Contact);
     EXPECT_EQ(pane()->PageList()->count(), 1);

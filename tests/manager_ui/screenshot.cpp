@@ -42,7 +42,7 @@ int main(int argc, char** argv) {
         tree->setCurrentItem(c);
         const int rows = frame->RightPane()->State().pageCount > 1
                              ? 50
-                             : frame->RightPane()->ListPage()->List()->topLevelItemCount();
+                             : frame->RightPane()->ListPage()->Rows().rowCount();
         if (rows > bestRows) {
             bestRows = rows;
             best = c;

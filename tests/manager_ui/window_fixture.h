@@ -64,8 +64,8 @@ protected:
     ui::CMainFrame* frame() const { return app->MainFrame(); }
     ui::CLeftView* tree() const { return frame()->LeftPane(); }
     ui::CRightView* pane() const { return frame()->RightPane(); }
-    ui::CMyListCtrl* list() const { return pane()->ListPage()->List(); }
-    ui::CMyRichEdit* rich() const { return pane()->ConversationPage()->Edit(); }
+    ui::CMessageListView* list() const { return pane()->ListPage()->List(); }
+    ui::CConversationEdit* rich() const { return pane()->ConversationPage()->Edit(); }
     CSqliteDb& db() const { return app->Document()->Db(); }
 
     void Run(int commandId) {
@@ -96,15 +96,21 @@ protected:
     }
     void Select(QTreeWidgetItem* item) { tree()->setCurrentItem(item); }
 
+    int ListRows() const { return list()->model()->rowCount(); }
+    QModelIndex ListIndex(int row) const { return list()->model()->index(row, 0); }
+    // A point on the row, in the list's viewport.
+    QPoint OnListRow(int row) const { return list()->visualRect(ListIndex(row)).center(); }
     QStringList Row(int row) const {
         QStringList out;
-        const QTreeWidgetItem* item = list()->topLevelItem(row);
-        for (int c = 0; item && c < 5; ++c) out << item->text(c);
+        for (int c = 0; row < ListRows() && c < 5; ++c)
+            out << list()->model()->index(row, c).data().toString();
         return out;
     }
     void SelectRows(std::initializer_list<int> rows) {
         list()->clearSelection();
-        for (int r : rows) list()->topLevelItem(r)->setSelected(true);
+        for (int r : rows)
+            list()->selectionModel()->select(
+                ListIndex(r), QItemSelectionModel::Select | QItemSelectionModel::Rows);
     }
 
     int32_t Count(const std::string& sql) {

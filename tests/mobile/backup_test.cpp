@@ -66,7 +66,7 @@ TEST_F(BackupTest, EmptyPhoneGivesTheTwentyByteFile) {
     EXPECT_EQ(outcome.text, "Backup Succeeded.");
     EXPECT_TRUE(outcome.Succeeded());
     EXPECT_EQ(ReadAll(dir_.File("empty.bak")), TransferBytes().File(0));
-    EXPECT_EQ(task.Done().load(), 1);
+    EXPECT_EQ(task.Progress().Done(), true);
 }
 
 TEST_F(BackupTest, WritesEveryRecordByteForByteWithSubfoldersAfterTheirParent) {
@@ -77,14 +77,14 @@ TEST_F(BackupTest, WritesEveryRecordByteForByteWithSubfoldersAfterTheirParent) {
     EXPECT_EQ(task.Total(), 4u);
     std::vector<double> seen;
     phone_->Faults().SetObserver([&](std::string_view op) {
-        if (op == "IMessage::GetRecipientTable") seen.push_back(task.Progress().load());
+        if (op == "IMessage::GetRecipientTable") seen.push_back(task.Progress().Fraction());
     });
     const TaskOutcome outcome = task.Work();
     phone_->Faults().SetObserver(nullptr);
     EXPECT_EQ(outcome.text, "Backup Succeeded.");
     EXPECT_EQ(ReadAll(dir_.File("four.bak")), ExpectedFour().File(4));
     EXPECT_EQ(seen, (std::vector<double>{0.0, 0.25, 0.5, 0.75}));
-    EXPECT_EQ(task.Progress().load(), 1.0);
+    EXPECT_EQ(task.Progress().Fraction(), 1.0);
     EXPECT_EQ(task.Written(), 4u);
 }
 
@@ -114,7 +114,7 @@ TEST_F(BackupTest, HeaderCountsTheRecordsWrittenWhenMessagesArriveAfterCounting)
     expected.Record("IPM.SMStext", "Wastebox", 0, 0, static_cast<uint32_t>(w(9)),
                     static_cast<uint32_t>(w(9) >> 32), 0, 0, "", "\"\" <>", "late\n");
     EXPECT_EQ(ReadAll(dir_.File("late.bak")), expected.File(5));
-    EXPECT_LE(task.Progress().load(), 1.0);
+    EXPECT_LE(task.Progress().Fraction(), 1.0);
 }
 
 TEST_F(BackupTest, AFailureAnywhereFailsTheBackupAndKeepsTheEarlierFile) {
@@ -179,7 +179,7 @@ TEST_F(BackupTest, FileErrorsGiveTheirOwnTextAndSetTheDoneFlagFirst) {
     EXPECT_EQ(outcome.text,
               "Cannot create file '" + dir_.File("no/such/dir/x.bak") + "': No such file or directory.");
     EXPECT_TRUE(outcome.doneBeforeMessage);
-    EXPECT_EQ(task.Done().load(), 1);
+    EXPECT_EQ(task.Progress().Done(), true);
 }
 
 TEST_F(BackupTest, RefusesAnEmptyPathOrNoFolderAndAClosedStore) {

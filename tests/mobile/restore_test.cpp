@@ -246,12 +246,12 @@ TEST_F(RestoreTest, ProgressIsSetBeforeEachRecord) {
     CRestoreTask task(*phone_, dir_.File("four.bak"));
     std::vector<double> seen;
     phone_->Faults().SetObserver([&](std::string_view op) {
-        if (op == "IMAPIFolder::CreateMessage") seen.push_back(task.Progress().load());
+        if (op == "IMAPIFolder::CreateMessage") seen.push_back(task.Progress().Fraction());
     });
     EXPECT_EQ(RunRestore(task).text, "Restore Succeeded.");
     phone_->Faults().SetObserver(nullptr);
     EXPECT_EQ(seen, (std::vector<double>{0.25, 0.5, 0.75, 1.0}));
-    EXPECT_EQ(task.Done().load(), 1);
+    EXPECT_EQ(task.Progress().Done(), true);
 }
 
 TEST_F(RestoreTest, RefusalsAndFileErrors) {

@@ -89,7 +89,7 @@ TEST_F(MainWindowTest, FormShowsItsTextsAndSeparators) {
     EXPECT_EQ(static_cast<QLabel*>(View().Control(IDC_FOOTER))->alignment() & Qt::AlignHCenter,
               Qt::AlignHCenter);
     for (int id : {IDC_LINE1, IDC_LINE2, IDC_LINE3, IDC_LINE4}) {
-        auto* line = static_cast<CMyStatic*>(View().Control(id));
+        auto* line = static_cast<CStretchedBitmap*>(View().Control(id));
         EXPECT_EQ(line->Bitmap(), IDB_LINE);
         // A one-pixel grey rule across the whole separator.
         const QImage shot = line->grab().toImage();

@@ -22,12 +22,11 @@ protected:
         SetLogicalDpi({96, 96});
         SetScreenSize({240, 320});
     }
-    std::atomic<double> progress_{0.0};
-    std::atomic<int> done_{0};
+    TaskProgress progress_;
 };
 
 TEST_F(ProgressDialogTest, ShowsTitleAddressAndTheTruncatedPercentage) {
-    CProgressDialog dialog(&progress_, &done_);
+    CProgressDialog dialog(&progress_);
     dialog.show();
     EXPECT_EQ(dialog.windowTitle(), "Dialog");
     EXPECT_NE(dialog.TimerHandle(), 0);
@@ -41,7 +40,7 @@ TEST_F(ProgressDialogTest, ShowsTitleAddressAndTheTruncatedPercentage) {
         int shown;
     } cases[] = {{0.5, 50}, {0.999, 99}, {1.0, 100}};
     for (const auto& c : cases) {
-        progress_.store(c.fraction);
+        progress_.SetFraction(c.fraction);
         dialog.OnTimer();
         EXPECT_EQ(dialog.Bar()->value(), c.shown);
         EXPECT_EQ(dialog.Number()->text(), QString::number(c.shown));
@@ -49,12 +48,12 @@ TEST_F(ProgressDialogTest, ShowsTitleAddressAndTheTruncatedPercentage) {
     }
     // Laid out for the client width.
     EXPECT_EQ(dialog.Bar()->geometry(), QRect(24, 50, 192, 20));
-    done_.store(1);
+    progress_.SetDone();
     dialog.OnTimer();
 }
 
 TEST_F(ProgressDialogTest, IgnoresOkCancelAndCloseWhileTheWorkerRuns) {
-    CProgressDialog dialog(&progress_, &done_);
+    CProgressDialog dialog(&progress_);
     dialog.show();
     dialog.TitleOk()->click();
     dialog.reject();
@@ -63,16 +62,16 @@ TEST_F(ProgressDialogTest, IgnoresOkCancelAndCloseWhileTheWorkerRuns) {
     QApplication::sendEvent(&dialog, &escape);
     EXPECT_TRUE(dialog.isVisible());
     // Once done, the title-bar ok ends it as usual.
-    done_.store(1);
+    progress_.SetDone();
     dialog.TitleOk()->click();
     EXPECT_FALSE(dialog.isVisible());
 }
 
 TEST_F(ProgressDialogTest, FirstTickAfterTheDoneFlagFillsTheBarAndEndsWithOk) {
-    CProgressDialog dialog(&progress_, &done_);
+    CProgressDialog dialog(&progress_);
     dialog.show();
-    progress_.store(0.75);
-    done_.store(1);
+    progress_.SetFraction(0.75);
+    progress_.SetDone();
     dialog.OnTimer();
     EXPECT_EQ(dialog.Bar()->value(), 100);
     EXPECT_EQ(dialog.Number()->text(), "75");
@@ -82,8 +81,8 @@ TEST_F(ProgressDialogTest, FirstTickAfterTheDoneFlagFillsTheBarAndEndsWithOk) {
 }
 
 TEST_F(ProgressDialogTest, ModalRunEndsByItselfThroughItsTimer) {
-    CProgressDialog dialog(&progress_, &done_);
-    done_.store(1);
+    CProgressDialog dialog(&progress_);
+    progress_.SetDone();
     EXPECT_EQ(dialog.exec(), QDialog::Accepted);  // returns at the first tick
     EXPECT_EQ(dialog.Bar()->value(), 100);
 }

@@ -57,14 +57,14 @@ int main(int argc, char** argv) {
     }
 
     SetScreenSize({240, 320});
-    std::atomic<double> progress{0.42};
-    std::atomic<int> done{0};
+    parvox::TaskProgress progress;
+    progress.SetFraction(0.42);
     {
-        CProgressDialog dialog(&progress, &done);
+        CProgressDialog dialog(&progress);
         dialog.show();
         dialog.OnTimer();
         ok &= Save(dialog, dir.filePath("mobile-progress.png"));
-        done.store(1);
+        progress.SetDone();
         dialog.OnTimer();
     }
     return ok ? 0 : 1;

@@ -1,9 +1,9 @@
-// The worker frame shared by the window and the command line, the default backup name and the
+// The task runner as the phone's tasks use it, the default backup name and the
 // data file locations.
 #include "mobile/store/backup_name.h"
 #include "mobile/store/backup_task.h"
 #include "mobile/store/restore_task.h"
-#include "mobile/store/task_worker.h"
+#include "mobile/store/phone_task.h"
 #include "phone_fixture.h"
 #include "platform/data_location.h"
 #include "tests/support/temp_dir.h"
@@ -18,29 +18,29 @@ namespace parvox::test {
 namespace {
 
 // Records what the frame does, in order, as the window would see it.
-class RecordingHost : public TaskHost {
+class RecordingHost : public PhoneTaskHost {
 public:
     explicit RecordingHost(bool threadsStart = true) : threadsStart_(threadsStart) {}
     ~RecordingHost() override {
         if (worker_.joinable()) worker_.join();
     }
     void ShowRefusal(const TaskOutcome& outcome) override { Note("refusal: " + outcome.text); }
-    ShowOutcome WorkerShow() override {
+    ShowOutcome<TaskOutcome> WorkerShow() override {
         return [this](const TaskOutcome& outcome) {
             // The done flag as the user's message appears.
-            Note("message: " + outcome.text + " (done " + std::to_string(done_->load()) + ")");
+            Note("message: " + outcome.text + " (done " + std::to_string(int(done_->Done())) + ")");
         };
     }
-    void WaitForWorker(std::atomic<double>&, std::atomic<int>& done) override {
+    void WaitForWorker(TaskProgress& progress) override {
         if (worker_.joinable()) worker_.join();
-        Note("done " + std::to_string(done.load()));
+        Note("done " + std::to_string(int(progress.Done())));
     }
     bool StartThread(std::function<void()> work) override {
         if (!threadsStart_) return false;
         worker_ = std::thread(std::move(work));
         return true;
     }
-    void Watch(std::atomic<int>& done) { done_ = &done; }
+    void Watch(TaskProgress& progress) { done_ = &progress; }
     std::vector<std::string> events;
 
 private:
@@ -50,18 +50,19 @@ private:
     }
     bool threadsStart_;
     std::thread worker_;
-    std::atomic<int>* done_ = nullptr;
+    TaskProgress* done_ = nullptr;
     std::mutex mutex_;
 };
 
 TEST(FinishWorker, ShowsAndSetsTheDoneFlagInTheOrderTheOutcomeAsks) {
     for (const bool doneFirst : {false, true}) {
-        std::atomic<int> done{0};
+        TaskProgress progress;
         int seen = -1;
-        FinishWorker(done, TaskOutcome{TaskOutcome::Kind::Error, "x", doneFirst},
-                     [&](const TaskOutcome&) { seen = done.load(); });
+        FinishWorker<TaskOutcome>(progress, TaskOutcome{TaskOutcome::Kind::Error, "x", doneFirst},
+                                  doneFirst,
+                                  [&](const TaskOutcome&) { seen = progress.Done() ? 1 : 0; });
         EXPECT_EQ(seen, doneFirst ? 1 : 0);
-        EXPECT_EQ(done.load(), 1);
+        EXPECT_TRUE(progress.Done());
     }
 }
 
@@ -76,7 +77,7 @@ TEST_F(WorkerRunTest, BackupShowsSuccessBeforeTheDoneFlagOnItsWorker) {
     RawPhone(*phone_).Add({.text = u"hello", .dtime = TimeAt(1)});
     CBackupTask task(*phone_, CBackupTask::kTransferFile, dir_.File("a.bak"), kAllFolders);
     RecordingHost host;
-    host.Watch(task.Done());
+    host.Watch(task.Progress());
     task.Run(host);
     EXPECT_EQ(host.events, (std::vector<std::string>{"message: Backup Succeeded. (done 0)", "done 1"}));
     EXPECT_EQ(task.Total(), 1u);
@@ -86,7 +87,7 @@ TEST_F(WorkerRunTest, ValidationFailureSetsTheDoneFlagBeforeItsMessage) {
     WriteAll(dir_.File("bad.bak"), std::string(20, 'x'));
     CRestoreTask task(*phone_, dir_.File("bad.bak"));
     RecordingHost host;
-    host.Watch(task.Done());
+    host.Watch(task.Progress());
     task.Run(host);
     EXPECT_EQ(host.events,
               (std::vector<std::string>{"message: File Validation Failed. (done 1)", "done 1"}));

@@ -319,7 +319,8 @@ bool HasOtherMessageTriggers(CSqliteDb& db) {
 // The highest key of a table (0 when it is empty), or nothing on a failure.
 std::optional<int64_t> HighestKey(CSqliteDb& db, const char* sql) {
     sqlite3_stmt* stmt = nullptr;
-    if (sqlite3_prepare_v2(db.connection, sql, -1, &stmt, nullptr) != SQLITE_OK) return std::nullopt;
+    if (sqlite3_prepare_v2(db.connection, sql, -1, &stmt, nullptr) != SQLITE_OK)
+        return std::nullopt;
     std::optional<int64_t> key;
     if (sqlite3_step(stmt) == SQLITE_ROW) key = sqlite3_column_int64(stmt, 0);
     sqlite3_finalize(stmt);
@@ -333,30 +334,31 @@ std::optional<int64_t> HighestKey(CSqliteDb& db, const char* sql) {
 std::vector<std::string> CatchUpStatements() {
     const std::string added = "MsgID > ?1";
     return {
-        "INSERT INTO pvx_folder_count(Folder, n) SELECT Folder, count(*) FROM SMSMsg WHERE " +
-            added + " AND Folder IS NOT NULL GROUP BY Folder ON CONFLICT(Folder) DO UPDATE SET "
-                    "n = n + excluded.n",
+        "INSERT INTO pvx_folder_count(Folder, n) SELECT Folder, count(*) FROM SMSMsg NOT "
+        "INDEXED WHERE " + added +
+            " AND Folder IS NOT NULL GROUP BY Folder ON CONFLICT(Folder) DO UPDATE SET n = n + "
+            "excluded.n",
         "INSERT INTO pvx_folder_day(Folder, Day, n) SELECT Folder, " + DayGroupSql("SMSMsg") +
-            ", count(*) FROM SMSMsg WHERE " + added +
+            ", count(*) FROM SMSMsg NOT INDEXED WHERE " + added +
             " AND Folder IS NOT NULL GROUP BY 1, 2 ON CONFLICT(Folder, Day) DO UPDATE SET n = n + "
             "excluded.n",
-        "INSERT INTO pvx_sent_sender(Address, n) SELECT SendAddress, count(*) FROM SMSMsg WHERE " +
-            added +
+        "INSERT INTO pvx_sent_sender(Address, n) SELECT SendAddress, count(*) FROM SMSMsg NOT "
+        "INDEXED WHERE " + added +
             " AND SendAddress IS NOT NULL AND Folder LIKE 'Sentedbox%' GROUP BY SendAddress ON "
             "CONFLICT(Address) DO UPDATE SET n = n + excluded.n",
         // A name keeps its earlier first row; with min() the address comes from the minimum's row.
         "INSERT INTO pvx_name(Side, NameNull, NameKey, Address, FirstID) SELECT 1, Sender IS NULL, "
-        "coalesce(Sender, ''), SendAddress, min(MsgID) FROM SMSMsg WHERE " + added +
+        "coalesce(Sender, ''), SendAddress, min(MsgID) FROM SMSMsg NOT INDEXED WHERE " + added +
             " GROUP BY Sender ON CONFLICT(Side, NameNull, NameKey) DO UPDATE SET Address = "
             "excluded.Address, FirstID = excluded.FirstID WHERE excluded.FirstID < FirstID",
         "INSERT INTO pvx_name(Side, NameNull, NameKey, Address, FirstID) SELECT 0, RecName IS "
-        "NULL, coalesce(RecName, ''), RecAddress, min(MsgRecID) FROM MsgRec WHERE MsgRecID > ?2 "
-        "GROUP BY RecName ON CONFLICT(Side, NameNull, NameKey) DO UPDATE SET Address = "
-        "excluded.Address, FirstID = excluded.FirstID WHERE excluded.FirstID < FirstID",
+        "NULL, coalesce(RecName, ''), RecAddress, min(MsgRecID) FROM MsgRec NOT INDEXED WHERE "
+        "MsgRecID > ?2 GROUP BY RecName ON CONFLICT(Side, NameNull, NameKey) DO UPDATE SET "
+        "Address = excluded.Address, FirstID = excluded.FirstID WHERE excluded.FirstID < FirstID",
         // An added message has no links yet: each of its links is new.
         "INSERT INTO pvx_link(MsgID, Addr, DTime, SRefs, RRefs) SELECT MsgID, Addr, DTime, max(s), "
-        "sum(r) FROM (SELECT MsgID, SendAddress AS Addr, DTime, 1 AS s, 0 AS r FROM SMSMsg WHERE " +
-            added + " AND SendAddress IS NOT NULL AND " + ConversationSql("SMSMsg") +
+        "sum(r) FROM (SELECT MsgID, SendAddress AS Addr, DTime, 1 AS s, 0 AS r FROM SMSMsg NOT "
+        "INDEXED WHERE " + added + " AND SendAddress IS NOT NULL AND " + ConversationSql("SMSMsg") +
             " UNION ALL SELECT m.MsgID, r.RecAddress, m.DTime, 0, 1 FROM MsgRec r JOIN SMSMsg m ON "
             "m.MsgID = r.MsgID WHERE r.MsgID > ?1 AND r.RecAddress IS NOT NULL AND " +
             ConversationSql("m") +
@@ -364,7 +366,7 @@ std::vector<std::string> CatchUpStatements() {
             "excluded.SRefs), RRefs = RRefs + excluded.RRefs",
         "INSERT INTO pvx_link_day(Addr, Day, n) SELECT Addr, " + DayGroupSql("pvx_link") +
             ", count(*) FROM pvx_link WHERE " + added +
-            " GROUP BY 1, 2 ON CONFLICT(Addr, Day) DO UPDATE SET n = n + excluded.n",
+            " GROUP BY +Addr, 2 ON CONFLICT(Addr, Day) DO UPDATE SET n = n + excluded.n",
     };
 }
 

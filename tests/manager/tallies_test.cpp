@@ -247,9 +247,9 @@ protected:
         for (int i = 0; i < messages; ++i) {
             const std::string folder = folders[pick(8)];
             const bool sent = folder.rfind("Sentedbox", 0) == 0 || folder == "Outbox";
-            const std::string sender =
-                sent ? "\"me\" <+4900>"
-                     : "\"" + std::string(names[pick(6)]) + "\" <+49" + std::to_string(pick(9)) + ">";
+            const std::string sender = sent ? "\"me\" <+4900>"
+                                            : "\"" + std::string(names[pick(6)]) + "\" <+49" +
+                                                  std::to_string(pick(9)) + ">";
             std::string recipients;
             for (int r = pick(4); r > 0; --r) {
                 if (!recipients.empty()) recipients += ";";

@@ -28,6 +28,8 @@ std::string ConversationSql(const std::string& alias) {
 
 // The tables. Key columns without a declared type keep each value as it is stored in the
 // message tables, so that they compare exactly as those columns do.
+constexpr const char* kLinkOrderIndex =
+    "CREATE INDEX pvx_link_order ON pvx_link(Addr, DTime, MsgID)";
 const std::array<const char*, 8> kTables = {
     "CREATE TABLE pvx_folder_count(Folder NOT NULL PRIMARY KEY, n INTEGER NOT NULL) "
     "WITHOUT ROWID",
@@ -43,7 +45,7 @@ const std::array<const char*, 8> kTables = {
     // (RRefs counts the recipient rows).
     "CREATE TABLE pvx_link(MsgID INTEGER NOT NULL, Addr NOT NULL, DTime, SRefs INTEGER NOT NULL, "
     "RRefs INTEGER NOT NULL, PRIMARY KEY(MsgID, Addr)) WITHOUT ROWID",
-    "CREATE INDEX pvx_link_order ON pvx_link(Addr, DTime, MsgID)",
+    kLinkOrderIndex,
     "CREATE TABLE pvx_link_day(Addr NOT NULL, Day NOT NULL, n INTEGER NOT NULL, "
     "PRIMARY KEY(Addr, Day)) WITHOUT ROWID",
 };
@@ -331,9 +333,9 @@ std::optional<int64_t> HighestKey(CSqliteDb& db, const char* sql) {
 // with a key above ?2, where those are all the rows added since the keys were taken, each message's
 // recipient rows either added with it or already there (written before their message). The
 // statements follow FillStatements, restricted to those keys and added to what is kept.
-std::vector<std::string> CatchUpStatements() {
+std::vector<std::string> CatchUpStatements(bool rebuildLinkOrder) {
     const std::string added = "MsgID > ?1";
-    return {
+    std::vector<std::string> statements = {
         "INSERT INTO pvx_folder_count(Folder, n) SELECT Folder, count(*) FROM SMSMsg NOT "
         "INDEXED WHERE " + added +
             " AND Folder IS NOT NULL GROUP BY Folder ON CONFLICT(Folder) DO UPDATE SET n = n + "
@@ -355,6 +357,11 @@ std::vector<std::string> CatchUpStatements() {
         "NULL, coalesce(RecName, ''), RecAddress, min(MsgRecID) FROM MsgRec NOT INDEXED WHERE "
         "MsgRecID > ?2 GROUP BY RecName ON CONFLICT(Side, NameNull, NameKey) DO UPDATE SET "
         "Address = excluded.Address, FirstID = excluded.FirstID WHERE excluded.FirstID < FirstID",
+    };
+    // Many links at once go in faster without their address order, which is then built by one
+    // sort.
+    if (rebuildLinkOrder) statements.push_back("DROP INDEX pvx_link_order");
+    statements.insert(statements.end(), {
         // An added message has no links yet: each of its links is new.
         "INSERT INTO pvx_link(MsgID, Addr, DTime, SRefs, RRefs) SELECT MsgID, Addr, DTime, max(s), "
         "sum(r) FROM (SELECT MsgID, SendAddress AS Addr, DTime, 1 AS s, 0 AS r FROM SMSMsg NOT "
@@ -363,11 +370,23 @@ std::vector<std::string> CatchUpStatements() {
             "m.MsgID = r.MsgID WHERE r.MsgID > ?1 AND r.RecAddress IS NOT NULL AND " +
             ConversationSql("m") +
             ") GROUP BY MsgID, Addr ON CONFLICT(MsgID, Addr) DO UPDATE SET SRefs = max(SRefs, "
-            "excluded.SRefs), RRefs = RRefs + excluded.RRefs",
+            "excluded.SRefs), RRefs = RRefs + excluded.RRefs"});
+    if (rebuildLinkOrder) statements.push_back(kLinkOrderIndex);
+    statements.push_back(
         "INSERT INTO pvx_link_day(Addr, Day, n) SELECT Addr, " + DayGroupSql("pvx_link") +
             ", count(*) FROM pvx_link WHERE " + added +
-            " GROUP BY +Addr, 2 ON CONFLICT(Addr, Day) DO UPDATE SET n = n + excluded.n",
-    };
+            " GROUP BY +Addr, 2 ON CONFLICT(Addr, Day) DO UPDATE SET n = n + excluded.n");
+    return statements;
+}
+
+// Whether the messages added outnumber the links kept before them (pvx_link_day counts those).
+bool ManyAdded(CSqliteDb& db, int64_t messagesBefore) {
+    int32_t many = 0;
+    return SqliteQueryInt(db,
+                          "select coalesce((select max(MsgID) from SMSMsg), 0) - ? > "
+                          "coalesce((select sum(n) from pvx_link_day), 0)",
+                          many, {CSqliteParam::Int64(messagesBefore)}) == 0 &&
+           many == 1;
 }
 
 }  // namespace
@@ -400,10 +419,14 @@ bool AddWithoutRowTriggers(CSqliteDb& db, const std::function<bool()>& adds) {
     // A failure that rolled the transaction back has brought the triggers and the tallies back.
     if (sqlite3_get_autocommit(db.connection)) return added;
     bool caughtUp = added;
-    for (const std::string& sql : CatchUpStatements()) {
+    for (const std::string& sql : CatchUpStatements(added && ManyAdded(db, *messages))) {
         if (!caughtUp) break;
-        CSqliteParams keys = {CSqliteParam::Int64(*messages)};
-        if (sql.find("?2") != std::string::npos) keys.push_back(CSqliteParam::Int64(*recipients));
+        // Parameters bind by position: ?2 takes both.
+        CSqliteParams keys;
+        const bool second = sql.find("?2") != std::string::npos;
+        if (second || sql.find("?1") != std::string::npos)
+            keys.push_back(CSqliteParam::Int64(*messages));
+        if (second) keys.push_back(CSqliteParam::Int64(*recipients));
         caughtUp = SqliteExec(db, sql, keys);
     }
     // The triggers go back whatever happened, so that a caller that keeps the transaction keeps

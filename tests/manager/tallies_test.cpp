@@ -391,6 +391,20 @@ TEST_F(Tallies, AnImportBringsThemUpToDateWithoutATriggerRunPerRow) {
     CompareAll();
 }
 
+// Into an empty database the links' address order is built once after they are in.
+TEST_F(Tallies, AnImportIntoAnEmptyDatabaseBuildsThemAsTheFillDoes) {
+    int runs = -1;
+    ASSERT_FALSE(Import(TransferFile(800, 30), runs).error);
+    EXPECT_EQ(runs, 0);
+    ExpectKeptAsBuilt();
+    CompareAll();
+    // A second file, larger than what is stored, and some of it already there.
+    ASSERT_FALSE(Import(TransferFile(2000, 30), runs).error);
+    EXPECT_EQ(runs, 0);
+    ExpectKeptAsBuilt();
+    CompareAll();
+}
+
 // Another trigger on the message tables could write rows anywhere: the import then keeps the
 // row triggers, and the tallies stay right.
 TEST_F(Tallies, AnImportBesideAnotherTriggerRunsTheRowTriggers) {

@@ -430,7 +430,9 @@ bool AddWithoutRowTriggers(CSqliteDb& db, const std::function<bool()>& adds) {
         caughtUp = SqliteExec(db, sql, keys);
     }
     // The triggers go back whatever happened, so that a caller that keeps the transaction keeps
-    // them; the caller undoes a failure, and the tallies with it.
+    // them; the caller undoes a failure, and the tallies with it. (An error that made SQLite end
+    // the transaction itself has brought them back already.)
+    if (sqlite3_get_autocommit(db.connection)) return false;
     if (!PutTriggersBack(db) && caughtUp) {
         db.lastError = "the tallies' triggers could not be restored";
         caughtUp = false;

@@ -7,6 +7,7 @@
 // also a recipient's address, several and repeated recipients, recipient rows written before
 // their message, and changes through every kind of writer.
 #include "manager/database/edits.h"
+#include "manager/database/android_xml_import.h"
 #include "manager/database/export.h"
 #include "manager/database/import.h"
 #include "manager/database/pane.h"
@@ -274,6 +275,11 @@ protected:
 
     // Imports a file, counting the statements that the message tables' triggers run meanwhile.
     Outcome Import(const std::string& bytes, int& triggerRuns) {
+        return CountingTriggerRuns(triggerRuns, [&] {
+            return ImportTransferFile(db(), WriteFile("in.pvx", bytes));
+        });
+    }
+    Outcome CountingTriggerRuns(int& triggerRuns, const std::function<Outcome()>& run) {
         triggerRuns = 0;
         sqlite3_trace_v2(
             db().connection, SQLITE_TRACE_STMT,
@@ -283,7 +289,7 @@ protected:
                 return 0;
             },
             &triggerRuns);
-        const Outcome outcome = ImportTransferFile(db(), WriteFile("in.pvx", bytes));
+        const Outcome outcome = run();
         sqlite3_trace_v2(db().connection, 0, nullptr, nullptr);
         return outcome;
     }
@@ -387,6 +393,26 @@ TEST_F(Tallies, AnImportBringsThemUpToDateWithoutATriggerRunPerRow) {
     EXPECT_EQ(TallyContents(), kept);
     // The edits and deletions after it still run the triggers.
     Change();
+    ExpectKeptAsBuilt();
+    CompareAll();
+}
+
+// The Android XML import stores its records the same way.
+TEST_F(Tallies, AnAndroidXmlImportBringsThemUpToDateToo) {
+    Fill(300, 31);
+    std::string xml = "<smses>\n";
+    for (int i = 0; i < 60; ++i)
+        xml += "<sms address=\"+49" + std::to_string(i % 7) + "\" date=\"12411666" +
+               std::to_string(10 + i % 50) + "000\" type=\"" + std::to_string(1 + i % 2) +
+               "\" body=\"xml " + std::to_string(i) + "\" contact_name=\"" +
+               (i % 3 ? "Ann" : "Dora") + "\" />\n";
+    xml += "</smses>\n";
+    int runs = -1;
+    const Outcome outcome = CountingTriggerRuns(
+        runs, [&] { return ImportAndroidXml(db(), WriteFile("in.xml", xml), {"+4900"}); });
+    ASSERT_FALSE(outcome.error) << outcome.text;
+    EXPECT_EQ(runs, 0);
+    EXPECT_EQ(Count("select count(*) from SMSMsg where Subject like 'xml %'"), 60);
     ExpectKeptAsBuilt();
     CompareAll();
 }

@@ -379,12 +379,13 @@ std::vector<std::string> CatchUpStatements(bool rebuildLinkOrder) {
     return statements;
 }
 
-// Whether the messages added outnumber the links kept before them (pvx_link_day counts those).
+// Whether the messages added outnumber those there before, as the folder counts still say (a
+// table of a few rows, where the links' own counts run to one row per address and day).
 bool ManyAdded(CSqliteDb& db, int64_t messagesBefore) {
     int32_t many = 0;
     return SqliteQueryInt(db,
                           "select coalesce((select max(MsgID) from SMSMsg), 0) - ? > "
-                          "coalesce((select sum(n) from pvx_link_day), 0)",
+                          "coalesce((select sum(n) from pvx_folder_count), 0)",
                           many, {CSqliteParam::Int64(messagesBefore)}) == 0 &&
            many == 1;
 }

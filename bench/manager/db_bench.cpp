@@ -4,8 +4,9 @@
 // data, and the count and the first, middle and last page of the biggest folder and the busiest
 // contact. The import's baseline is the same rows inserted with one prepared statement per table
 // in one transaction with plain SQLite into a database of the same schema, indexes and triggers
-// (what storing the rows costs in this database); the same inserts into bare tables are shown
-// too. Each tree, count and page figure stands beside the previous version's statements run
+// (what storing the rows costs in this database); the same inserts without the tallies (the
+// previous version's indexes only, the import's own ratio to it shown too) and into bare tables are
+// shown too. Each tree, count and page figure stands beside the previous version's statements run
 // straight through SQLite on the same file. Each import runs in a child process so that its peak
 // memory is its own. Last, drafts of one sender without delivery times at 10,000, 20,000 and
 // 40,000: the import's time per record. Then the Android SMS backup XML at 10,000 and 100,000
@@ -354,10 +355,10 @@ void RunSize(const fs::path& dir, int n) {
     const double baseline =
         InChild([&] { return Baseline(baseDb, file, Schema::Program); }).seconds;
     std::printf("  %-38s %9.1f ms\n", "baseline: plain SQLite inserts", baseline * 1000);
+    double before = 0;
     // At a million the other schemas would double the run; they change by size as at 100,000.
     if (n < 1000000) {
-        const double before =
-            InChild([&] { return Baseline(bareDb, file, Schema::WithoutTallies); }).seconds;
+        before = InChild([&] { return Baseline(bareDb, file, Schema::WithoutTallies); }).seconds;
         // A database of the previous version gets its tallies when it first opens.
         const double upgrade = InChild([&] {
             return Seconds([&] { CZorbelDoc doc(bareDb); });
@@ -377,6 +378,11 @@ void RunSize(const fs::path& dir, int n) {
         std::exit(1);
     }
     Row("import into an empty database", first.seconds, baseline);
+    // The import sets the triggers aside and catches the tallies up at the end: its cost beside
+    // the same rows stored with the previous version's indexes alone.
+    if (before > 0)
+        std::printf("  %-38s %9.2fx\n", "  import / the same without the tallies",
+                    first.seconds / before);
     Row("import again (all duplicates)", again.seconds, baseline);
     std::printf("  %-38s %9.1f MB\n", "import peak memory (first import)",
                 static_cast<double>(first.peakKb) / 1024);

@@ -2,6 +2,7 @@
 
 #include "manager/database/schema.h"
 #include "manager/database/strings.h"
+#include "manager/database/tallies.h"
 #include "platform/codepage.h"
 #include "platform/file.h"
 #include "transfer/reader.h"
@@ -92,7 +93,13 @@ std::optional<Outcome> ImportInTransaction(CSqliteDb& db,
         return Outcome{WholeFailure(IsBusy(db) ? strings::kDatabaseBusy : db.lastError), true};
     std::optional<Outcome> failure;
     try {
-        failure = body();
+        // The tallies follow the added rows in a few statements at the end instead of a
+        // trigger run per row, which would cost more than the rows themselves.
+        const bool added = AddWithoutRowTriggers(db, [&] {
+            failure = body();
+            return !failure;
+        });
+        if (!added && !failure) failure = Outcome{WholeFailure(db.lastError), true};
     } catch (...) {
         if (db.transactionDepth > depthBefore) RollbackTransaction(db);
         throw;

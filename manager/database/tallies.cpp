@@ -3,6 +3,7 @@
 #include <sqlite3.h>
 
 #include <array>
+#include <optional>
 #include <vector>
 
 namespace parvox {
@@ -27,6 +28,8 @@ std::string ConversationSql(const std::string& alias) {
 
 // The tables. Key columns without a declared type keep each value as it is stored in the
 // message tables, so that they compare exactly as those columns do.
+constexpr const char* kLinkOrderIndex =
+    "CREATE INDEX pvx_link_order ON pvx_link(Addr, DTime, MsgID)";
 const std::array<const char*, 8> kTables = {
     "CREATE TABLE pvx_folder_count(Folder NOT NULL PRIMARY KEY, n INTEGER NOT NULL) "
     "WITHOUT ROWID",
@@ -42,7 +45,7 @@ const std::array<const char*, 8> kTables = {
     // (RRefs counts the recipient rows).
     "CREATE TABLE pvx_link(MsgID INTEGER NOT NULL, Addr NOT NULL, DTime, SRefs INTEGER NOT NULL, "
     "RRefs INTEGER NOT NULL, PRIMARY KEY(MsgID, Addr)) WITHOUT ROWID",
-    "CREATE INDEX pvx_link_order ON pvx_link(Addr, DTime, MsgID)",
+    kLinkOrderIndex,
     "CREATE TABLE pvx_link_day(Addr NOT NULL, Day NOT NULL, n INTEGER NOT NULL, "
     "PRIMARY KEY(Addr, Day)) WITHOUT ROWID",
 };
@@ -272,30 +275,170 @@ void EnsureTallies(CSqliteDb& db, const ProgressFn& progress) {
     db.lastError = keep;
 }
 
-void WithoutRowTriggers(CSqliteDb& db, const std::function<void()>& statements) {
-    if (db.transactionDepth == 0 || !HasTallies(db)) {
-        statements();
-        return;
-    }
+namespace {
+
+// Drops the row triggers (and runs more, such as emptying the tallies) all or nothing, inside the
+// caller's transaction. The error text of the connection stays as it was.
+bool SetTriggersAside(CSqliteDb& db, const std::vector<std::string>& more = {}) {
     const std::string keep = db.lastError;
     bool setAside = SqliteExec(db, "SAVEPOINT pvx_set_aside");
     if (setAside) {
         for (const char* name : kTriggerNames)
             setAside = setAside && SqliteExec(db, std::string("DROP TRIGGER ") + name);
-        for (const char* name : kTableNames)
-            setAside = setAside && SqliteExec(db, std::string("DELETE FROM ") + name);
+        for (const std::string& sql : more) setAside = setAside && SqliteExec(db, sql);
         if (!setAside) SqliteExec(db, "ROLLBACK TO pvx_set_aside");
         SqliteExec(db, "RELEASE pvx_set_aside");
     }
     db.lastError = keep;
-    statements();
-    if (!setAside) return;
-    const std::string after = db.lastError;  // the statements' error text, for their caller
+    return setAside;
+}
+
+// Creates whichever row triggers are missing. The error text of the connection stays as it was.
+bool PutTriggersBack(CSqliteDb& db) {
+    const std::string keep = db.lastError;
+    bool ok = true;
     for (std::string sql : TriggerStatements()) {
         sql.insert(std::string("CREATE TRIGGER ").size(), "IF NOT EXISTS ");
-        SqliteExec(db, sql);
+        ok = SqliteExec(db, sql) && ok;
     }
-    db.lastError = after;
+    db.lastError = keep;
+    return ok;
+}
+
+// Whether a trigger other than ours acts on the message tables: rows it writes could be anywhere,
+// so the tallies could not be brought up to date from the added keys alone.
+bool HasOtherMessageTriggers(CSqliteDb& db) {
+    std::string sql =
+        "select count(*) from sqlite_master where type = 'trigger' and lower(tbl_name) in "
+        "('smsmsg', 'msgrec') and name not in (";
+    for (size_t i = 0; i < kTriggerNames.size(); ++i)
+        sql += std::string(i ? ", '" : "'") + kTriggerNames[i] + "'";
+    sql += ")";
+    int32_t n = 0;
+    return SqliteQueryInt(db, sql, n) != 0 || n != 0;
+}
+
+// The highest key of a table (0 when it is empty), or nothing on a failure.
+std::optional<int64_t> HighestKey(CSqliteDb& db, const char* sql) {
+    sqlite3_stmt* stmt = nullptr;
+    if (sqlite3_prepare_v2(db.connection, sql, -1, &stmt, nullptr) != SQLITE_OK)
+        return std::nullopt;
+    std::optional<int64_t> key;
+    if (sqlite3_step(stmt) == SQLITE_ROW) key = sqlite3_column_int64(stmt, 0);
+    sqlite3_finalize(stmt);
+    return key;
+}
+
+// What the triggers would have done for every message with a key above ?1 and every recipient row
+// with a key above ?2, where those are all the rows added since the keys were taken, each message's
+// recipient rows either added with it or already there (written before their message). The
+// statements follow FillStatements, restricted to those keys and added to what is kept.
+std::vector<std::string> CatchUpStatements(bool rebuildLinkOrder) {
+    const std::string added = "MsgID > ?1";
+    std::vector<std::string> statements = {
+        "INSERT INTO pvx_folder_count(Folder, n) SELECT Folder, count(*) FROM SMSMsg NOT "
+        "INDEXED WHERE " + added +
+            " AND Folder IS NOT NULL GROUP BY Folder ON CONFLICT(Folder) DO UPDATE SET n = n + "
+            "excluded.n",
+        "INSERT INTO pvx_folder_day(Folder, Day, n) SELECT Folder, " + DayGroupSql("SMSMsg") +
+            ", count(*) FROM SMSMsg NOT INDEXED WHERE " + added +
+            " AND Folder IS NOT NULL GROUP BY 1, 2 ON CONFLICT(Folder, Day) DO UPDATE SET n = n + "
+            "excluded.n",
+        "INSERT INTO pvx_sent_sender(Address, n) SELECT SendAddress, count(*) FROM SMSMsg NOT "
+        "INDEXED WHERE " + added +
+            " AND SendAddress IS NOT NULL AND Folder LIKE 'Sentedbox%' GROUP BY SendAddress ON "
+            "CONFLICT(Address) DO UPDATE SET n = n + excluded.n",
+        // A name keeps its earlier first row; with min() the address comes from the minimum's row.
+        "INSERT INTO pvx_name(Side, NameNull, NameKey, Address, FirstID) SELECT 1, Sender IS NULL, "
+        "coalesce(Sender, ''), SendAddress, min(MsgID) FROM SMSMsg NOT INDEXED WHERE " + added +
+            " GROUP BY Sender ON CONFLICT(Side, NameNull, NameKey) DO UPDATE SET Address = "
+            "excluded.Address, FirstID = excluded.FirstID WHERE excluded.FirstID < FirstID",
+        "INSERT INTO pvx_name(Side, NameNull, NameKey, Address, FirstID) SELECT 0, RecName IS "
+        "NULL, coalesce(RecName, ''), RecAddress, min(MsgRecID) FROM MsgRec NOT INDEXED WHERE "
+        "MsgRecID > ?2 GROUP BY RecName ON CONFLICT(Side, NameNull, NameKey) DO UPDATE SET "
+        "Address = excluded.Address, FirstID = excluded.FirstID WHERE excluded.FirstID < FirstID",
+    };
+    // Many links at once go in faster without their address order, which is then built by one
+    // sort.
+    if (rebuildLinkOrder) statements.push_back("DROP INDEX pvx_link_order");
+    statements.insert(statements.end(), {
+        // An added message has no links yet: each of its links is new.
+        "INSERT INTO pvx_link(MsgID, Addr, DTime, SRefs, RRefs) SELECT MsgID, Addr, DTime, max(s), "
+        "sum(r) FROM (SELECT MsgID, SendAddress AS Addr, DTime, 1 AS s, 0 AS r FROM SMSMsg NOT "
+        "INDEXED WHERE " + added + " AND SendAddress IS NOT NULL AND " + ConversationSql("SMSMsg") +
+            " UNION ALL SELECT m.MsgID, r.RecAddress, m.DTime, 0, 1 FROM MsgRec r JOIN SMSMsg m ON "
+            "m.MsgID = r.MsgID WHERE r.MsgID > ?1 AND r.RecAddress IS NOT NULL AND " +
+            ConversationSql("m") +
+            ") GROUP BY MsgID, Addr ON CONFLICT(MsgID, Addr) DO UPDATE SET SRefs = max(SRefs, "
+            "excluded.SRefs), RRefs = RRefs + excluded.RRefs"});
+    if (rebuildLinkOrder) statements.push_back(kLinkOrderIndex);
+    statements.push_back(
+        "INSERT INTO pvx_link_day(Addr, Day, n) SELECT Addr, " + DayGroupSql("pvx_link") +
+            ", count(*) FROM pvx_link WHERE " + added +
+            " GROUP BY +Addr, 2 ON CONFLICT(Addr, Day) DO UPDATE SET n = n + excluded.n");
+    return statements;
+}
+
+// Whether the messages added outnumber those there before, as the folder counts still say (a
+// table of a few rows, where the links' own counts run to one row per address and day).
+bool ManyAdded(CSqliteDb& db, int64_t messagesBefore) {
+    int32_t many = 0;
+    return SqliteQueryInt(db,
+                          "select coalesce((select max(MsgID) from SMSMsg), 0) - ? > "
+                          "coalesce((select sum(n) from pvx_folder_count), 0)",
+                          many, {CSqliteParam::Int64(messagesBefore)}) == 0 &&
+           many == 1;
+}
+
+}  // namespace
+
+void WithoutRowTriggers(CSqliteDb& db, const std::function<void()>& statements) {
+    if (db.transactionDepth == 0 || !HasTallies(db)) {
+        statements();
+        return;
+    }
+    std::vector<std::string> empty;
+    for (const char* name : kTableNames) empty.push_back(std::string("DELETE FROM ") + name);
+    const bool setAside = SetTriggersAside(db, empty);
+    statements();
+    if (setAside) PutTriggersBack(db);
+}
+
+bool AddWithoutRowTriggers(CSqliteDb& db, const std::function<bool()>& adds) {
+    // Only a transaction of the caller's own makes the set-aside invisible to everyone else and
+    // undoes it with a failure.
+    if (db.transactionDepth == 0 || sqlite3_get_autocommit(db.connection) || !HasTallies(db) ||
+        HasOtherMessageTriggers(db))
+        return adds();
+    const std::string keep = db.lastError;
+    const auto messages = HighestKey(db, "select coalesce(max(MsgID), 0) from SMSMsg");
+    const auto recipients = HighestKey(db, "select coalesce(max(MsgRecID), 0) from MsgRec");
+    db.lastError = keep;
+    if (!messages || !recipients || !SetTriggersAside(db)) return adds();
+
+    const bool added = adds();
+    // A failure that rolled the transaction back has brought the triggers and the tallies back.
+    if (sqlite3_get_autocommit(db.connection)) return added;
+    bool caughtUp = added;
+    for (const std::string& sql : CatchUpStatements(added && ManyAdded(db, *messages))) {
+        if (!caughtUp) break;
+        // Parameters bind by position: ?2 takes both.
+        CSqliteParams keys;
+        const bool second = sql.find("?2") != std::string::npos;
+        if (second || sql.find("?1") != std::string::npos)
+            keys.push_back(CSqliteParam::Int64(*messages));
+        if (second) keys.push_back(CSqliteParam::Int64(*recipients));
+        caughtUp = SqliteExec(db, sql, keys);
+    }
+    // The triggers go back whatever happened, so that a caller that keeps the transaction keeps
+    // them; the caller undoes a failure, and the tallies with it. (An error that made SQLite end
+    // the transaction itself has brought them back already.)
+    if (sqlite3_get_autocommit(db.connection)) return false;
+    if (!PutTriggersBack(db) && caughtUp) {
+        db.lastError = "the tallies' triggers could not be restored";
+        caughtUp = false;
+    }
+    return caughtUp;
 }
 
 }  // namespace parvox

@@ -47,4 +47,15 @@ void EnsureTallies(CSqliteDb& db, const ProgressFn& progress = {});
 // without tallies, the statements run as they are.
 void WithoutRowTriggers(CSqliteDb& db, const std::function<void()>& statements);
 
+// Runs a writer that only inserts messages, and recipient rows of the messages it inserts (the
+// import), without a trigger run per row: inside the caller's transaction the triggers are set
+// aside, adds runs, and when it succeeds the tallies are brought up to date for the rows it added
+// (their keys are above the highest ones before: both keys only grow) by a few statements over
+// those rows; then the triggers are put back, all in the same transaction, so that no other
+// connection ever sees the file without them. True when adds and that succeeded. On false the
+// caller rolls the transaction back (a rollback among adds' statements already brought back the
+// triggers and the tallies). Outside a transaction, without tallies, or where another trigger acts
+// on the message tables, adds runs with the triggers as they are.
+bool AddWithoutRowTriggers(CSqliteDb& db, const std::function<bool()>& adds);
+
 }  // namespace parvox

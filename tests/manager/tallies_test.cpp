@@ -7,13 +7,18 @@
 // also a recipient's address, several and repeated recipients, recipient rows written before
 // their message, and changes through every kind of writer.
 #include "manager/database/edits.h"
+#include "manager/database/android_xml_import.h"
 #include "manager/database/export.h"
+#include "manager/database/import.h"
 #include "manager/database/pane.h"
 #include "manager/database/page_seek.h"
 #include "manager/database/schema.h"
 #include "manager/database/tallies.h"
 #include "manager/database/tree.h"
 #include "tests/manager/db_fixture.h"
+
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <random>
 
@@ -226,6 +231,77 @@ protected:
         return out;
     }
 
+    // A transfer file of messages as the phone writes them: shared and missing delivery times,
+    // every folder kind, names that the stored messages use too, several recipients (an address
+    // may appear twice), and a few records twice (the import skips the second).
+    std::string TransferFile(int messages, unsigned seed) {
+        return TransferRecords(messages, seed).File(static_cast<uint32_t>(messages));
+    }
+    test::TransferBytes TransferRecords(int messages, unsigned seed) {
+        std::mt19937 rng(seed);
+        auto pick = [&](int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); };
+        const char* folders[] = {"Inbox", "Inbox", "Inbox\\Family", "Sentedbox",
+                                 "Sentedbox\\Work", "Draft", "Outbox", "Wastebox"};
+        const char* names[] = {"Ann", "Bob", "", "+491", "Cy", "Dora"};
+        test::TransferBytes b;
+        std::vector<std::string> records;
+        for (int i = 0; i < messages; ++i) {
+            const std::string folder = folders[pick(8)];
+            const bool sent = folder.rfind("Sentedbox", 0) == 0 || folder == "Outbox";
+            const std::string sender = sent ? "\"me\" <+4900>"
+                                            : "\"" + std::string(names[pick(6)]) + "\" <+49" +
+                                                  std::to_string(pick(9)) + ">";
+            std::string recipients;
+            for (int r = pick(4); r > 0; --r) {
+                if (!recipients.empty()) recipients += ";";
+                recipients += "\"" + std::string(names[pick(6)]) + "\" <" +
+                              (pick(10) ? "+49" + std::to_string(pick(9)) : std::string("Ann")) +
+                              "> 1";
+            }
+            const std::string text = "imported " + std::to_string(seed) + " " + std::to_string(i);
+            const int64_t when = 1262340000 + 86400 * pick(40) + 3600 * pick(3);
+            const uint32_t low = pick(6) == 0 ? 0 : test::LowWordOf(when);
+            const uint32_t high = low == 0 ? 0 : test::HighWordOf(when);
+            b.Record("IPM.SMStext", folder, low, high, low, high, 1,
+                     static_cast<uint32_t>(text.size()), recipients, sender, text);
+            if (i + 1 < messages && pick(10) == 0) {
+                b.Record("IPM.SMStext", folder, low, high, low, high, 1,
+                         static_cast<uint32_t>(text.size()), recipients, sender, text);
+                ++i;
+            }
+        }
+        return b;
+    }
+
+    // Imports a file, counting the statements that the message tables' triggers run meanwhile.
+    Outcome Import(const std::string& bytes, int& triggerRuns) {
+        return CountingTriggerRuns(triggerRuns, [&] {
+            return ImportTransferFile(db(), WriteFile("in.pvx", bytes));
+        });
+    }
+    Outcome CountingTriggerRuns(int& triggerRuns, const std::function<Outcome()>& run) {
+        triggerRuns = 0;
+        sqlite3_trace_v2(
+            db().connection, SQLITE_TRACE_STMT,
+            [](unsigned, void* runs, void*, void* sql) {
+                if (std::string(static_cast<const char*>(sql)).rfind("-- TRIGGER pvx_", 0) == 0)
+                    ++*static_cast<int*>(runs);
+                return 0;
+            },
+            &triggerRuns);
+        const Outcome outcome = run();
+        sqlite3_trace_v2(db().connection, 0, nullptr, nullptr);
+        return outcome;
+    }
+
+    // What the triggers kept equals a build from the messages, and the triggers are all there.
+    void ExpectKeptAsBuilt() {
+        ASSERT_TRUE(HasTallies(db()));
+        const std::string kept = TallyContents();
+        ASSERT_TRUE(BuildTallies(db()));
+        EXPECT_EQ(TallyContents(), kept);
+    }
+
     int32_t nextId_ = 1;
     int compared_ = 0;          // counts and pages compared
     int tallied_ = 0, plain_ = 0;  // selections the tallies answered, or left to the plain statements
@@ -292,6 +368,133 @@ TEST_F(Tallies, ADatabaseOfThePreviousVersionGetsThemWhenItOpens) {
     doc = std::make_unique<CZorbelDoc>(dir.File("db.smsdb"));
     CompareAll();
     Fill(100, 6);
+    CompareAll();
+}
+
+// The import sets the row triggers aside in its transaction and brings the tallies up to date
+// for the rows it added at the end; the other writers meanwhile keep using the triggers.
+TEST_F(Tallies, AnImportBringsThemUpToDateWithoutATriggerRunPerRow) {
+    Fill(600, 21);
+    Change();
+    // Recipient rows written before their message, for keys the import is about to use.
+    const int32_t next = Count(
+        "select max((select seq from sqlite_sequence where name = 'SMSMsg'), max(MsgID)) + 1 "
+        "from SMSMsg");
+    for (int32_t key = next; key < next + 10; ++key)
+        Raw("insert into MsgRec(RecAddress, RecName, RecFlag, MsgID) values ('+493', 'Early', 1, " +
+            std::to_string(key) + "), ('+4900', NULL, 1, " + std::to_string(key) + ")");
+    const int32_t before = Count("select count(*) from SMSMsg");
+    int runs = -1;
+    ASSERT_EQ(Import(TransferFile(500, 22), runs), (Outcome{"Import Succeeded.", false}));
+    EXPECT_EQ(runs, 0);
+    EXPECT_GT(Count("select count(*) from SMSMsg"), before + 400);
+    ExpectKeptAsBuilt();
+    CompareAll();
+    // Again, with the file's messages all stored: nothing added, nothing counted twice.
+    const std::string kept = TallyContents();
+    ASSERT_FALSE(Import(TransferFile(500, 22), runs).error);
+    EXPECT_EQ(TallyContents(), kept);
+    // The edits and deletions after it still run the triggers.
+    Change();
+    ExpectKeptAsBuilt();
+    CompareAll();
+}
+
+// The Android XML import stores its records the same way.
+TEST_F(Tallies, AnAndroidXmlImportBringsThemUpToDateToo) {
+    Fill(300, 31);
+    std::string xml = "<smses>\n";
+    for (int i = 0; i < 60; ++i)
+        xml += "<sms address=\"+49" + std::to_string(i % 7) + "\" date=\"12411666" +
+               std::to_string(10 + i % 50) + "000\" type=\"" + std::to_string(1 + i % 2) +
+               "\" body=\"xml " + std::to_string(i) + "\" contact_name=\"" +
+               (i % 3 ? "Ann" : "Dora") + "\" />\n";
+    xml += "</smses>\n";
+    int runs = -1;
+    const Outcome outcome = CountingTriggerRuns(
+        runs, [&] { return ImportAndroidXml(db(), WriteFile("in.xml", xml), {"+4900"}); });
+    ASSERT_FALSE(outcome.error) << outcome.text;
+    EXPECT_EQ(runs, 0);
+    EXPECT_EQ(Count("select count(*) from SMSMsg where Subject like 'xml %'"), 60);
+    ExpectKeptAsBuilt();
+    CompareAll();
+}
+
+// Into an empty database the links' address order is built once after they are in.
+TEST_F(Tallies, AnImportIntoAnEmptyDatabaseBuildsThemAsTheFillDoes) {
+    int runs = -1;
+    ASSERT_FALSE(Import(TransferFile(800, 30), runs).error);
+    EXPECT_EQ(runs, 0);
+    ExpectKeptAsBuilt();
+    CompareAll();
+    // A second file, larger than what is stored, and some of it already there.
+    ASSERT_FALSE(Import(TransferFile(2000, 30), runs).error);
+    EXPECT_EQ(runs, 0);
+    ExpectKeptAsBuilt();
+    CompareAll();
+}
+
+// Another trigger on the message tables could write rows anywhere: the import then keeps the
+// row triggers, and the tallies stay right.
+TEST_F(Tallies, AnImportBesideAnotherTriggerRunsTheRowTriggers) {
+    Fill(300, 23);
+    Raw("create table audit(n); create trigger their_audit after insert on SMSMsg begin insert "
+        "into audit values (new.MsgID); end");
+    int runs = -1;
+    ASSERT_FALSE(Import(TransferFile(200, 24), runs).error);
+    EXPECT_GT(runs, 0);
+    EXPECT_GT(Count("select count(*) from audit"), 150);
+    ExpectKeptAsBuilt();
+}
+
+// A failed, a rolled-back and a killed import leave the tallies and the triggers as they were.
+TEST_F(Tallies, AnImportThatDoesNotCommitLeavesThemAsTheyWere) {
+    Fill(400, 25);
+    const std::string kept = TallyContents();
+    const int32_t messages = Count("select count(*) from SMSMsg");
+
+    // The last record is cut short: everything before it is undone.
+    test::TransferBytes cut = TransferRecords(299, 26);
+    cut.Line("IPM.SMStext").Line("Inbox").U32(1);
+    int runs = -1;
+    EXPECT_EQ(Import(cut.File(300), runs),
+              (Outcome{"No.300 SMS Import Failed., unexpected end of file", true}));
+    EXPECT_EQ(Count("select count(*) from SMSMsg"), messages);
+    EXPECT_EQ(TallyContents(), kept);
+    ExpectKeptAsBuilt();
+
+    // Inside a caller's transaction that is rolled back after the import succeeded.
+    BeginTransaction(db());
+    EXPECT_FALSE(Import(TransferFile(300, 27), runs).error);
+    EXPECT_EQ(runs, 0);
+    EXPECT_GT(Count("select count(*) from SMSMsg"), messages);
+    ASSERT_TRUE(HasTallies(db()));
+    EXPECT_TRUE(RollbackTransaction(db()));
+    EXPECT_EQ(Count("select count(*) from SMSMsg"), messages);
+    EXPECT_EQ(TallyContents(), kept);
+    ExpectKeptAsBuilt();
+
+    // A process killed half-way through its import: the journal undoes it when the file is
+    // opened next, triggers and all.
+    const std::string path = WriteFile("big.pvx", TransferFile(3000, 28));
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        CZorbelDoc other(dir.File("db.smsdb"));
+        ImportTransferFile(other.Db(), path, [](uint64_t done, uint64_t) {
+            if (done == 2500) _exit(0);
+        });
+        _exit(1);
+    }
+    int status = -1;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    doc = std::make_unique<CZorbelDoc>(dir.File("db.smsdb"));
+    EXPECT_EQ(Count("select count(*) from SMSMsg"), messages);
+    EXPECT_EQ(TallyContents(), kept);
+    ExpectKeptAsBuilt();
+    Fill(100, 29);
     CompareAll();
 }
 

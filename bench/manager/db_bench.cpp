@@ -13,15 +13,15 @@
 //   parvox_db_bench [WORKDIR [android]]   (default: a fresh folder under /tmp; "android" runs
 //                                         the Android XML part alone)
 
-#include "manager/database/android_xml_export.h"
-#include "manager/database/android_xml_import.h"
-#include "manager/database/csv_export.h"
 #include "manager/database/document.h"
 #include "manager/database/export.h"
 #include "manager/database/import.h"
 #include "manager/database/pane.h"
 #include "manager/database/schema.h"
 #include "manager/database/tree.h"
+#include "manager/formats/android_xml_export.h"
+#include "manager/formats/android_xml_import.h"
+#include "manager/formats/csv_export.h"
 #include "platform/codepage.h"
 #include "platform/file.h"
 #include "transfer/address.h"

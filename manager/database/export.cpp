@@ -2,11 +2,11 @@
 
 #include "manager/database/changes.h"
 #include "manager/database/export_target.h"
+#include "manager/database/listing.h"
 #include "manager/database/records.h"
 #include "manager/database/strings.h"
 #include "platform/codepage.h"
 #include "platform/replace_file.h"
-#include "transfer/text_listing.h"
 #include "transfer/writer.h"
 
 #include <algorithm>

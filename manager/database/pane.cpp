@@ -1,7 +1,7 @@
 #include "manager/database/pane.h"
 
 #include "manager/database/records.h"
-#include "transfer/time_text.h"
+#include "manager/database/time_text.h"
 
 namespace parvox {
 

@@ -1,9 +1,9 @@
 // An export never overwrites the database it reads, nor the files SQLite keeps beside it,
 // whatever path, link or form leads there.
-#include "manager/database/android_xml_export.h"
-#include "manager/database/csv_export.h"
 #include "manager/database/export.h"
 #include "manager/database/export_target.h"
+#include "manager/formats/android_xml_export.h"
+#include "manager/formats/csv_export.h"
 #include "tests/manager/db_fixture.h"
 
 #include <unistd.h>

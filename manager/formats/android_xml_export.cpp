@@ -1,9 +1,9 @@
-#include "manager/database/android_xml_export.h"
+#include "manager/formats/android_xml_export.h"
 
-#include "manager/database/android_xml_writer.h"
 #include "manager/database/export.h"
 #include "manager/database/export_target.h"
 #include "manager/database/strings.h"
+#include "manager/formats/android_xml_writer.h"
 #include "platform/codepage.h"
 
 namespace parvox {

@@ -2,11 +2,11 @@
 // Android phone.
 #pragma once
 
-#include "manager/database/android_sms.h"
-#include "manager/database/android_sms_map.h"
 #include "manager/database/outcome.h"
 #include "manager/database/progress.h"
 #include "manager/database/sqlite_db.h"
+#include "manager/formats/android_sms.h"
+#include "manager/formats/android_sms_map.h"
 #include "transfer/record.h"
 
 #include <optional>

@@ -1,8 +1,8 @@
-#include "manager/database/android_xml_import.h"
+#include "manager/formats/android_xml_import.h"
 
-#include "manager/database/android_sms_map.h"
 #include "manager/database/import.h"
 #include "manager/database/strings.h"
+#include "manager/formats/android_sms_map.h"
 #include "platform/codepage.h"
 #include "transfer/address.h"
 #include "transfer/reader.h"

@@ -6,6 +6,7 @@
 #include "manager/database/tree.h"
 #include "manager/formats/android_sms_map.h"
 #include "manager/formats/android_xml_export.h"
+#include "manager/formats/summary.h"
 #include "platform/codepage.h"
 
 namespace parvox {

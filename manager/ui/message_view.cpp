@@ -67,11 +67,11 @@ QString CMyRichEdit::TextWithCrlf() const {
 }
 
 QMimeData* CMyRichEdit::createMimeDataFromSelection() const {
-    auto* data = new QMimeData;
+    auto* mime = new QMimeData;
     QString text = textCursor().selection().toPlainText();
     text.replace(u'\n', QStringLiteral("\r\n"));
-    data->setText(text);
-    return data;
+    mime->setText(text);
+    return mime;
 }
 
 void CMyRichEdit::OnCopy() { copy(); }

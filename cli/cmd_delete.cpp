@@ -52,7 +52,7 @@ int RunEdit(Context& ctx, const ParsedArgs& parsed) {
     auto doc = OpenDocument(ctx);
     if (!doc) return kExitFailure;
     bool found = false;
-    if (auto failure = SaveMessageText(doc->Db(), *id, Utf8ToAnsi(args[1]), &found)) {
+    if (auto failure = SaveEditedText(doc->Db(), *id, Utf8ToAnsi(args[1]), &found)) {
         Print(ctx, *failure);
         return kExitFailure;
     }

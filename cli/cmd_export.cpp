@@ -1,10 +1,10 @@
 #include "cli/cmd_database.h"
 #include "cli/commands.h"
 #include "cli/progress_bar.h"
-#include "manager/database/android_xml_export.h"
-#include "manager/database/csv_export.h"
 #include "manager/database/export.h"
 #include "manager/database/strings.h"
+#include "manager/formats/android_xml_export.h"
+#include "manager/formats/csv_export.h"
 
 namespace parvox::cli {
 

@@ -1,8 +1,8 @@
 #include "cli/cmd_database.h"
 #include "cli/commands.h"
 #include "cli/progress_bar.h"
-#include "manager/database/android_xml_import.h"
 #include "manager/database/import.h"
+#include "manager/formats/android_xml_import.h"
 #include "platform/codepage.h"
 
 namespace parvox::cli {

@@ -49,11 +49,14 @@ std::string ToString(const re2::StringPiece& piece) {
 std::string FormatSenderText(std::string_view name, std::string_view address) {
     std::string out;
     out.reserve(name.size() + address.size() + 5);
-    out += '"';
-    out += name;
-    out += "\" <";
-    out += address;
-    out += '>';
+    AppendAddressText<char>(out, name, address);
+    return out;
+}
+
+std::u16string FormatSenderText(std::u16string_view name, std::u16string_view address) {
+    std::u16string out;
+    out.reserve(name.size() + address.size() + 5);
+    AppendAddressText<char16_t>(out, name, address);
     return out;
 }
 
@@ -61,9 +64,7 @@ std::string FormatRecipientList(const std::vector<AddressEntry>& entries) {
     std::string out;
     for (size_t i = 0; i < entries.size(); ++i) {
         if (i > 0) out += ';';
-        out += FormatSenderText(entries[i].name, entries[i].address);
-        out += ' ';
-        out += std::to_string(entries[i].type);
+        AppendAddressText<char>(out, entries[i].name, entries[i].address, &entries[i].type);
     }
     return out;
 }

@@ -17,9 +17,39 @@ struct AddressEntry {
     friend bool operator==(const AddressEntry&, const AddressEntry&) = default;
 };
 
+// Appends `"name" <address>` (a sender), or with `type` given `"name" <address> type` (one
+// recipient entry): the one place the form is written, for the PC's bytes and the phone's
+// UTF-16 text alike.
+template <class Char>
+void AppendAddressText(std::basic_string<Char>& out, std::basic_string_view<Char> name,
+                       std::basic_string_view<Char> address, const int32_t* type = nullptr) {
+    out += Char('"');
+    out += name;
+    out += Char('"');
+    out += Char(' ');
+    out += Char('<');
+    out += address;
+    out += Char('>');
+    if (!type) return;
+    out += Char(' ');
+    for (char digit : std::to_string(*type)) out += Char(digit);
+}
+
 std::string FormatSenderText(std::string_view name, std::string_view address);
+std::u16string FormatSenderText(std::u16string_view name, std::u16string_view address);
 // Entries as `"name" <address> type`, joined by ";" with none after the last.
 std::string FormatRecipientList(const std::vector<AddressEntry>& entries);
+// The same for the phone's recipients (anything with UTF-16 `name`, `address` and `type`).
+template <class Recipient>
+std::u16string FormatRecipientList(const std::vector<Recipient>& entries) {
+    std::u16string out;
+    for (size_t i = 0; i < entries.size(); ++i) {
+        if (i > 0) out += u';';
+        const int32_t type = entries[i].type;
+        AppendAddressText<char16_t>(out, entries[i].name, entries[i].address, &type);
+    }
+    return out;
+}
 
 bool ParseSenderText(std::string_view text, std::string& name, std::string& address);
 bool ParseRecipientEntry(std::string_view text, AddressEntry& out);

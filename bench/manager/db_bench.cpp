@@ -19,15 +19,15 @@
 //       sizes (e.g. 10000 100000 1000000) run those sizes alone. A size's transfer file is made
 //       once (not timed) and kept in WORKDIR for later runs.
 
-#include "manager/database/android_xml_export.h"
-#include "manager/database/android_xml_import.h"
-#include "manager/database/csv_export.h"
 #include "manager/database/document.h"
 #include "manager/database/export.h"
 #include "manager/database/import.h"
 #include "manager/database/pane.h"
 #include "manager/database/schema.h"
 #include "manager/database/tree.h"
+#include "manager/formats/android_xml_export.h"
+#include "manager/formats/android_xml_import.h"
+#include "manager/formats/csv_export.h"
 #include "manager/ui/app_options.h"
 #include "manager/ui/prompter.h"
 #include "manager/ui/zorbel_app.h"
@@ -35,7 +35,7 @@
 #include "platform/file.h"
 #include "transfer/address.h"
 #include "transfer/reader.h"
-#include "transfer/time_text.h"
+#include "manager/database/time_text.h"
 #include "transfer/writer.h"
 
 #include <sqlite3.h>

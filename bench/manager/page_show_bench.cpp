@@ -13,9 +13,9 @@
 #include "manager/ui/message_view.h"
 #include "manager/ui/right_view.h"
 #include "manager/ui/zorbel_app.h"
-#include "tests/manager_ui/silent_prompter.h"
 #include "tests/support/long_messages.h"
 #include "tests/support/temp_dir.h"
+#include "tools/silent_prompter.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>

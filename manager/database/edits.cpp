@@ -3,17 +3,29 @@
 #include "manager/database/changes.h"
 #include "transfer/reader.h"
 
-#include <sqlite3.h>
-
 namespace parvox {
 namespace {
+
+// The lines of a text, whichever of CR LF, LF or CR ends each; n line ends make n + 1 lines.
+std::vector<std::string_view> Lines(std::string_view text) {
+    std::vector<std::string_view> lines;
+    size_t start = 0;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] != '\r' && text[i] != '\n') continue;
+        lines.push_back(text.substr(start, i - start));
+        if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
+        start = i + 1;
+    }
+    lines.push_back(text.substr(start));
+    return lines;
+}
 
 // Deletes each message with its recipient rows; false at the first failed statement.
 bool DeleteEach(CSqliteDb& db, const std::vector<int32_t>& msgIds,
                 std::vector<int32_t>* notFound = nullptr) {
     for (int32_t id : msgIds) {
         if (!SqliteExec(db, kDeleteMessageSql, {CSqliteParam::Int(id)})) return false;
-        if (notFound && sqlite3_changes(db.connection) == 0) notFound->push_back(id);
+        if (notFound && SqliteChanges(db) == 0) notFound->push_back(id);
         if (!SqliteExec(db, kDeleteMessageRecipientsSql, {CSqliteParam::Int(id)})) return false;
     }
     return true;
@@ -58,9 +70,32 @@ std::optional<Outcome> SaveMessageText(CSqliteDb& db, int32_t msgId, const std::
                        true};
     const bool ok =
         SqliteExec(db, kSaveTextSql, {CSqliteParam::Text(text), CSqliteParam::Int(msgId)});
-    if (found) *found = ok && sqlite3_changes(db.connection) > 0;
+    if (found) *found = ok && SqliteChanges(db) > 0;
     if (ok) return std::nullopt;
     return ErrorOccurred(db);
+}
+
+std::string TextToStore(std::string_view typed, std::string_view stored) {
+    const std::vector<std::string_view> lines = Lines(typed);
+    if (lines == Lines(stored)) return std::string(stored);
+    std::string out;
+    out.reserve(typed.size() + lines.size());
+    for (size_t i = 0; i < lines.size(); ++i) {
+        if (i > 0) out += "\r\n";
+        out += lines[i];
+    }
+    return out;
+}
+
+std::optional<Outcome> SaveEditedText(CSqliteDb& db, int32_t msgId, std::string_view typed,
+                                      bool* found) {
+    if (found) *found = false;
+    const auto rows = SqliteQuery(db, kMessageTextSql, {CSqliteParam::Int(msgId)});
+    if (!rows) return ErrorOccurred(db);
+    // A message that is gone is not found; nothing is written.
+    if (rows->empty()) return std::nullopt;
+    return SaveMessageText(db, msgId, TextToStore(typed, GetText(rows->front(), "Subject")),
+                           found);
 }
 
 }  // namespace parvox

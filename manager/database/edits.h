@@ -9,6 +9,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace parvox {
@@ -24,6 +25,7 @@ inline constexpr const char* kDeleteMessageRecipientsSql = "delete from msgrec w
 inline constexpr const char* kDeleteContactRecipientsSql =
     "delete from msgrec where recaddress = ?";
 inline constexpr const char* kSaveTextSql = "update smsmsg set subject = ?  where msgid = ?";
+inline constexpr const char* kMessageTextSql = "select Subject from smsmsg where msgid = ?";
 
 // Deletes exactly the contact's messages (Inbox and Sent Items) with all their recipient rows,
 // and every other recipient row with the contact's address: the messages that stay (Drafts,
@@ -42,5 +44,15 @@ Outcomes DeleteMessages(CSqliteDb& db, const std::vector<int32_t>& msgIds,
 // `found` given, it tells whether a message has that id (false after a failure).
 std::optional<Outcome> SaveMessageText(CSqliteDb& db, int32_t msgId, const std::string& text,
                                        bool* found = nullptr);
+
+// The bytes a typed text is stored as: its lines joined by CR LF, whether CR LF, LF or CR ended
+// them as typed. A text whose lines are the stored text's lines keeps the stored bytes, so that
+// saving an unchanged text writes the same bytes again, whatever its line ends.
+std::string TextToStore(std::string_view typed, std::string_view stored);
+
+// Saves a typed text (code page bytes) as TextToStore makes it of the message's stored text:
+// what the window's edit dialog and `parvox edit` both store. `found` as for SaveMessageText.
+std::optional<Outcome> SaveEditedText(CSqliteDb& db, int32_t msgId, std::string_view typed,
+                                      bool* found = nullptr);
 
 }  // namespace parvox

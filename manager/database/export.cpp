@@ -2,16 +2,16 @@
 
 #include "manager/database/changes.h"
 #include "manager/database/export_target.h"
+#include "manager/database/listing.h"
 #include "manager/database/records.h"
 #include "manager/database/strings.h"
 #include "manager/database/tallies.h"
 #include "platform/codepage.h"
+#include "platform/file_name.h"
 #include "platform/replace_file.h"
-#include "transfer/text_listing.h"
 #include "transfer/writer.h"
 
 #include <algorithm>
-#include <filesystem>
 #include <functional>
 #include <optional>
 
@@ -124,8 +124,7 @@ std::optional<Outcome> WriteText(CSqliteDb& db, File& file, const ProgressFn& pr
 }  // namespace
 
 ExportForm ExportFormFor(const std::string& path) {
-    return std::filesystem::path(path).extension().string() == ".txt" ? ExportForm::Text
-                                                                       : ExportForm::Transfer;
+    return HasExtension(path, ".txt") ? ExportForm::Text : ExportForm::Transfer;
 }
 
 Outcome ExportDatabase(CSqliteDb& db, const std::string& path, const ProgressFn& progress) {

@@ -20,7 +20,7 @@ inline constexpr const char* kRecipientsSql = "select * from msgrec where msgid 
 
 enum class ExportForm { Transfer, Text };
 
-// The text form only for the exact extension "txt" (letter case matters).
+// The text form only for the extension ".txt", letter case counting (see FileExtension).
 ExportForm ExportFormFor(const std::string& path);
 
 // "Export Succeeded." (not an error) or the failure: the file error's text, "%s, %s" or

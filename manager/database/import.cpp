@@ -3,10 +3,10 @@
 #include "manager/database/schema.h"
 #include "manager/database/strings.h"
 #include "manager/database/tallies.h"
+#include "manager/database/time_text.h"
 #include "platform/codepage.h"
 #include "platform/file.h"
 #include "transfer/reader.h"
-#include "transfer/time_text.h"
 
 namespace parvox {
 namespace {

@@ -3,7 +3,7 @@
 #include "manager/database/page_seek.h"
 #include "manager/database/read_scope.h"
 #include "manager/database/records.h"
-#include "transfer/time_text.h"
+#include "manager/database/time_text.h"
 
 namespace parvox {
 

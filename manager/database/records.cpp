@@ -1,6 +1,6 @@
 #include "manager/database/records.h"
 
-#include "transfer/time_text.h"
+#include "manager/database/time_text.h"
 
 namespace parvox {
 

@@ -181,6 +181,8 @@ int SqliteExec(CSqliteDb& db, const std::string& sql, CSqliteParams params) {
     return 1;
 }
 
+int SqliteChanges(const CSqliteDb& db) { return sqlite3_changes(db.connection); }
+
 namespace {
 
 // The column names of a statement, shared by all its rows.

@@ -123,6 +123,9 @@ void OpenDatabase(CSqliteDb& db, const std::string& path);
 // 1 on success, 0 on failure. A statement that yields a row is a failure.
 int SqliteExec(CSqliteDb& db, const std::string& sql, CSqliteParams params = {});
 
+// How many rows the last insert, update or delete on the connection changed.
+int SqliteChanges(const CSqliteDb& db);
+
 // The rows, or nullptr on failure. A step that fails is a failed query: no shortened list.
 std::unique_ptr<CSqliteList> SqliteQuery(CSqliteDb& db, const std::string& sql,
                                          CSqliteParams params = {});

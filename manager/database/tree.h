@@ -1,6 +1,6 @@
 // The data of the folder and contact tree: the five folder counts and the contacts, each an
 // address with the names the database knows for it. The phone owner's own numbers (senders of
-// sent messages) are not contacts.
+// Sent Items, see own_numbers.h) are not contacts.
 #pragma once
 
 #include "manager/database/outcome.h"

@@ -1,11 +1,11 @@
 #include "manager/ui/doc_commands.h"
 
-#include "manager/database/android_xml_export.h"
-#include "manager/database/android_xml_import.h"
 #include "manager/database/document.h"
 #include "manager/database/export.h"
 #include "manager/database/export_name.h"
 #include "manager/database/import.h"
+#include "manager/formats/android_xml_export.h"
+#include "manager/formats/android_xml_import.h"
 #include "manager/ui/display_text.h"
 #include "manager/ui/main_frame.h"
 #include "manager/ui/messages_changed.h"

@@ -19,10 +19,11 @@
 
 namespace parvox::ui {
 
-std::string TextToStore(const QString& edited, const std::string& original) {
-    // Saving an unchanged text writes the same bytes again, whatever its line ends.
+std::string TypedBytes(const QString& edited, const std::string& original) {
+    // A shown text left as it was gives back the stored bytes themselves: bytes the code page
+    // cannot show would not survive the way to the display and back.
     if (TextLines(edited) == TextLines(DisplayText(original))) return original;
-    return AnsiText(TextLines(edited).join(QStringLiteral("\r\n")));
+    return AnsiText(edited);
 }
 
 CMessageEditDlg::CMessageEditDlg(CMainFrame& frame, const ListedMessage& message,
@@ -80,9 +81,9 @@ CMessageEditDlg::CMessageEditDlg(CMainFrame& frame, const ListedMessage& message
 
 void CMessageEditDlg::accept() {
     Prompter& prompter = frame_.GetPrompter();
-    const std::string text = TextToStore(text_->Text(), message_.content);
     bool found = false;
-    const auto failure = SaveMessageText(frame_.ActiveDocument().Db(), message_.id, text, &found);
+    const auto failure = SaveEditedText(frame_.ActiveDocument().Db(), message_.id,
+                                        TypedBytes(text_->Text(), message_.content), &found);
     if (failure) {
         prompter.Message(this, DisplayText(failure->text), BoxIcon::Exclamation);
     } else if (!found) {

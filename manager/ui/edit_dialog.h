@@ -15,9 +15,9 @@ namespace parvox::ui {
 class CLongTextEdit;
 class CMainFrame;
 
-// The text to store for what the user left in the box: the original bytes when the box still
-// holds them, otherwise the box's text in the code page with CR LF line breaks.
-std::string TextToStore(const QString& edited, const std::string& original);
+// What the user left in the box, as code page bytes for the engine's edit: the original bytes
+// when the box still holds their lines, otherwise the box's text in the code page.
+std::string TypedBytes(const QString& edited, const std::string& original);
 
 class CMessageEditDlg : public QDialog {
     Q_OBJECT

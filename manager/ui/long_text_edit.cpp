@@ -147,9 +147,9 @@ void CLongTextEdit::insertFromMimeData(const QMimeData* source) {
 
 QMimeData* CLongTextEdit::createMimeDataFromSelection() const {
     const QTextCursor cursor = textCursor();
-    auto* data = new QMimeData;
-    data->setText(TextBetween(cursor.selectionStart(), cursor.selectionEnd()));
-    return data;
+    auto* mime = new QMimeData;
+    mime->setText(TextBetween(cursor.selectionStart(), cursor.selectionEnd()));
+    return mime;
 }
 
 }  // namespace parvox::ui

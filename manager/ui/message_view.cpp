@@ -67,11 +67,11 @@ QString CConversationEdit::TextWithCrlf() const {
 }
 
 QMimeData* CConversationEdit::createMimeDataFromSelection() const {
-    auto* data = new QMimeData;
+    auto* mime = new QMimeData;
     QString text = textCursor().selection().toPlainText();
     text.replace(u'\n', QStringLiteral("\r\n"));
-    data->setText(text);
-    return data;
+    mime->setText(text);
+    return mime;
 }
 
 void CConversationEdit::OnCopy() { copy(); }

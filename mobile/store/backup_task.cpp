@@ -6,8 +6,10 @@
 #include "mobile/store/phone_task.h"
 #include "mobile/store/store_batch.h"
 #include "platform/codepage.h"
+#include "platform/file_name.h"
 #include "platform/replace_file.h"
 #include "platform/trim.h"
+#include "transfer/address.h"
 #include "transfer/text_listing.h"
 #include "transfer/writer.h"
 
@@ -19,29 +21,15 @@ namespace {
 
 std::string Ansi(std::u16string_view text) { return ToAnsi(text, /*precompose=*/true); }
 
-std::u16string DecimalWide(int32_t value) {
-    const std::string digits = std::to_string(value);
-    return std::u16string(digits.begin(), digits.end());
-}
-
 // `"name" <address> type` per recipient, joined by ";", built in Unicode and converted once.
 std::u16string RecipientLine(const CSmsMessage::Recipients* recipients) {
-    std::u16string line;
-    if (!recipients) return line;
-    for (size_t i = 0; i < recipients->size(); ++i) {
-        const CSmsRecipient& r = (*recipients)[i];
-        if (i) line += u';';
-        line += u"\"" + r.name + u"\" <" + r.address + u"> " + DecimalWide(r.type);
-    }
-    return line;
+    return recipients ? FormatRecipientList(*recipients) : std::u16string();
 }
 
 }  // namespace
 
 int BackupModeForPath(const std::string& path) {
-    const size_t dot = path.rfind('.');
-    const std::string extension = dot == std::string::npos ? std::string() : path.substr(dot);
-    return extension == ".txt" ? CBackupTask::kTextListing : CBackupTask::kTransferFile;
+    return HasExtension(path, ".txt") ? CBackupTask::kTextListing : CBackupTask::kTransferFile;
 }
 
 CBackupTask::CBackupTask(mapi::IMessagingSystem& system, int mode, std::string path,

@@ -70,7 +70,7 @@ private:
 // The whole run without a worker thread: refusal or work, then the done flag.
 TaskOutcome RunBackup(CBackupTask& task);
 
-// Mode 2 exactly when the path's extension (from its last ".") is ".txt".
+// Mode 2 exactly when the path has the extension ".txt" (see FileExtension).
 int BackupModeForPath(const std::string& path);
 
 }  // namespace parvox

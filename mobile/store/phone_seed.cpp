@@ -4,6 +4,7 @@
 #include "mobile/store/sms_store.h"
 #include "mobile/store/store_batch.h"
 #include "platform/codepage.h"
+#include "transfer/address.h"
 
 #include <algorithm>
 #include <random>
@@ -158,7 +159,7 @@ bool SeedPhone(CSmsStore& store, uint32_t count, uint32_t seed) {
                 props.push_back(SPropValue::Text(PR_SENDER_NAME_W, contact.name));
             } else {
                 props.push_back(SPropValue::Text(PR_SENDER_EMAIL_ADDRESS_W,
-                                                 u"\"" + contact.name + u"\" <" + contact.number + u">"));
+                                                 FormatSenderText(contact.name, contact.number)));
             }
             if (dice.Percent(20))
                 recipients.push_back({SPropValue::Text(PR_EMAIL_ADDRESS_W, kOwnNumber),

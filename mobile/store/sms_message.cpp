@@ -104,7 +104,7 @@ bool CSmsMessage::ParseSender(std::u16string_view text) {
 }
 
 std::u16string CSmsMessage::FormatSender() const {
-    return u"\"" + senderName_ + u"\" <" + senderAddress_ + u">";
+    return FormatSenderText(senderName_, senderAddress_);
 }
 
 std::optional<CSmsRecipient> CSmsMessage::ParseRecipient(std::u16string_view entry) {

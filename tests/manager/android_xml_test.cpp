@@ -2,10 +2,10 @@
 // `parvox page`, a round trip to a new database, malformed files, the export checked by an
 // independent XML parser (libxml2), CSV bytes, and the --format choices.
 #include "cli/cli.h"
-#include "manager/database/android_xml_export.h"
-#include "manager/database/android_xml_import.h"
-#include "manager/database/csv_export.h"
 #include "manager/database/import.h"
+#include "manager/formats/android_xml_export.h"
+#include "manager/formats/android_xml_import.h"
+#include "manager/formats/csv_export.h"
 #include "tests/manager/db_fixture.h"
 #include "tests/support/utf16_bytes.h"
 

@@ -101,7 +101,7 @@ TEST_P(ChangeGroups, AFailureHalfWayUndoesWhatWentBefore) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Commands, ChangeGroups, ::testing::ValuesIn(kCommands),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& instance) { return std::string(instance.param.name); });
 
 }  // namespace
 }  // namespace parvox

@@ -232,6 +232,10 @@ TEST_F(DatabaseCommands, EditStoresTheText) {
     ASSERT_EQ(Run({"edit", "2", "new é"}), 0);
     ASSERT_EQ(Run({"page", "--folder", "Sentedbox"}), 0);
     EXPECT_NE(out.str().find("\t2\tnew é\n"), std::string::npos) << out.str();
+    // Line breaks are stored as CR LF, as the window's edit dialog stores them.
+    ASSERT_EQ(Run({"edit", "2", "two\nlines"}), 0);
+    ASSERT_EQ(Run({"page", "--folder", "Sentedbox"}), 0);
+    EXPECT_NE(out.str().find("two\\r\\nlines"), std::string::npos) << out.str();
 }
 
 }  // namespace

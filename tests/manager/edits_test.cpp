@@ -109,6 +109,40 @@ TEST_F(Edits, SavingAText) {
     EXPECT_EQ(SaveMessageText(db(), 1, "x"), (Outcome{"Error occurred, read only", true}));
 }
 
+TEST(EditedText, LinesAreJoinedByCrLfUnlessTheyAreTheStoredLines) {
+    const struct {
+        const char* typed;
+        const char* stored;
+        const char* expected;
+    } cases[] = {
+        {"a\nb", "old", "a\r\nb"},
+        {"a\rb\r\nc\n", "old", "a\r\nb\r\nc\r\n"},
+        {"\n\n", "old", "\r\n\r\n"},
+        {"one", "old", "one"},
+        {"", "old", ""},
+        // The stored text's lines, whatever their ends: the stored bytes again.
+        {"hi\nthere\n", "hi\nthere\n", "hi\nthere\n"},
+        {"a\nb", "a\r\nb", "a\r\nb"},
+        {"a\r\nb", "a\rb", "a\rb"},
+        // A line more or less is a change.
+        {"a\nb\n", "a\nb", "a\r\nb\r\n"},
+        {"a\n\nb", "a\nb", "a\r\n\r\nb"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(TextToStore(c.typed, c.stored), c.expected) << c.typed << " / " << c.stored;
+}
+
+TEST_F(Edits, AnEditedTextIsStoredWithCrLfAndAMissingMessageIsNotFound) {
+    bool found = false;
+    EXPECT_FALSE(SaveEditedText(db(), 1, "x\ny", &found));
+    EXPECT_TRUE(found);
+    EXPECT_EQ(Count("select count(*) from SMSMsg where MsgID = 1 and Subject = 'x' || "
+                    "char(13, 10) || 'y'"), 1);
+    EXPECT_FALSE(SaveEditedText(db(), 99, "z", &found));
+    EXPECT_FALSE(found);
+    EXPECT_EQ(Count("select count(*) from SMSMsg where Subject = 'z'"), 0);
+}
+
 // A text beyond what a transfer file carries would make every later export unreadable.
 TEST_F(Edits, ATextLongerThanTheTransferLimitIsRefused) {
     bool found = true;

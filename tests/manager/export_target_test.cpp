@@ -1,9 +1,9 @@
 // An export never overwrites the database it reads, nor the files SQLite keeps beside it,
 // whatever path, link or form leads there.
-#include "manager/database/android_xml_export.h"
-#include "manager/database/csv_export.h"
 #include "manager/database/export.h"
 #include "manager/database/export_target.h"
+#include "manager/formats/android_xml_export.h"
+#include "manager/formats/csv_export.h"
 #include "tests/manager/db_fixture.h"
 
 #include <unistd.h>
@@ -67,7 +67,7 @@ TEST_P(ExportTargetForms, TheDatabaseItselfIsRefused) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Forms, ExportTargetForms, ::testing::ValuesIn(kForms),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& instance) { return std::string(instance.param.name); });
 
 // Every way to the database or its journal, each made in the test's folder.
 struct Way {
@@ -133,7 +133,7 @@ TEST_P(ExportTargetWays, AreRefusedNamingTheTarget) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Ways, ExportTargetWays, ::testing::ValuesIn(kWays),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& instance) { return std::string(instance.param.name); });
 
 TEST_F(ExportTarget, NamesThatOnlyLookAlikeAreWritten) {
     for (const std::string name : {"db.smsdb-journal.pvx", "db.smsdb.txt", "other-journal"}) {

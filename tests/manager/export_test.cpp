@@ -147,7 +147,7 @@ INSTANTIATE_TEST_SUITE_P(
                           "No.2, Error occurred while exporting., injected failure"},
         ExportFailureCase{"RecipientText", kRecipientSabotage, "x.txt",
                           "No.2, Error occurred while exporting., injected failure"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& instance) { return std::string(instance.param.name); });
 
 TEST_F(Export, FileErrorIsReportedWithItsText) {
     const std::string target = dir.File("no/such/folder/x.pvx");

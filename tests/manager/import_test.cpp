@@ -195,7 +195,7 @@ INSTANTIATE_TEST_SUITE_P(
                     "create trigger m before insert on SMSMsg when new.SendAddress = 'bad' "
                     "begin select raise(abort, 'refused'); end",
                     "SMS Import Failed."}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& instance) { return std::string(instance.param.name); });
 
 TEST_F(Import, FailedBeginImportsWithoutTransaction) {
     Raw("create trigger r before insert on MsgRec when new.RecAddress = 'bad' "

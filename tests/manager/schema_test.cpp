@@ -150,7 +150,7 @@ TEST_P(ForeignDatabaseFile, IsNamedAndLeftAlone) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, ForeignDatabaseFile, ::testing::ValuesIn(kForeignFiles),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& instance) { return std::string(instance.param.name); });
 
 TEST(DatabaseFile, AZeroByteFileBecomesAnEmptyDatabaseInPlace) {
     test::TempDir dir;

@@ -111,14 +111,14 @@ TEST(MessageText, LinesAndIndent) {
     EXPECT_DOUBLE_EQ(TwipsToPixels(1440, 120), 120.0);
 }
 
-TEST(MessageText, WhatAnEditStores) {
+TEST(MessageText, WhatTheBoxGivesTheEdit) {
     SetCodePage("UTF-8");
     // Unchanged: the stored bytes again, whatever their line ends.
-    EXPECT_EQ(TextToStore(QStringLiteral("hi\nthere\n"), "hi\nthere\n"), "hi\nthere\n");
-    EXPECT_EQ(TextToStore(QStringLiteral("a\nb"), "a\r\nb"), "a\r\nb");
-    // Changed: CR LF between lines, code-page bytes.
-    EXPECT_EQ(TextToStore(QStringLiteral("one\ntwo\nGrüße"), "one"), "one\r\ntwo\r\nGr\xc3\xbc\xc3\x9f" "e");
-    EXPECT_EQ(TextToStore(QString(), "old"), "");
+    EXPECT_EQ(TypedBytes(QStringLiteral("hi\nthere\n"), "hi\nthere\n"), "hi\nthere\n");
+    EXPECT_EQ(TypedBytes(QStringLiteral("a\nb"), "a\r\nb"), "a\r\nb");
+    // Changed: the box's text in code-page bytes; the edit sets the line ends.
+    EXPECT_EQ(TypedBytes(QStringLiteral("one\ntwo\nGrüße"), "one"), "one\ntwo\nGr\xc3\xbc\xc3\x9f" "e");
+    EXPECT_EQ(TypedBytes(QString(), "old"), "");
 }
 
 }  // namespace

@@ -95,9 +95,13 @@ private:
             ADD_FAILURE() << "unscripted " << what;
             return fallback;
         }
-        T v = std::move(queue.front());
-        queue.pop_front();
-        return v;
+        // The front is moved into the result before the guard pops it (no local copy, which
+        // GCC takes for maybe-uninitialized when T is an optional).
+        struct PopFront {
+            std::deque<T>& items;
+            ~PopFront() { items.pop_front(); }
+        } pop{queue};
+        return std::move(queue.front());
     }
 };
 

@@ -12,6 +12,19 @@ TEST(AddressFormat, SenderAndRecipientList) {
     EXPECT_EQ(FormatRecipientList({{"A", "1", 1}, {"", "2", 0}}), "\"A\" <1> 1;\"\" <2> 0");
 }
 
+// The phone writes the same forms in UTF-16.
+TEST(AddressFormat, WideSenderAndRecipientList) {
+    struct Recipient {
+        std::u16string name;
+        std::u16string address;
+        int32_t type;
+    };
+    EXPECT_EQ(FormatSenderText(u"Zo\u00eb", u"+49"), u"\"Zo\u00eb\" <+49>");
+    EXPECT_EQ(FormatRecipientList(std::vector<Recipient>{}), u"");
+    EXPECT_EQ(FormatRecipientList(std::vector<Recipient>{{u"A", u"1", 1}, {u"", u"2", -3}}),
+              u"\"A\" <1> 1;\"\" <2> -3");
+}
+
 struct SenderCase {
     const char* text;
     bool matches;

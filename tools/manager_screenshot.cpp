@@ -6,7 +6,7 @@
 #include "manager/ui/message_list.h"
 #include "manager/ui/right_view.h"
 #include "manager/ui/zorbel_app.h"
-#include "tests/manager_ui/silent_prompter.h"
+#include "tools/silent_prompter.h"
 
 #include <QApplication>
 #include <QPainter>

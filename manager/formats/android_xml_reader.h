@@ -8,7 +8,7 @@
 // file's size, however long one element is. One reader is used by one thread.
 #pragma once
 
-#include "manager/database/android_sms.h"
+#include "manager/formats/android_sms.h"
 #include "platform/file.h"
 
 #include <cstdint>

@@ -1,4 +1,4 @@
-#include "transfer/time_text.h"
+#include "manager/database/time_text.h"
 
 #include "platform/filetime.h"
 

@@ -1,10 +1,10 @@
 // The pure rules of the Android XML and CSV forms: folders and types, flags, names, times,
 // character references, UTF-16, attribute escaping, CSV quoting and formula neutralising.
-#include "manager/database/android_sms_map.h"
-#include "manager/database/android_xml_export.h"
-#include "manager/database/android_xml_import.h"
-#include "manager/database/csv_export.h"
-#include "manager/database/xml_text.h"
+#include "manager/formats/android_sms_map.h"
+#include "manager/formats/android_xml_export.h"
+#include "manager/formats/android_xml_import.h"
+#include "manager/formats/csv_export.h"
+#include "manager/formats/xml_text.h"
 #include "platform/codepage.h"
 #include "tests/support/time_zone.h"
 #include "tests/support/utf16_bytes.h"

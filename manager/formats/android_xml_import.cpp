@@ -1,13 +1,14 @@
-#include "manager/database/android_xml_import.h"
+#include "manager/formats/android_xml_import.h"
 
-#include "manager/database/android_sms_map.h"
 #include "manager/database/import.h"
 #include "manager/database/strings.h"
+#include "manager/formats/android_sms_map.h"
+#include "manager/formats/summary.h"
 #include "platform/codepage.h"
+#include "platform/file_name.h"
 #include "transfer/address.h"
 #include "transfer/reader.h"
 
-#include <filesystem>
 #include <limits>
 #include <unordered_set>
 #include <vector>
@@ -24,32 +25,23 @@ struct ImportCounts {
     size_t substituted = 0;
 };
 
-std::string Plural(uint64_t n, const char* one, const char* many) {
-    return std::to_string(n) + " " + (n == 1 ? one : many);
-}
-
 std::string Summary(const ImportCounts& c, const AndroidXmlCounts& x) {
-    std::string s = std::string(strings::kIds103ImportSucceeded) + " " +
-                    Plural(c.added, "message", "messages") + " added, " +
-                    std::to_string(c.stored) + " already stored.";
     std::vector<std::string> skipped;
     if (x.mms) skipped.push_back(std::to_string(x.mms) + " mms");
     if (c.unknownType) skipped.push_back(std::to_string(c.unknownType) + " sms of unknown type");
     if (x.misplacedSms)
         skipped.push_back(std::to_string(x.misplacedSms) + " sms not directly under smses");
-    for (size_t i = 0; i < skipped.size(); ++i)
-        s += (i == 0 ? " Skipped: " : ", ") + skipped[i] + (i + 1 == skipped.size() ? "." : "");
+    std::string s = std::string(strings::kIds103ImportSucceeded) + " " +
+                    Plural(c.added, "message", "messages") + " added, " +
+                    std::to_string(c.stored) + " already stored." + ListNote("Skipped", skipped);
     if (c.noDate)
         s += " " + std::to_string(c.noDate) + " without a readable date, stored without a time.";
-    if (c.lineBreaks)
-        s += " " + Plural(c.lineBreaks, "line break", "line breaks") +
-             " in addresses and names became spaces.";
-    if (c.substituted)
-        s += " " + Plural(c.substituted, "character", "characters") +
-             " the code page cannot hold became its substitute.";
-    if (x.repairedReferences)
-        s += " " + Plural(x.repairedReferences, "unusable character reference", "unusable character references") +
-             " became U+FFFD.";
+    s += CountNote(c.lineBreaks, "line break", "line breaks",
+                   "in addresses and names became spaces.");
+    s += CountNote(c.substituted, "character", "characters",
+                   "the code page cannot hold became its substitute.");
+    s += CountNote(x.repairedReferences, "unusable character reference",
+                   "unusable character references", "became U+FFFD.");
     return s;
 }
 
@@ -232,9 +224,7 @@ private:
 }  // namespace
 
 bool IsAndroidXmlName(const std::string& path) {
-    const std::string ext = std::filesystem::path(path).extension().string();
-    return ext.size() == 4 && ext[0] == '.' && (ext[1] | 0x20) == 'x' && (ext[2] | 0x20) == 'm' &&
-           (ext[3] | 0x20) == 'l';
+    return HasExtension(path, ".xml", LetterCase::Ignored);
 }
 
 bool RecordFromAndroidSms(const AndroidSms& sms, const std::string& owner, CSmsRec& rec,

@@ -1,4 +1,5 @@
-// GUI tests run on Qt's offscreen platform with one application object for the whole program.
+// The main of the window tests: Qt's offscreen platform unless told otherwise, and one
+// application object for the whole program.
 #include <QApplication>
 
 #include <gtest/gtest.h>

@@ -5,10 +5,10 @@
 // be exported again.
 #pragma once
 
-#include "manager/database/android_xml_reader.h"
 #include "manager/database/outcome.h"
 #include "manager/database/progress.h"
 #include "manager/database/sqlite_db.h"
+#include "manager/formats/android_xml_reader.h"
 #include "transfer/record.h"
 
 #include <string>

@@ -1,4 +1,4 @@
-#include "manager/database/android_sms_map.h"
+#include "manager/formats/android_sms_map.h"
 
 #include "manager/database/tree.h"
 

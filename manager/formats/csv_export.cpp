@@ -1,11 +1,12 @@
-#include "manager/database/csv_export.h"
+#include "manager/formats/csv_export.h"
 
-#include "manager/database/android_sms_map.h"
-#include "manager/database/android_xml_export.h"
 #include "manager/database/export.h"
 #include "manager/database/export_target.h"
 #include "manager/database/strings.h"
 #include "manager/database/tree.h"
+#include "manager/formats/android_sms_map.h"
+#include "manager/formats/android_xml_export.h"
+#include "manager/formats/summary.h"
 #include "platform/codepage.h"
 
 namespace parvox {

@@ -2,11 +2,12 @@
 // Android phone.
 #pragma once
 
-#include "manager/database/android_sms.h"
-#include "manager/database/android_sms_map.h"
 #include "manager/database/outcome.h"
+#include "manager/database/own_numbers.h"
 #include "manager/database/progress.h"
 #include "manager/database/sqlite_db.h"
+#include "manager/formats/android_sms.h"
+#include "manager/formats/android_sms_map.h"
 #include "transfer/record.h"
 
 #include <optional>
@@ -21,14 +22,6 @@ struct AndroidXmlExportOptions {
     // direction (see IsOwnAddress).
     bool includeDeleted = false;
 };
-
-// The sender addresses of the Sent Items, Outbox and Drafts messages: the owner's numbers.
-// Nothing on success, else the failure ("%s, %s").
-std::optional<Outcome> LoadOwnAddresses(CSqliteDb& db, std::set<std::string>& own);
-
-// " N byte sequences invalid in the code page became U+FFFD." for the export summaries; empty
-// for none.
-std::string InvalidBytesNote(size_t invalid);
 
 // Whether a stored message is the phone's own: by its folder, and for Deleted Items and
 // folders of no known key by its sender address.

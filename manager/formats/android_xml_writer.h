@@ -3,7 +3,7 @@
 // Streams: nothing but the current element is held. One writer per file and thread.
 #pragma once
 
-#include "manager/database/android_sms.h"
+#include "manager/formats/android_sms.h"
 #include "platform/file.h"
 
 #include <cstddef>

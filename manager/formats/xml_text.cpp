@@ -1,4 +1,4 @@
-#include "manager/database/xml_text.h"
+#include "manager/formats/xml_text.h"
 
 #include <cstdio>
 #include <cstring>

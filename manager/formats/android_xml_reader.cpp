@@ -1,7 +1,7 @@
-#include "manager/database/android_xml_reader.h"
+#include "manager/formats/android_xml_reader.h"
 
-#include "manager/database/android_sms_map.h"
-#include "manager/database/xml_text.h"
+#include "manager/formats/android_sms_map.h"
+#include "manager/formats/xml_text.h"
 
 #include <expat.h>
 

@@ -1,17 +1,14 @@
-#include "manager/database/android_xml_export.h"
+#include "manager/formats/android_xml_export.h"
 
-#include "manager/database/android_xml_writer.h"
 #include "manager/database/export.h"
 #include "manager/database/export_target.h"
 #include "manager/database/strings.h"
+#include "manager/formats/android_xml_writer.h"
+#include "manager/formats/summary.h"
 #include "platform/codepage.h"
 
 namespace parvox {
 namespace {
-
-inline constexpr const char* kOwnAddressesSql =
-    "select distinct SendAddress from SMSMsg where Folder like 'Sentedbox%' or "
-    "Folder like 'Outbox%' or Folder like 'Draft%'";
 
 struct ExportCounts {
     uint64_t messages = 0;
@@ -21,26 +18,16 @@ struct ExportCounts {
     size_t invalid = 0;
 };
 
-std::string Plural(uint64_t n, const char* one, const char* many) {
-    return std::to_string(n) + " " + (n == 1 ? one : many);
-}
-
 std::string Summary(const ExportCounts& c, uint64_t elements) {
-    std::string s = std::string(strings::kIds108ExportSucceeded) + " " +
-                    Plural(c.messages, "message", "messages") + " written as " +
-                    Plural(elements, "sms element", "sms elements") + ".";
-    if (c.deleted || c.noFolder) {
-        s += " Left out:";
-        if (c.deleted) s += " " + std::to_string(c.deleted) + " in Deleted Items";
-        if (c.deleted && c.noFolder) s += ",";
-        if (c.noFolder) s += " " + std::to_string(c.noFolder) + " in no known folder";
-        s += ".";
-    }
-    if (c.dropped)
-        s += " " + Plural(c.dropped, "character", "characters") +
-             " that XML cannot carry left out.";
-    s += InvalidBytesNote(c.invalid);
-    return s;
+    std::vector<std::string> leftOut;
+    if (c.deleted) leftOut.push_back(std::to_string(c.deleted) + " in Deleted Items");
+    if (c.noFolder) leftOut.push_back(std::to_string(c.noFolder) + " in no known folder");
+    return std::string(strings::kIds108ExportSucceeded) + " " +
+           Plural(c.messages, "message", "messages") + " written as " +
+           Plural(elements, "sms element", "sms elements") + "." +
+           ListNote("Left out", leftOut) +
+           CountNote(c.dropped, "character", "characters", "that XML cannot carry left out.") +
+           InvalidBytesNote(c.invalid);
 }
 
 int64_t DateOf(const CSmsRec& rec) {
@@ -50,19 +37,6 @@ int64_t DateOf(const CSmsRec& rec) {
 }
 
 }  // namespace
-
-std::optional<Outcome> LoadOwnAddresses(CSqliteDb& db, std::set<std::string>& own) {
-    const auto rows = SqliteQuery(db, kOwnAddressesSql);
-    if (!rows) return Outcome{ExportFailure(db.lastError), true};
-    for (const CSqliteRow& row : *rows) own.insert(GetText(row, "SendAddress"));
-    return std::nullopt;
-}
-
-std::string InvalidBytesNote(size_t invalid) {
-    if (invalid == 0) return {};
-    return " " + Plural(invalid, "byte sequence", "byte sequences") +
-           " invalid in the code page became U+FFFD.";
-}
 
 bool IsOutgoingMessage(TopFolder folder, const std::string& senderAddress,
                        const std::set<std::string>& own) {

@@ -78,15 +78,15 @@ void FinishWorker(TaskProgress& progress, const Outcome& outcome, bool doneFirst
 //   bool DoneBeforeMessage(const Outcome&) const; the done flag before the outcome is shown
 template <typename Task>
 void RunTaskOnWorker(Task& task, TaskHost<typename Task::Outcome>& host) {
-    using Outcome = typename Task::Outcome;
-    if (std::optional<Outcome> refusal = task.Prepare()) {
+    using TaskOutcomeType = typename Task::Outcome;
+    if (std::optional<TaskOutcomeType> refusal = task.Prepare()) {
         host.ShowRefusal(*refusal);
         return;
     }
-    ShowOutcome<Outcome> show = host.WorkerShow();
+    ShowOutcome<TaskOutcomeType> show = host.WorkerShow();
     const bool started = host.StartThread([&task, show] {
         TaskProgress& progress = task.Progress();
-        const Outcome outcome = task.Work();
+        const TaskOutcomeType outcome = task.Work();
         FinishWorker(progress, outcome, task.DoneBeforeMessage(outcome), show);
     });
     if (!started) {

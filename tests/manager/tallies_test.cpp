@@ -7,7 +7,7 @@
 // also a recipient's address, several and repeated recipients, recipient rows written before
 // their message, and changes through every kind of writer.
 #include "manager/database/edits.h"
-#include "manager/database/android_xml_import.h"
+#include "manager/formats/android_xml_import.h"
 #include "manager/database/export.h"
 #include "manager/database/import.h"
 #include "manager/database/pane.h"

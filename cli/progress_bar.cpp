@@ -69,7 +69,7 @@ Outcome RunWithProgressBar(std::ostream& err, bool enabled, std::string label,
                            const std::function<Outcome(const ProgressFn&)>& work) {
     ProgressBar bar(err, enabled, std::move(label));
     FunctionTask<Outcome> task([&work](TaskProgress& p) { return work(p.Reporter()); },
-                               Outcome{"Create thread error.", true});
+                               Outcome{kCreateThreadErrorText, true});
     JoiningTaskHost<Outcome> host(enabled ? ProgressPoll([&bar](double f) { bar.Update(f); })
                                           : ProgressPoll());
     RunTaskOnWorker(task, host);

@@ -24,6 +24,9 @@
 
 namespace parvox {
 
+// What every front end says when no worker thread could be started for a task.
+inline constexpr const char* kCreateThreadErrorText = "Create thread error.";
+
 // Starts `work` on a new thread that nothing joins; false when no thread could be started.
 bool StartDetachedThread(std::function<void()> work);
 // Starts `work` on `thread`; false when no thread could be started.

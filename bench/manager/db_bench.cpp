@@ -440,7 +440,7 @@ void RunSize(const fs::path& dir, int n) {
         std::printf("  %s %s: %d pages\n", label, isFolder ? kFolders[biggest].key : busiest.c_str(),
                     state.pageCount);
         Compare((std::string("count (") + label + ")").c_str(), count,
-                PlainRun(plain, isFolder ? kFolderPageCountSql : kContactCountSql, texts, {}));
+                PlainRun(plain, isFolder ? kFolderCountSql : kContactCountSql.c_str(), texts, {}));
         const int32_t middle = (state.pageCount + 1) / 2;
         for (const auto& [which, page] :
              {std::pair{"first", 1}, std::pair{"middle", middle}, std::pair{"last", state.pageCount}}) {

@@ -37,9 +37,7 @@ Outcomes DeleteContactMessages(CSqliteDb& db, const std::string& address) {
     return ChangeAllOrNothing(db, [&] {
         // The ids are taken first: the recipient rows that tie a sent message to the contact
         // go with the messages, so they cannot be asked afterwards.
-        const auto rows = SqliteQuery(db, kContactMessageIdsSql,
-                                      {CSqliteParam::Text(address), CSqliteParam::Text(address),
-                                       CSqliteParam::Text(address)});
+        const auto rows = SqliteQuery(db, kContactMessageIdsSql, ContactParams(address));
         if (!rows) return false;
         std::vector<int32_t> ids;
         ids.reserve(rows->size());

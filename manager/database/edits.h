@@ -6,6 +6,7 @@
 
 #include "manager/database/outcome.h"
 #include "manager/database/sqlite_db.h"
+#include "manager/database/statements.h"
 
 #include <optional>
 #include <string>
@@ -14,12 +15,6 @@
 
 namespace parvox {
 
-// The messages a contact's deletion removes: received from or sent to the contact, in the
-// Inbox and in Sent Items.
-inline constexpr const char* kContactMessageIdsSql =
-    "select MsgID from smsmsg where (sendaddress = ? or (msgid in (select msgid from msgrec "
-    "where recaddress = ? or recaddress in (select name from nametable where address = ?) ))) "
-    "and (folder like 'Inbox%' or folder like 'Sentedbox%')";
 inline constexpr const char* kDeleteMessageSql = "delete from smsmsg where msgid = ?";
 inline constexpr const char* kDeleteMessageRecipientsSql = "delete from msgrec where msgid = ?";
 inline constexpr const char* kDeleteContactRecipientsSql =

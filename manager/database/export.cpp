@@ -149,7 +149,7 @@ Outcomes DeleteAllMessages(CSqliteDb& db) {
         // per row; a failure rolls the triggers back with the rows.
         bool deleted = false;
         WithoutRowTriggers(db, [&] {
-            deleted = SqliteExec(db, "delete from msgrec") && SqliteExec(db, "delete from smsmsg");
+            deleted = SqliteExec(db, kDeleteAllRecipientsSql) && SqliteExec(db, kDeleteAllMessagesSql);
         });
         return deleted;
     });

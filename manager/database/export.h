@@ -5,6 +5,7 @@
 #include "manager/database/outcome.h"
 #include "manager/database/progress.h"
 #include "manager/database/sqlite_db.h"
+#include "manager/database/statements.h"
 #include "platform/file.h"
 #include "transfer/record.h"
 
@@ -16,7 +17,6 @@ namespace parvox {
 
 inline constexpr const char* kCountMessagesSql = "select count(*) from smsmsg";
 inline constexpr const char* kAllMessagesSql = "select * from smsmsg order by dtime desc";
-inline constexpr const char* kRecipientsSql = "select * from msgrec where msgid = ?";
 
 enum class ExportForm { Transfer, Text };
 

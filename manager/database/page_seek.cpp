@@ -1,5 +1,6 @@
 #include "manager/database/page_seek.h"
 
+#include "manager/database/statements.h"
 #include "manager/database/tallies.h"
 
 #include <string>
@@ -14,7 +15,6 @@ constexpr size_t kMaxStreams = 100;
 
 constexpr const char* kFolderValuesSql =
     "select Folder, typeof(Folder) as t from pvx_folder_count where Folder like ?";
-constexpr const char* kFolderCountSql = "select sum(n) from pvx_folder_count where Folder like ?";
 constexpr const char* kFolderOddSql =
     "select count(*) from pvx_folder_day where Day = 0 and Folder in (select Folder from "
     "pvx_folder_count where Folder like ?)";
@@ -192,7 +192,7 @@ Tallied TalliedCount(CSqliteDb& db, const PaneSelection& sel, int32_t& count) {
     Streams s;
     if (sel.mode == ViewMode::Folder) {
         // Odd times do not matter to a count.
-        return QueryCount(db, kFolderCountSql, sel.folderPattern, count);
+        return QueryCount(db, kTalliedFolderCountSql, sel.folderPattern, count);
     }
     ContactShape shape{};
     const Tallied streams = ContactStreams(db, sel.contactAddress, s, shape);

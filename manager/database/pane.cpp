@@ -35,10 +35,9 @@ int CountSelection(CSqliteDb& db, const PaneSelection& sel, int32_t& count) {
     }
     if (sel.mode == ViewMode::Contact) {
         const std::string& a = sel.contactAddress;
-        return SqliteQueryInt(db, kContactCountSql, count,
-                              {CSqliteParam::Text(a), CSqliteParam::Text(a), CSqliteParam::Text(a)});
+        return SqliteQueryInt(db, kContactCountSql, count, ContactParams(a));
     }
-    return SqliteQueryInt(db, kFolderPageCountSql, count, {CSqliteParam::Text(sel.folderPattern)});
+    return SqliteQueryInt(db, kFolderCountSql, count, {CSqliteParam::Text(sel.folderPattern)});
 }
 
 namespace {
@@ -84,7 +83,7 @@ bool IsSent(const CSmsRec& rec) { return rec.Folder.rfind("Sentedbox", 0) == 0; 
 MessageTexts TextsOf(CSqliteDb& db, const CSmsRec& rec) {
     MessageTexts t;
     t.sender = SenderText(rec);
-    if (const auto rows = SqliteQuery(db, kMessageRecipientsSql, {CSqliteParam::Int64(rec.MsgID)})) {
+    if (const auto rows = SqliteQuery(db, kRecipientsSql, {CSqliteParam::Int64(rec.MsgID)})) {
         CSmsRecRecipients recipients;
         for (const CSqliteRow& row : *rows) recipients.push_back(RecipientFromRow(row));
         t.recipients = RecipientsText(recipients);
@@ -104,9 +103,10 @@ PageLoad LoadPage(CSqliteDb& db, const PaneSelection& sel, const PageState& stat
         // answered, or failed with no rows
     } else if (sel.mode == ViewMode::Contact) {
         const std::string& a = sel.contactAddress;
-        rows = SqliteQuery(db, kContactPageSql,
-                           {CSqliteParam::Text(a), CSqliteParam::Text(a), CSqliteParam::Text(a),
-                            CSqliteParam::Int(offset), CSqliteParam::Int(kPageSize)});
+        CSqliteParams params = ContactParams(a);
+        params.push_back(CSqliteParam::Int(offset));
+        params.push_back(CSqliteParam::Int(kPageSize));
+        rows = SqliteQuery(db, kContactPageSql, params);
     } else {
         rows = SqliteQuery(db, kFolderPageSql,
                            {CSqliteParam::Text(sel.folderPattern), CSqliteParam::Int(offset),

@@ -5,6 +5,7 @@
 
 #include "manager/database/outcome.h"
 #include "manager/database/sqlite_db.h"
+#include "manager/database/statements.h"
 #include "transfer/record.h"
 
 #include <optional>
@@ -15,22 +16,10 @@ namespace parvox {
 
 inline constexpr int32_t kPageSize = 50;
 
-inline constexpr const char* kContactCountSql =
-    "select count(*) from SMSMsg where (sendaddress = ? or (msgid in (select msgid from msgrec "
-    "where recaddress = ? or recaddress in (select name from nametable where address = ?) ))) "
-    "and (folder like 'Inbox%' or folder like 'Sentedbox%')";
-inline constexpr const char* kFolderPageCountSql = "select count(*) from smsmsg where folder like ?";
-// Messages of one delivery time keep the table's order, as a sort of the whole table gives them;
-// without the key as second order the indexes would decide (by folder, for instance).
-inline constexpr const char* kContactPageSql =
-    "select * from SMSMsg where (sendaddress = ? or (msgid in (select msgid from msgrec where "
-    "recaddress = ? or recaddress in (select name from nametable where address = ?) ))) and "
-    "(folder like 'Inbox%' or folder like 'Sentedbox%') order by DTIME asc, MsgID asc limit ?, ?";
 // The "+" keeps the folder index (there for the counts) out of the page query: read in
 // delivery-time order from the time index, a page costs no sort of the whole folder.
 inline constexpr const char* kFolderPageSql =
     "select * from smsmsg where +folder like ? order by DTIME asc, MsgID asc limit ?, ?";
-inline constexpr const char* kMessageRecipientsSql = "select * from msgrec where msgid = ?";
 
 enum class ViewMode { None = 0, Contact = 1, Folder = 2 };
 

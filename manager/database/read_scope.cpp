@@ -16,7 +16,7 @@ ReadScope::~ReadScope() {
     if (!open_) return;
     // The queries' error text stays what their caller reads.
     const std::string keep = db_.lastError;
-    if (!SqliteExec(db_, "COMMIT TRANSACTION")) SqliteExec(db_, "ROLLBACK TRANSACTION");
+    if (!SqliteExec(db_, kCommitSql)) SqliteExec(db_, kRollbackSql);
     db_.lastError = keep;
 }
 

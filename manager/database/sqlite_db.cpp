@@ -278,7 +278,7 @@ bool BeginTransaction(CSqliteDb& db) {
 
 void CommitTransaction(CSqliteDb& db) {
     if (db.transactionDepth == 1) {
-        if (SqliteExec(db, "COMMIT TRANSACTION")) db.transactionDepth = 0;
+        if (SqliteExec(db, kCommitSql)) db.transactionDepth = 0;
     } else if (db.transactionDepth > 1) {
         --db.transactionDepth;
     }
@@ -292,7 +292,7 @@ bool IsBusy(const CSqliteDb& db) {
 
 bool RollbackTransaction(CSqliteDb& db) {
     if (db.transactionDepth == 0) return false;
-    if (!SqliteExec(db, "ROLLBACK TRANSACTION")) return false;
+    if (!SqliteExec(db, kRollbackSql)) return false;
     db.transactionDepth = 0;
     return true;
 }

@@ -140,6 +140,10 @@ int SqliteForEachRow(CSqliteDb& db, const std::string& sql, CSqliteParams params
 int SqliteQueryInt(CSqliteDb& db, const std::string& sql, int32_t& out,
                    CSqliteParams params = {});
 
+// The ends of a transaction, for the write groups below and the read scopes alike.
+inline constexpr const char* kCommitSql = "COMMIT TRANSACTION";
+inline constexpr const char* kRollbackSql = "ROLLBACK TRANSACTION";
+
 // True when the group is open: the outer begin ran, or an open group was nested into. A failed
 // begin (another connection holds the database past the wait, a read-only file) leaves
 // depth 0 and the error in last error.

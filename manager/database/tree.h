@@ -5,6 +5,7 @@
 
 #include "manager/database/outcome.h"
 #include "manager/database/sqlite_db.h"
+#include "manager/database/statements.h"
 
 #include <array>
 #include <optional>
@@ -17,15 +18,12 @@ inline constexpr const char* kContactsSql =
     "select * from nametable where address not in (select sendaddress from smsmsg where folder "
     "like 'Sentedbox%' group by sendaddress having sendaddress is not null) and address is not "
     "null order by name asc";
-inline constexpr const char* kFolderCountSql = "select count(*) from smsmsg where folder like ?";
 // The same lists from the tallies (see tallies.h): NameTable's pairs kept per name, the senders of
 // sent messages kept with their counts, and the folder values' counts.
 inline constexpr const char* kTalliedContactsSql =
     "select Address, name from (select Address, case when NameNull then null else NameKey end as "
     "name from pvx_name group by Address, name) where address not in (select Address from "
     "pvx_sent_sender) and address is not null order by name asc";
-inline constexpr const char* kTalliedFolderCountSql =
-    "select coalesce(sum(n), 0) from pvx_folder_count where Folder like ?";
 
 struct FolderEntry {
     const char* key;      // the folder key of the transfer file and the Folder column

@@ -16,8 +16,6 @@
 namespace parvox::ui {
 namespace {
 
-// "Create thread error." as the phone's tasks say it, for the rare machine without a thread.
-constexpr const char* kNoThread = "Create thread error.";
 // How often the window looks at the worker's progress.
 constexpr int kPollMs = 30;
 
@@ -129,7 +127,7 @@ private:
 
 Outcome RunInWindow(CMainFrame& frame, const QString& label,
                     std::function<Outcome(TaskProgress&)> work) {
-    FunctionTask<Outcome> task(std::move(work), Outcome{kNoThread, true});
+    FunctionTask<Outcome> task(std::move(work), Outcome{kCreateThreadErrorText, true});
     WindowHost host(frame, label);
     RunTaskOnWorker(task, host);
     return host.Result();

@@ -69,11 +69,7 @@ PhoneDb::PhoneDb(const std::string& path, const std::vector<std::u16string>& sto
     const bool fresh = inMemory || FileIsMissingOrEmpty(path);
     if (fresh) {
         if (!Open(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE)) return;
-        // Each call commits before it returns. WAL with NORMAL sync keeps every commit in the
-        // file across a crash of the program without an fsync per call, which would make a
-        // restore of many messages take minutes.
-        if (!inMemory && (!Exec("PRAGMA journal_mode=WAL") || !Exec("PRAGMA synchronous=NORMAL")))
-            return;
+        if (!inMemory && !UseWriteAheadLog()) return;
         usable_ = CreateSchema(storeNames) && CreateIndexes();
     } else {
         // A file is looked at before anything is changed in it: one that is no phone store is
@@ -99,8 +95,7 @@ PhoneDb::PhoneDb(const std::string& path, const std::vector<std::u16string>& sto
         }
         if (!opened) return;
         if (!readOnly_ &&
-            (!Exec("PRAGMA journal_mode=WAL") || !Exec("PRAGMA synchronous=NORMAL") ||
-             !CreateIndexes()))
+            (!UseWriteAheadLog() || !CreateIndexes()))
             return;
         usable_ = true;
     }
@@ -147,6 +142,13 @@ void PhoneDb::UnlockAfterRun() {
     if (!runLocked_) return;
     runLocked_ = false;
     if (lockFd_ >= 0) ::flock(lockFd_, LOCK_UN);
+}
+
+bool PhoneDb::UseWriteAheadLog() {
+    // Each call commits before it returns. WAL with NORMAL sync keeps every commit in the file
+    // across a crash of the program without an fsync per call, which would make a restore of
+    // many messages take minutes.
+    return Exec("PRAGMA journal_mode=WAL") && Exec("PRAGMA synchronous=NORMAL");
 }
 
 bool PhoneDb::CreateIndexes() {

@@ -75,6 +75,7 @@ private:
     bool Open(const std::string& name, int flags);
     void CloseConnection();
     bool CreateSchema(const std::vector<std::u16string>& storeNames);
+    bool UseWriteAheadLog();
     bool CreateIndexes();
     bool HasSchema();
 

@@ -14,7 +14,7 @@ class PhoneTask {
 public:
     using Outcome = TaskOutcome;
     TaskOutcome NoThread() const {
-        return TaskOutcome{TaskOutcome::Kind::Error, kTextCreateThreadError, false};
+        return TaskOutcome{TaskOutcome::Kind::Error, kCreateThreadErrorText, false};
     }
     bool DoneBeforeMessage(const TaskOutcome& outcome) const { return outcome.doneBeforeMessage; }
     TaskProgress& Progress() { return progress_; }

@@ -35,6 +35,5 @@ inline constexpr const char* kTextStoreBusy =
 // Not in the string table: a restore that had to change a store opened for reading only.
 inline constexpr const char* kTextStoreReadOnly =
     "The phone store is read-only: no message can be restored into it.";
-inline constexpr const char* kTextCreateThreadError = "Create thread error.";
 
 }  // namespace parvox

@@ -33,8 +33,10 @@ bool DeleteEach(CSqliteDb& db, const std::vector<int32_t>& msgIds,
 
 }  // namespace
 
-Outcomes DeleteContactMessages(CSqliteDb& db, const std::string& address) {
-    return ChangeAllOrNothing(db, [&] {
+Outcomes DeleteContactMessages(CSqliteDb& db, const std::string& address,
+                               ContactDeletion* done) {
+    ContactDeletion counted;
+    Outcomes failure = ChangeAllOrNothing(db, [&]() -> bool {
         // The ids are taken first: the recipient rows that tie a sent message to the contact
         // go with the messages, so they cannot be asked afterwards.
         const auto rows = SqliteQuery(db, kContactMessageIdsSql,
@@ -44,11 +46,19 @@ Outcomes DeleteContactMessages(CSqliteDb& db, const std::string& address) {
         std::vector<int32_t> ids;
         ids.reserve(rows->size());
         for (const CSqliteRow& row : *rows) ids.push_back(GetInt(row, "MsgID"));
+        counted.messages = ids.size();
+        if (!DeleteEach(db, ids)) return false;
         // The address also leaves the messages that stay (drafts, outbox, deleted items), so
         // that the contact is gone from the tree; their texts and other recipients remain.
-        return DeleteEach(db, ids) &&
-               SqliteExec(db, kDeleteContactRecipientsSql, {CSqliteParam::Text(address)});
+        int32_t others = 0;
+        if (done && SqliteQueryInt(db, kMessagesWithRecipientSql, others,
+                                   {CSqliteParam::Text(address)}) == -1)
+            return false;
+        counted.otherMessages = static_cast<uint64_t>(others);
+        return SqliteExec(db, kDeleteContactRecipientsSql, {CSqliteParam::Text(address)});
     });
+    if (done && failure.empty()) *done = counted;
+    return failure;
 }
 
 Outcomes DeleteMessages(CSqliteDb& db, const std::vector<int32_t>& msgIds,

@@ -1,6 +1,7 @@
 #include "cli/cmd_database.h"
 #include "cli/commands.h"
 #include "cli/terminal_text.h"
+#include "manager/database/changes.h"
 #include "manager/database/edits.h"
 #include "manager/database/export.h"
 #include "manager/database/strings.h"
@@ -19,6 +20,13 @@ void NotFound(Context& ctx, int32_t id) {
 }
 
 std::string Messages(uint64_t n) { return Plural(n, "message", "messages"); }
+
+// An address that no message has: nothing to delete, and nothing to ask about.
+int NoMessagesOf(Context& ctx, const std::string& address) {
+    ctx.out.flush();
+    ctx.err << "No messages of " << address << ": nothing deleted.\n";
+    return kExitFailure;
+}
 
 // Asks before a deletion unless --yes was given. A question not answered yes (no answer at all
 // included, as from /dev/null) deletes nothing and is said to: a script must not take it for a
@@ -48,16 +56,19 @@ int RunDeleteContact(Context& ctx, const ParsedArgs& args) {
     if (rest.size() != 1) return UsageError(ctx, "delete-contact needs exactly one ADDRESS");
     auto doc = OpenDocument(ctx);
     if (!doc) return kExitFailure;
-    if (!ConfirmDeletion(ctx, args, strings::kIds109ConfirmDeleteContact)) return kExitFailure;
-    ContactDeletion done;
-    if (!Print(ctx, DeleteContactMessages(doc->Db(), Utf8ToAnsi(rest[0]), &done)))
-        return kExitFailure;
+    const std::string ansi = Utf8ToAnsi(rest[0]);
     const std::string address = EscapeControls(rest[0]);
-    if (done.messages == 0 && done.otherMessages == 0) {
-        ctx.out.flush();
-        ctx.err << "No messages of " << address << ": nothing deleted.\n";
+    const auto found = CountContactDeletion(doc->Db(), ansi);
+    if (!found) {
+        Print(ctx, ErrorOccurred(doc->Db()));
         return kExitFailure;
     }
+    if (found->messages == 0 && found->otherMessages == 0) return NoMessagesOf(ctx, address);
+    if (!ConfirmDeletion(ctx, args, strings::kIds109ConfirmDeleteContact)) return kExitFailure;
+    ContactDeletion done;
+    if (!Print(ctx, DeleteContactMessages(doc->Db(), ansi, &done))) return kExitFailure;
+    // Another program may have deleted them since they were counted.
+    if (done.messages == 0 && done.otherMessages == 0) return NoMessagesOf(ctx, address);
     ctx.out << "Deleted " << Messages(done.messages) << " of " << address << ".";
     if (done.otherMessages > 0)
         ctx.out << " " << address << " left the recipients of "

@@ -37,6 +37,10 @@ struct ContactDeletion {
     uint64_t otherMessages = 0;  // messages that stay, whose recipients the address left
 };
 
+// What DeleteContactMessages would change now, read without changing anything; nothing when
+// the query failed (with the connection's last error set).
+std::optional<ContactDeletion> CountContactDeletion(CSqliteDb& db, const std::string& address);
+
 // Deletes exactly the contact's messages (Inbox and Sent Items) with all their recipient rows,
 // and every other recipient row with the contact's address: the messages that stay (Drafts,
 // Outbox, Deleted Items) keep their texts and their other recipients. Nothing, or the one

@@ -326,6 +326,8 @@ TEST_F(DatabaseCommands, ChangesSayWhatTheyChanged) {
         {{"delete-contact", "+2", "--yes"}, 0,
          "Deleted 0 messages of +2. +2 left the recipients of 1 other message.\n", ""},
         {{"delete-contact", "+2", "--yes"}, 1, "", "No messages of +2: nothing deleted.\n"},
+        // Nothing to delete: said before any question is asked.
+        {{"delete-contact", "+2"}, 1, "", "No messages of +2: nothing deleted.\n"},
         {{"delete-contact", "+1", "--yes"}, 0, "Deleted 2 messages of +1.\n", ""},
         {{"delete", "4", "--yes"}, 0, "Deleted 1 message.\n", ""},
         {{"delete", "5", "4", "--yes"}, 1, "Deleted 1 message.\n", "No message with id 4.\n"},

@@ -26,7 +26,7 @@ std::string ValueArms(std::string_view key, std::span<const OptionDecl> decls) {
     for (const OptionDecl& d : decls) {
         if (!d.value) continue;
         arms += "    \"" + std::string(key) + "|" + d.name + "\") ";
-        if (d.choices) arms += "_parvox_words '" + std::string(d.choices) + "'";
+        if (d.choices) arms += "_parvox_choices '" + std::string(d.choices) + "'";
         else if (NamesFile(d.value)) arms += "_parvox_files";
         else arms += "COMPREPLY=()";
         arms += "; return ;;\n";
@@ -59,7 +59,9 @@ std::string BashCompletion() {
     std::string commandArms;
     for (const Command& c : Commands()) {
         valueArms += ValueArms(c.name, c.options);
-        commandArms += CommandArm(c.name, c, std::string_view(c.name) == "phone" ? phoneNames : "");
+        const std::string_view name = c.name;
+        commandArms +=
+            CommandArm(c.name, c, name == "phone" ? phoneNames : name == "help" ? commandNames : "");
     }
     for (const Command* c : PhoneCommands()) {
         const std::string key = "phone " + std::string(c->name);
@@ -81,6 +83,16 @@ std::string BashCompletion() {
 
     return "# bash completion for parvox, made from its option declarations.\n"
            "_parvox_words() { COMPREPLY=($(compgen -W \"$1\" -- \"$cur\")); }\n"
+           "# A fixed set of values separated by '|', which may hold spaces: matched whatever\n"
+           "# the letter case and offered quoted for the shell.\n"
+           "_parvox_choices() {\n"
+           "  local IFS='|' w c=${cur//\\\\/}\n"
+           "  c=${c#[\\\"\\']}\n"
+           "  COMPREPLY=()\n"
+           "  for w in $1; do\n"
+           "    [[ ${w,,} == \"${c,,}\"* ]] && COMPREPLY+=(\"$(printf '%q' \"$w\")\")\n"
+           "  done\n"
+           "}\n"
            "_parvox_files() {\n"
            "  local IFS=$'\\n'\n"
            "  COMPREPLY=($(compgen -f -- \"$cur\"))\n"

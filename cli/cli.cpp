@@ -14,7 +14,9 @@ const OptionDecl kGlobalOptions[] = {
     {"--codepage", "NAME",
      "code page of the texts in files and the database\n"
      "(default: $PARVOX_CODEPAGE, else the locale's, else UTF-8)"},
-    {"--db", "PATH", "the PC message database (default: db.smsdb beside the program)"},
+    {"--db", "PATH",
+     "the PC message database (default: $PARVOX_DB, else db.smsdb in\n"
+     "$XDG_DATA_HOME/parvox/, by default ~/.local/share/parvox/)"},
     {"--version", nullptr, "print the program's version and exit"},
 };
 
@@ -33,8 +35,12 @@ void PrintHelp(std::ostream& out) {
             out << "\n" << std::string(kCommandColumn + 3, ' ');
         out << c.summary << "\n";
     }
+    out << "\nValues of the options that take a fixed set:\n";
+    for (const Command& c : Commands())
+        for (const OptionDecl& d : c.options)
+            if (d.choices) out << "  " << c.name << " " << d.name << ": " << ChoicesText(d) << "\n";
     out << "\nOptions take their value as --name VALUE or --name=VALUE; '--' ends the options.\n"
-           "'parvox COMMAND --help' shows a command's options.\n"
+           "'parvox COMMAND --help' and 'parvox help COMMAND' show a command's options.\n"
            "\nExit status: 0 success, 1 failure, 2 usage error.\n";
 }
 
@@ -53,9 +59,36 @@ std::optional<int> ChooseCodePage(Context& ctx, const ParsedArgs& global) {
     return std::nullopt;
 }
 
+// Runs the command that operands[0] names with the rest of the operands.
+int Dispatch(Context& ctx, const std::vector<std::string>& operands) {
+    const std::string& name = operands[0];
+    for (const Command& c : Commands()) {
+        if (name != c.name) continue;
+        const std::vector<std::string> rest(operands.begin() + 1, operands.end());
+        ParsedArgs parsed;
+        if (auto status = ParseCommandArgs(ctx, name, c, rest, parsed)) return *status;
+        return c.run(ctx, parsed);
+    }
+    return UsageError(ctx, "unknown command '" + name + "'");
+}
+
 }  // namespace
 
 std::span<const OptionDecl> GlobalOptions() { return kGlobalOptions; }
+
+int RunHelp(Context& ctx, const ParsedArgs& args) {
+    const auto& names = args.operands;
+    if (names.empty()) {
+        PrintHelp(ctx.out);
+        return kExitOk;
+    }
+    if (names.size() > 2 || (names.size() == 2 && names[0] != "phone"))
+        return UsageError(ctx, "help takes one COMMAND (or phone and one of its commands)");
+    // The command's own --help, so that both ways show the same text.
+    std::vector<std::string> asked = names;
+    asked.push_back("--help");
+    return Dispatch(ctx, asked);
+}
 
 int UsageError(Context& ctx, const std::string& message) {
     ctx.err << "parvox: " << message << "\nTry 'parvox --help'.\n";
@@ -83,15 +116,7 @@ int Run(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
     if (global.operands.empty()) return UsageError(ctx, "no command given");
     if (auto status = ChooseCodePage(ctx, global)) return *status;
 
-    const std::string& name = global.operands[0];
-    for (const Command& c : Commands()) {
-        if (name != c.name) continue;
-        const std::vector<std::string> rest(global.operands.begin() + 1, global.operands.end());
-        ParsedArgs parsed;
-        if (auto status = ParseCommandArgs(ctx, name, c, rest, parsed)) return *status;
-        return c.run(ctx, parsed);
-    }
-    return UsageError(ctx, "unknown command '" + name + "'");
+    return Dispatch(ctx, global.operands);
 }
 
 }  // namespace parvox::cli

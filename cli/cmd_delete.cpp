@@ -1,8 +1,14 @@
 #include "cli/cmd_database.h"
 #include "cli/commands.h"
+#include "cli/terminal_text.h"
+#include "manager/database/changes.h"
 #include "manager/database/edits.h"
+#include "manager/database/export.h"
 #include "manager/database/strings.h"
+#include "manager/formats/summary.h"
 #include "platform/codepage.h"
+
+#include <ostream>
 
 namespace parvox::cli {
 namespace {
@@ -13,20 +19,65 @@ void NotFound(Context& ctx, int32_t id) {
     ctx.err << "No message with id " << id << ".\n";
 }
 
+std::string Messages(uint64_t n) { return Plural(n, "message", "messages"); }
+
+// An address that no message has: nothing to delete, and nothing to ask about.
+int NoMessagesOf(Context& ctx, const std::string& address) {
+    ctx.out.flush();
+    ctx.err << "No messages of " << address << ": nothing deleted.\n";
+    return kExitFailure;
+}
+
+// Asks before a deletion unless --yes was given. A question not answered yes (no answer at all
+// included, as from /dev/null) deletes nothing and is said to: a script must not take it for a
+// deletion that took place.
+bool ConfirmDeletion(Context& ctx, const ParsedArgs& args, const char* question) {
+    if (args.Has("--yes") || Confirm(ctx, question)) return true;
+    ctx.out.flush();
+    ctx.err << "Nothing deleted.\n";
+    return false;
+}
+
 }  // namespace
+
+int RunDeleteAll(Context& ctx, const ParsedArgs& args) {
+    if (!args.operands.empty()) return UsageError(ctx, "delete-all takes only --yes");
+    auto doc = OpenDocument(ctx);
+    if (!doc) return kExitFailure;
+    if (!ConfirmDeletion(ctx, args, strings::kDeleteAllWarning)) return kExitFailure;
+    uint64_t deleted = 0;
+    if (!Print(ctx, DeleteAllMessages(doc->Db(), &deleted))) return kExitFailure;
+    ctx.out << "Deleted " << Messages(deleted) << ".\n";
+    return kExitOk;
+}
+
 int RunDeleteContact(Context& ctx, const ParsedArgs& args) {
-    const bool yes = args.Has("--yes");
     const auto& rest = args.operands;
     if (rest.size() != 1) return UsageError(ctx, "delete-contact needs exactly one ADDRESS");
     auto doc = OpenDocument(ctx);
     if (!doc) return kExitFailure;
-    if (!yes && !Confirm(ctx, strings::kIds109ConfirmDeleteContact)) return kExitOk;
-    return Print(ctx, DeleteContactMessages(doc->Db(), Utf8ToAnsi(rest[0]))) ? kExitOk
-                                                                             : kExitFailure;
+    const std::string ansi = Utf8ToAnsi(rest[0]);
+    const std::string address = EscapeControls(rest[0]);
+    const auto found = CountContactDeletion(doc->Db(), ansi);
+    if (!found) {
+        Print(ctx, ErrorOccurred(doc->Db()));
+        return kExitFailure;
+    }
+    if (found->messages == 0 && found->otherMessages == 0) return NoMessagesOf(ctx, address);
+    if (!ConfirmDeletion(ctx, args, strings::kIds109ConfirmDeleteContact)) return kExitFailure;
+    ContactDeletion done;
+    if (!Print(ctx, DeleteContactMessages(doc->Db(), ansi, &done))) return kExitFailure;
+    // Another program may have deleted them since they were counted.
+    if (done.messages == 0 && done.otherMessages == 0) return NoMessagesOf(ctx, address);
+    ctx.out << "Deleted " << Messages(done.messages) << " of " << address << ".";
+    if (done.otherMessages > 0)
+        ctx.out << " " << address << " left the recipients of "
+                << Plural(done.otherMessages, "other message", "other messages") << ".";
+    ctx.out << "\n";
+    return kExitOk;
 }
 
 int RunDelete(Context& ctx, const ParsedArgs& args) {
-    const bool yes = args.Has("--yes");
     const auto& rest = args.operands;
     if (rest.empty()) return UsageError(ctx, "delete needs at least one MSGID");
     std::vector<int32_t> ids;
@@ -37,11 +88,13 @@ int RunDelete(Context& ctx, const ParsedArgs& args) {
     }
     auto doc = OpenDocument(ctx);
     if (!doc) return kExitFailure;
-    if (!yes && !Confirm(ctx, strings::kIds110ConfirmDeleteMessages)) return kExitOk;
+    if (!ConfirmDeletion(ctx, args, strings::kIds110ConfirmDeleteMessages)) return kExitFailure;
     std::vector<int32_t> notFound;
-    const bool ok = Print(ctx, DeleteMessages(doc->Db(), ids, &notFound));
+    if (!Print(ctx, DeleteMessages(doc->Db(), ids, &notFound))) return kExitFailure;
+    if (notFound.size() < ids.size())
+        ctx.out << "Deleted " << Messages(ids.size() - notFound.size()) << ".\n";
     for (int32_t id : notFound) NotFound(ctx, id);
-    return ok && notFound.empty() ? kExitOk : kExitFailure;
+    return notFound.empty() ? kExitOk : kExitFailure;
 }
 
 int RunEdit(Context& ctx, const ParsedArgs& parsed) {
@@ -60,6 +113,7 @@ int RunEdit(Context& ctx, const ParsedArgs& parsed) {
         NotFound(ctx, *id);
         return kExitFailure;
     }
+    ctx.out << "Saved the new text of message " << *id << ".\n";
     return kExitOk;
 }
 

@@ -3,6 +3,7 @@
 #include "cli/progress_bar.h"
 #include "manager/database/import.h"
 #include "manager/formats/android_xml_import.h"
+#include "manager/formats/summary.h"
 #include "platform/codepage.h"
 
 namespace parvox::cli {
@@ -24,11 +25,14 @@ int RunImport(Context& ctx, const ParsedArgs& args) {
     for (const std::string& path : args.operands) {
         // The form comes from --format, else from the name; never from the content.
         const bool xml = format ? *format == "xml" : IsAndroidXmlName(path);
-        const Outcome outcome = RunWithProgressBar(
+        ImportTally tally;
+        Outcome outcome = RunWithProgressBar(
             ctx.err, ctx.errIsTerminal, "Importing", [&](const ProgressFn& progress) {
                 return xml ? ImportAndroidXml(doc->Db(), path, xmlOptions, progress)
-                           : ImportTransferFile(doc->Db(), path, progress);
+                           : ImportTransferFile(doc->Db(), path, progress, &tally);
             });
+        // The XML import's summary has the counts already; a transfer file's gets them here.
+        if (!xml && !outcome.error) outcome.text = ImportSucceededSummary(tally.added, tally.stored);
         ok = Print(ctx, outcome) && ok;
     }
     return ok ? kExitOk : kExitFailure;

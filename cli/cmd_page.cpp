@@ -24,10 +24,11 @@ int RunPage(Context& ctx, const ParsedArgs& args) {
         return UsageError(ctx, "page needs one of --folder KEY or --contact ADDRESS");
     PaneSelection sel;
     if (folder) {
-        for (const auto& f : kFolders)
-            if (*folder == f.key) sel.folderPattern = f.pattern;
-        if (sel.folderPattern.empty())
-            return UsageError(ctx, "page: unknown folder key '" + *folder + "'");
+        const FolderEntry* entry = FindFolder(*folder);
+        if (!entry)
+            return UsageError(ctx, "page: unknown folder '" + EscapeControls(*folder) +
+                                       "' ('parvox page --help' lists the folders)");
+        sel.folderPattern = entry->pattern;
         sel.mode = ViewMode::Folder;
     } else {
         sel.contactAddress = Utf8ToAnsi(*contact);

@@ -1,6 +1,9 @@
 #include "cli/commands.h"
 
+#include "manager/database/tree.h"
+
 #include <ostream>
+#include <string_view>
 
 namespace parvox::cli {
 
@@ -8,33 +11,45 @@ namespace {
 
 const OptionDecl kYes[] = {{"--yes", nullptr, "do not ask before deleting"}};
 
+// The folders by the names `tree` prints, then by the keys that differ from them.
+std::string FolderChoices() {
+    std::string choices;
+    for (const FolderEntry& f : kFolders) choices += (choices.empty() ? "" : "|") + std::string(f.label);
+    for (const FolderEntry& f : kFolders)
+        if (std::string_view(f.key) != f.label) choices += "|" + std::string(f.key);
+    return choices;
+}
+
+const std::string kFolderChoices = FolderChoices();
+
 const OptionDecl kPageOptions[] = {
-    {"--folder", "KEY", "a folder: Draft, Inbox, Outbox, Sentedbox or Wastebox",
-     "Draft Inbox Outbox Sentedbox Wastebox"},
+    {"--folder", "FOLDER", "a folder, by the name tree prints or by its key, in any letter case",
+     kFolderChoices.c_str()},
     {"--contact", "ADDRESS", "a contact's address (give --folder or --contact, not both)"},
     {"--page", "N", "the page to show (default 1; beyond the last shows the last)"},
 };
 
 const OptionDecl kImportOptions[] = {
     {"--format", "FORM",
-     "transfer or xml (Android SMS backup); default: xml for *.xml (any case),\n"
-     "else transfer",
-     "transfer xml"},
+     "the files' form: a transfer file, or xml (Android SMS backup);\n"
+     "default: xml for *.xml (any letter case), else transfer",
+     "transfer|xml"},
     {"--owner", "NUMBER", "the sender of the phone's own messages in an XML file"},
 };
 
 const OptionDecl kExportOptions[] = {
     {"--format", "FORM",
-     "transfer, text, xml (Android SMS backup) or csv; default: text for *.txt,\n"
-     "else transfer",
-     "transfer text xml csv"},
+     "the file's form: a transfer file, a text listing, xml (Android SMS backup)\n"
+     "or csv; default: xml for *.xml and csv for *.csv (any letter case),\n"
+     "text for *.txt, else transfer",
+     "transfer|text|xml|csv"},
     {"--include-deleted", nullptr, "xml: write Deleted Items too, as received or sent"},
 };
 
 const OptionDecl kPhoneOptions[] = {
     {"--store", "PATH",
-     "the phone store file (default: phone.smsstore beside the program,\n"
-     "else in ~/.local/share/parvox/)"},
+     "the phone store file (default: $PARVOX_STORE, else phone.smsstore\n"
+     "in $XDG_DATA_HOME/parvox/, by default ~/.local/share/parvox/)"},
 };
 
 const Command kCommands[] = {
@@ -58,6 +73,7 @@ const Command kCommands[] = {
     {"edit", "MSGID TEXT", "replace the text of a message", {}, RunEdit},
     {"phone", "COMMAND ...", "the emulated phone: seed, backup FILE, restore FILE, list, dump",
      kPhoneOptions, RunPhone, OperandMode::StopAtFirst, PhoneCommandsHelp},
+    {"help", "[COMMAND]", "show this help, or a command's as COMMAND --help does", {}, RunHelp},
 };
 
 }  // namespace

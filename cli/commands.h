@@ -56,5 +56,6 @@ int RunDeleteContact(Context& ctx, const ParsedArgs& args);
 int RunDelete(Context& ctx, const ParsedArgs& args);
 int RunEdit(Context& ctx, const ParsedArgs& args);
 int RunPhone(Context& ctx, const ParsedArgs& args);
+int RunHelp(Context& ctx, const ParsedArgs& args);
 
 }  // namespace parvox::cli

@@ -28,6 +28,7 @@ void Options(std::string& page, std::span<const OptionDecl> decls) {
         page += ".TP\n.B " + Roff(d.name);
         if (d.value) page += " \\fI" + Roff(d.value) + "\\fR";
         page += "\n" + Roff(d.help);
+        if (d.choices) page += ".\n.br\nValues: " + Roff(ChoicesText(d)) + ".";
         page += "\n";
     }
 }
@@ -72,11 +73,14 @@ std::string ManualPage() {
         "output, failure texts to standard error.\n"
         ".SH ENVIRONMENT\n.TP\n.B PARVOX_CODEPAGE\nThe code page of the texts in files and the "
         "database when \\fB\\-\\-codepage\\fR is not given.\n"
+        ".TP\n.B PARVOX_DB\nThe PC message database when \\fB\\-\\-db\\fR is not given.\n"
+        ".TP\n.B PARVOX_STORE\nThe phone store file when \\fB\\-\\-store\\fR is not given.\n"
         ".TP\n.B XDG_DATA_HOME\nThe user's data folder: \\fBdb.smsdb\\fR and "
-        "\\fBphone.smsstore\\fR live in its \\fBparvox\\fR folder (default "
-        "\\fI~/.local/share/parvox/\\fR) when the program's own folder cannot be written.\n"
-        ".SH FILES\n.TP\n.I db.smsdb\nThe PC message database.\n"
-        ".TP\n.I phone.smsstore\nThe emulated phone's message store.\n"
+        "\\fBphone.smsstore\\fR live in its \\fBparvox\\fR folder, made when first needed "
+        "(default \\fI~/.local/share/parvox/\\fR). ParvoxManager and ParvoxMobile use the "
+        "same files.\n"
+        ".SH FILES\n.TP\n.I ~/.local/share/parvox/db.smsdb\nThe PC message database.\n"
+        ".TP\n.I ~/.local/share/parvox/phone.smsstore\nThe emulated phone's message store.\n"
         ".SH SEE ALSO\n.BR ParvoxManager (1),\n.BR ParvoxMobile (1)\n";
     return page;
 }

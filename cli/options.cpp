@@ -22,6 +22,28 @@ std::string DeclHead(const OptionDecl& s) {
 
 }  // namespace
 
+std::vector<std::string> Choices(const OptionDecl& decl) {
+    std::vector<std::string> values;
+    if (!decl.choices) return values;
+    std::string_view rest = decl.choices;
+    while (true) {
+        const size_t bar = rest.find('|');
+        values.emplace_back(rest.substr(0, bar));
+        if (bar == std::string_view::npos) break;
+        rest.remove_prefix(bar + 1);
+    }
+    return values;
+}
+
+std::string ChoicesText(const OptionDecl& decl) {
+    std::string text;
+    for (const std::string& v : Choices(decl)) {
+        if (!text.empty()) text += ", ";
+        text += v.find(' ') == std::string::npos ? v : "\"" + v + "\"";
+    }
+    return text;
+}
+
 const std::string* ParsedArgs::Value(std::string_view name) const {
     const auto it = options.find(name);
     return it == options.end() ? nullptr : &it->second;
@@ -87,7 +109,10 @@ std::string OptionsHelp(std::span<const OptionDecl> decls) {
         for (char c : help) text += c == '\n' ? "\n" + indent : std::string(1, c);
         text += "\n";
     };
-    for (const OptionDecl& s : decls) line(DeclHead(s), s.help);
+    for (const OptionDecl& s : decls) {
+        line(DeclHead(s), s.help);
+        if (s.choices) line("", "values: " + ChoicesText(s));
+    }
     line("-h, --help", "show this help");
     return text;
 }

@@ -18,10 +18,17 @@ struct OptionDecl {
     const char* name;   // with its dashes, e.g. "--folder"
     const char* value;  // the value's name in the help, e.g. "KEY"; nullptr for a flag
     const char* help;
-    // The values the option takes, separated by spaces ("transfer xml"), for completion and
-    // the manual; nullptr when any value goes (a path, a number).
+    // The values the option takes, separated by "|" ("transfer|xml"; a value may hold a space,
+    // "Sent Items"), for the help, the manual and completion; nullptr when any value goes (a
+    // path, a number).
     const char* choices = nullptr;
 };
+
+// The option's values, in their declared order; none for an option without choices.
+std::vector<std::string> Choices(const OptionDecl& decl);
+
+// The values as the help shows them, ready to type: "transfer, xml", "Inbox, \"Sent Items\"".
+std::string ChoicesText(const OptionDecl& decl);
 
 struct ParsedArgs {
     std::map<std::string, std::string, std::less<>> options;  // given options; "" for a flag
@@ -48,7 +55,8 @@ std::optional<std::string> ParseArgs(std::span<const OptionDecl> decls,
 // "[--folder KEY] [--yes]": the options as a synopsis shows them.
 std::string OptionsSynopsis(std::span<const OptionDecl> decls);
 
-// One aligned line per option ("  --folder KEY   the folder ..."), help last.
+// One aligned line per option ("  --folder KEY   the folder ..."), followed by a line of its
+// values when it has choices; help last.
 std::string OptionsHelp(std::span<const OptionDecl> decls);
 
 // A command's synopsis: its options, then its operands ("[--yes] MSGID...").

@@ -2,13 +2,46 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <pwd.h>
+#include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 namespace parvox {
+namespace {
+
+std::string Environment(const char* name) {
+    const char* value = name ? std::getenv(name) : nullptr;
+    return value ? value : "";
+}
+
+// The home folder of the account running the program, for a process started without HOME.
+std::string AccountHome() {
+    long size = ::sysconf(_SC_GETPW_R_SIZE_MAX);
+    std::vector<char> buffer(size > 0 ? static_cast<size_t>(size) : 16384);
+    passwd entry{};
+    passwd* found = nullptr;
+    if (::getpwuid_r(::getuid(), &entry, buffer.data(), buffer.size(), &found) != 0 || !found ||
+        !found->pw_dir)
+        return {};
+    return found->pw_dir;
+}
+
+// Makes each missing folder of `folder` with mode 0700; a failure shows later, when the file
+// in it cannot be opened, with the path and the reason.
+void MakePrivateFolders(const std::filesystem::path& folder) {
+    std::filesystem::path partial;
+    for (const auto& part : folder) {
+        partial /= part;
+        if (partial == partial.root_path()) continue;
+        ::mkdir(partial.c_str(), 0700);
+    }
+}
+
+}  // namespace
 
 std::string ChooseDataFilePath(const LocationInputs& in, const std::string& fileName) {
-    if (!in.programDir.empty() && in.programDirWritable)
-        return (std::filesystem::path(in.programDir) / fileName).string();
+    if (!in.overridePath.empty()) return in.overridePath;
     std::filesystem::path base;
     if (!in.xdgDataHome.empty() && std::filesystem::path(in.xdgDataHome).is_absolute())
         base = in.xdgDataHome;
@@ -16,31 +49,24 @@ std::string ChooseDataFilePath(const LocationInputs& in, const std::string& file
         base = std::filesystem::path(in.home) / ".local" / "share";
     else
         return fileName;  // nowhere better: the current folder
-    return (base / "parvox" / fileName).string();
+    return (base / kDataFolderName / fileName).string();
 }
 
-std::string ProgramDirectory() {
-    std::error_code ec;
-    const auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
-    if (ec) return {};
-    return exe.parent_path().string();
-}
-
-LocationInputs CurrentLocationInputs() {
+LocationInputs CurrentLocationInputs(const char* overrideVariable) {
     LocationInputs in;
-    in.programDir = ProgramDirectory();
-    in.programDirWritable = !in.programDir.empty() && ::access(in.programDir.c_str(), W_OK) == 0;
-    if (const char* x = std::getenv("XDG_DATA_HOME")) in.xdgDataHome = x;
-    if (const char* h = std::getenv("HOME")) in.home = h;
+    in.overridePath = Environment(overrideVariable);
+    in.xdgDataHome = Environment("XDG_DATA_HOME");
+    in.home = Environment("HOME");
+    if (in.home.empty()) in.home = AccountHome();
     return in;
 }
 
-std::string DefaultDataFilePath(const std::string& fileName) {
-    const std::string path = ChooseDataFilePath(CurrentLocationInputs(), fileName);
-    const auto folder = std::filesystem::path(path).parent_path();
-    if (!folder.empty()) {
-        std::error_code ec;
-        std::filesystem::create_directories(folder, ec);
+std::string DefaultDataFilePath(const std::string& fileName, const char* overrideVariable) {
+    const LocationInputs in = CurrentLocationInputs(overrideVariable);
+    const std::string path = ChooseDataFilePath(in, fileName);
+    if (in.overridePath.empty()) {
+        const auto folder = std::filesystem::path(path).parent_path();
+        if (!folder.empty()) MakePrivateFolders(folder);
     }
     return path;
 }

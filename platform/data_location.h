@@ -1,29 +1,33 @@
-// Where the programs keep their data files (the PC database, the emulated phone store): beside
-// the program when that folder is writable, else in the user's data folder ($XDG_DATA_HOME/parvox/,
-// by default ~/.local/share/parvox/), else the current folder.
+// Where the programs keep their data files (the PC database, the emulated phone store): one
+// folder for all three programs, the user's data folder ($XDG_DATA_HOME/parvox/, by default
+// ~/.local/share/parvox/), made on first use. An environment variable per file (PARVOX_DB,
+// PARVOX_STORE) names another file; a command-line option (--db, --store) overrides both.
 #pragma once
 
 #include <string>
 
 namespace parvox {
 
+inline constexpr const char* kDataFolderName = "parvox";
+
 struct LocationInputs {
-    std::string programDir;       // folder of the program file; empty when unknown
-    bool programDirWritable = false;
-    std::string xdgDataHome;      // $XDG_DATA_HOME, empty when unset
-    std::string home;             // $HOME, empty when unset
+    std::string overridePath;  // the file's environment variable, empty when unset
+    std::string xdgDataHome;   // $XDG_DATA_HOME, empty when unset
+    std::string home;          // the user's home folder, empty when unknown
 };
 
-// The path of the data file `fileName` the rules give for these inputs (pure).
+// The path of the data file `fileName` the rules give for these inputs (pure): the override
+// as given, else in XDG_DATA_HOME's "parvox" folder when that is absolute (a relative one is
+// invalid and ignored), else in ~/.local/share/parvox/, else (no home at all) the current folder.
 std::string ChooseDataFilePath(const LocationInputs& in, const std::string& fileName);
 
-// The folder of the running program (from /proc/self/exe); empty when unknown.
-std::string ProgramDirectory();
+// The inputs of this process: the environment variable `overrideVariable`, XDG_DATA_HOME, and
+// HOME, else the home folder of the user's account.
+LocationInputs CurrentLocationInputs(const char* overrideVariable);
 
-// The inputs of this process (program folder, its writability, the environment).
-LocationInputs CurrentLocationInputs();
-
-// The default path of `fileName` for this process; creates the fallback folder when it is chosen.
-std::string DefaultDataFilePath(const std::string& fileName);
+// The default path of `fileName` for this process. The data folder is created (private to the
+// user, as the XDG rules ask) when it is chosen and missing; a file named by the environment
+// variable is taken as it is, as a command-line path would be.
+std::string DefaultDataFilePath(const std::string& fileName, const char* overrideVariable);
 
 }  // namespace parvox

@@ -1,11 +1,8 @@
 #include "platform/file_name.h"
 
+#include "platform/ascii.h"
+
 namespace parvox {
-namespace {
-
-char AsciiLower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
-}  // namespace
 
 std::string_view FileExtension(std::string_view path) {
     const size_t slash = path.rfind('/');
@@ -16,11 +13,8 @@ std::string_view FileExtension(std::string_view path) {
 
 bool HasExtension(std::string_view path, std::string_view extension, LetterCase letterCase) {
     const std::string_view own = FileExtension(path);
-    if (own.size() != extension.size()) return false;
-    if (letterCase == LetterCase::Exact) return own == extension;
-    for (size_t i = 0; i < own.size(); ++i)
-        if (AsciiLower(own[i]) != AsciiLower(extension[i])) return false;
-    return true;
+    return letterCase == LetterCase::Exact ? own == extension
+                                           : EqualIgnoringAsciiCase(own, extension);
 }
 
 }  // namespace parvox

@@ -3,6 +3,8 @@
 #include "manager/database/changes.h"
 #include "transfer/reader.h"
 
+#include <set>
+
 namespace parvox {
 namespace {
 
@@ -20,6 +22,16 @@ std::vector<std::string_view> Lines(std::string_view text) {
     return lines;
 }
 
+// The ids of the contact's messages (Inbox and Sent Items); nothing when the query failed.
+std::optional<std::vector<int32_t>> ContactMessageIds(CSqliteDb& db, const std::string& address) {
+    const auto rows = SqliteQuery(db, kContactMessageIdsSql, ContactParams(address));
+    if (!rows) return std::nullopt;
+    std::vector<int32_t> ids;
+    ids.reserve(rows->size());
+    for (const CSqliteRow& row : *rows) ids.push_back(GetInt(row, "MsgID"));
+    return ids;
+}
+
 // Deletes each message with its recipient rows; false at the first failed statement.
 bool DeleteEach(CSqliteDb& db, const std::vector<int32_t>& msgIds,
                 std::vector<int32_t>* notFound = nullptr) {
@@ -33,20 +45,40 @@ bool DeleteEach(CSqliteDb& db, const std::vector<int32_t>& msgIds,
 
 }  // namespace
 
-Outcomes DeleteContactMessages(CSqliteDb& db, const std::string& address) {
-    return ChangeAllOrNothing(db, [&] {
+Outcomes DeleteContactMessages(CSqliteDb& db, const std::string& address,
+                               ContactDeletion* done) {
+    ContactDeletion counted;
+    Outcomes failure = ChangeAllOrNothing(db, [&]() -> bool {
         // The ids are taken first: the recipient rows that tie a sent message to the contact
         // go with the messages, so they cannot be asked afterwards.
-        const auto rows = SqliteQuery(db, kContactMessageIdsSql, ContactParams(address));
-        if (!rows) return false;
-        std::vector<int32_t> ids;
-        ids.reserve(rows->size());
-        for (const CSqliteRow& row : *rows) ids.push_back(GetInt(row, "MsgID"));
+        const auto ids = ContactMessageIds(db, address);
+        if (!ids) return false;
+        counted.messages = ids->size();
+        if (!DeleteEach(db, *ids)) return false;
         // The address also leaves the messages that stay (drafts, outbox, deleted items), so
         // that the contact is gone from the tree; their texts and other recipients remain.
-        return DeleteEach(db, ids) &&
-               SqliteExec(db, kDeleteContactRecipientsSql, {CSqliteParam::Text(address)});
+        int32_t others = 0;
+        if (done && SqliteQueryInt(db, kMessagesWithRecipientSql, others,
+                                   {CSqliteParam::Text(address)}) == -1)
+            return false;
+        counted.otherMessages = static_cast<uint64_t>(others);
+        return SqliteExec(db, kDeleteContactRecipientsSql, {CSqliteParam::Text(address)});
     });
+    if (done && failure.empty()) *done = counted;
+    return failure;
+}
+
+std::optional<ContactDeletion> CountContactDeletion(CSqliteDb& db, const std::string& address) {
+    const auto ids = ContactMessageIds(db, address);
+    if (!ids) return std::nullopt;
+    const auto named = SqliteQuery(db, "select distinct MsgID from msgrec where recaddress = ?",
+                                   {CSqliteParam::Text(address)});
+    if (!named) return std::nullopt;
+    const std::set<int32_t> own(ids->begin(), ids->end());
+    ContactDeletion counted;
+    counted.messages = ids->size();
+    for (const CSqliteRow& row : *named) counted.otherMessages += own.count(GetInt(row, "MsgID")) == 0;
+    return counted;
 }
 
 Outcomes DeleteMessages(CSqliteDb& db, const std::vector<int32_t>& msgIds,

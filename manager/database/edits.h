@@ -8,6 +8,7 @@
 #include "manager/database/sqlite_db.h"
 #include "manager/database/statements.h"
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -22,15 +23,29 @@ inline constexpr const char* kDeleteContactRecipientsSql =
 inline constexpr const char* kSaveTextSql = "update smsmsg set subject = ?  where msgid = ?";
 inline constexpr const char* kMessageTextSql = "select Subject from smsmsg where msgid = ?";
 
+inline constexpr const char* kMessagesWithRecipientSql =
+    "select count(distinct MsgID) from msgrec where recaddress = ?";
+
+// What a contact's deletion changed.
+struct ContactDeletion {
+    uint64_t messages = 0;       // the contact's messages, deleted
+    uint64_t otherMessages = 0;  // messages that stay, whose recipients the address left
+};
+
+// What DeleteContactMessages would change now, read without changing anything; nothing when
+// the query failed (with the connection's last error set).
+std::optional<ContactDeletion> CountContactDeletion(CSqliteDb& db, const std::string& address);
+
 // Deletes exactly the contact's messages (Inbox and Sent Items) with all their recipient rows,
 // and every other recipient row with the contact's address: the messages that stay (Drafts,
 // Outbox, Deleted Items) keep their texts and their other recipients. Nothing, or the one
-// failure.
-Outcomes DeleteContactMessages(CSqliteDb& db, const std::string& address);
+// failure. With `done` given, a deletion that took place fills it in.
+Outcomes DeleteContactMessages(CSqliteDb& db, const std::string& address,
+                               ContactDeletion* done = nullptr);
 
 // Deletes each message and its recipient rows, in the order given; nothing, or the one failure.
 // With `notFound` given and the deletion done, the ids that named no message are appended to
-// it.
+// it (so the messages deleted are the others).
 Outcomes DeleteMessages(CSqliteDb& db, const std::vector<int32_t>& msgIds,
                         std::vector<int32_t>* notFound = nullptr);
 

@@ -143,16 +143,20 @@ Outcome ExportDatabase(CSqliteDb& db, const std::string& path, ExportForm form,
     });
 }
 
-Outcomes DeleteAllMessages(CSqliteDb& db) {
-    return ChangeAllOrNothing(db, [&] {
+Outcomes DeleteAllMessages(CSqliteDb& db, uint64_t* deleted) {
+    uint64_t messages = 0;
+    Outcomes failure = ChangeAllOrNothing(db, [&] {
         // Every message goes, so the tallies are emptied with them instead of a trigger run
         // per row; a failure rolls the triggers back with the rows.
-        bool deleted = false;
+        bool done = false;
         WithoutRowTriggers(db, [&] {
-            deleted = SqliteExec(db, kDeleteAllRecipientsSql) && SqliteExec(db, kDeleteAllMessagesSql);
+            done = SqliteExec(db, kDeleteAllRecipientsSql) && SqliteExec(db, kDeleteAllMessagesSql);
+            if (done) messages = static_cast<uint64_t>(SqliteChanges(db));
         });
-        return deleted;
+        return done;
     });
+    if (deleted && failure.empty()) *deleted = messages;
+    return failure;
 }
 
 }  // namespace parvox

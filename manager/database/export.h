@@ -9,6 +9,7 @@
 #include "platform/file.h"
 #include "transfer/record.h"
 
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -48,7 +49,8 @@ std::optional<Outcome> ForEachMessage(
     const std::function<void(const CSmsRec&, const CSmsRecRecipients&)>& write, size_t& written);
 
 // "delete from msgrec" and "delete from smsmsg" in one transaction: both or neither. No messages
-// on success, else the one failure (see ChangeAllOrNothing).
-Outcomes DeleteAllMessages(CSqliteDb& db);
+// on success, else the one failure (see ChangeAllOrNothing). With `deleted` given, a success
+// sets it to the number of messages deleted.
+Outcomes DeleteAllMessages(CSqliteDb& db, uint64_t* deleted = nullptr);
 
 }  // namespace parvox

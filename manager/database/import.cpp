@@ -118,13 +118,15 @@ std::optional<Outcome> ImportInTransaction(CSqliteDb& db,
     return std::nullopt;
 }
 
-Outcome ImportTransferFile(CSqliteDb& db, const std::string& path, const ProgressFn& progress) {
+Outcome ImportTransferFile(CSqliteDb& db, const std::string& path, const ProgressFn& progress,
+                           ImportTally* tally) {
     try {
         File file(path, File::Mode::Read);
         uint32_t count = 0;
         if (ReadTransferHeader(file, count) != HeaderCheck::Valid)
             return {strings::kIds102FileValidationFailed, true};
 
+        ImportTally counted;
         const auto failure = ImportInTransaction(db, [&]() -> std::optional<Outcome> {
             CSmsRec rec;
             CSmsRecRecipients recipients;
@@ -139,13 +141,16 @@ Outcome ImportTransferFile(CSqliteDb& db, const std::string& path, const Progres
                                        RecordReadText(read),
                                    true};
                 }
+                rec.MsgID = 0;  // set by ImportRecord only when it adds the message
                 Outcome o = ImportRecord(db, number, rec, recipients);
                 if (o.error) return o;
+                ++(rec.MsgID != 0 ? counted.added : counted.stored);
                 if (progress) progress(i, count);
             }
             return std::nullopt;
         });
         if (failure) return *failure;
+        if (tally) *tally = counted;
         return {strings::kIds103ImportSucceeded, false};
     } catch (const FileException& e) {
         // Outcome texts are in the code page like every other message; the file error's text

@@ -8,6 +8,7 @@
 #include "manager/database/sqlite_db.h"
 #include "transfer/record.h"
 
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -45,9 +46,16 @@ Outcome ImportRecord(CSqliteDb& db, int number, CSmsRec& rec, CSmsRecRecipients&
 std::optional<Outcome> ImportInTransaction(CSqliteDb& db,
                                            const std::function<std::optional<Outcome>()>& body);
 
+// What an import that succeeded did with the file's messages.
+struct ImportTally {
+    uint64_t added = 0;
+    uint64_t stored = 0;  // already in the database, so left out
+};
+
 // Imports the file: "Import Succeeded." (not an error), or the failure's message (an error):
-// "File Validation Failed.", "No.%d %s, %s", or the file error's text.
+// "File Validation Failed.", "No.%d %s, %s", or the file error's text. With `tally` given, a
+// success fills it in; after a failure nothing of the file is stored and it stays as it was.
 Outcome ImportTransferFile(CSqliteDb& db, const std::string& path,
-                           const ProgressFn& progress = {});
+                           const ProgressFn& progress = {}, ImportTally* tally = nullptr);
 
 }  // namespace parvox

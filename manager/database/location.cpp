@@ -6,6 +6,8 @@ std::string ChooseDatabasePath(const LocationInputs& in) {
     return ChooseDataFilePath(in, kDatabaseFileName);
 }
 
-std::string DefaultDatabasePath() { return DefaultDataFilePath(kDatabaseFileName); }
+std::string DefaultDatabasePath() {
+    return DefaultDataFilePath(kDatabaseFileName, kDatabaseVariable);
+}
 
 }  // namespace parvox

@@ -3,6 +3,7 @@
 #include "manager/database/read_scope.h"
 #include "manager/database/strings.h"
 #include "manager/database/tallies.h"
+#include "platform/ascii.h"
 #include "platform/codepage.h"
 
 #include <unordered_map>
@@ -60,6 +61,12 @@ std::optional<TreeData> LoadTree(CSqliteDb& db, Outcome* failure) {
 
 std::string FolderItemText(const FolderEntry& folder, int32_t count) {
     return std::string(folder.label) + "(" + std::to_string(count) + ")";
+}
+
+const FolderEntry* FindFolder(std::string_view name) {
+    for (const FolderEntry& f : kFolders)
+        if (EqualIgnoringAsciiCase(name, f.key) || EqualIgnoringAsciiCase(name, f.label)) return &f;
+    return nullptr;
 }
 
 }  // namespace parvox

@@ -10,6 +10,7 @@
 #include <array>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace parvox {
@@ -73,5 +74,9 @@ std::optional<TreeData> LoadTree(CSqliteDb& db, Outcome* failure);
 
 // "Drafts(3)" and so on.
 std::string FolderItemText(const FolderEntry& folder, int32_t count);
+
+// The folder a name means: its label as the tree shows it or its key ("Sent Items",
+// "Sentedbox"), letters compared without regard to case; nullptr when it names none.
+const FolderEntry* FindFolder(std::string_view name);
 
 }  // namespace parvox

@@ -31,9 +31,7 @@ std::string Summary(const ImportCounts& c, const AndroidXmlCounts& x) {
     if (c.unknownType) skipped.push_back(std::to_string(c.unknownType) + " sms of unknown type");
     if (x.misplacedSms)
         skipped.push_back(std::to_string(x.misplacedSms) + " sms not directly under smses");
-    std::string s = std::string(strings::kIds103ImportSucceeded) + " " +
-                    Plural(c.added, "message", "messages") + " added, " +
-                    std::to_string(c.stored) + " already stored." + ListNote("Skipped", skipped);
+    std::string s = ImportSucceededSummary(c.added, c.stored) + ListNote("Skipped", skipped);
     if (c.noDate)
         s += " " + std::to_string(c.noDate) + " without a readable date, stored without a time.";
     s += CountNote(c.lineBreaks, "line break", "line breaks",

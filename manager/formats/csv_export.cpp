@@ -8,6 +8,7 @@
 #include "manager/formats/android_xml_export.h"
 #include "manager/formats/summary.h"
 #include "platform/codepage.h"
+#include "platform/file_name.h"
 
 namespace parvox {
 
@@ -63,6 +64,8 @@ std::string CsvRow(const CSmsRec& rec, const CSmsRecRecipients& recipients,
     row += "\r\n";
     return row;
 }
+
+bool IsCsvName(const std::string& path) { return HasExtension(path, ".csv", LetterCase::Ignored); }
 
 Outcome ExportCsv(CSqliteDb& db, const std::string& path, const ProgressFn& progress) {
     if (auto refused = RefuseDatabaseTarget(db, path)) return *refused;

@@ -41,6 +41,9 @@ std::string CsvFolder(const std::string& folderPath);
 std::string CsvRow(const CSmsRec& rec, const CSmsRecRecipients& recipients,
                    const std::set<std::string>& own, size_t* invalid = nullptr);
 
+// Whether a file name asks for CSV without --format: it ends in ".csv", letter case aside.
+bool IsCsvName(const std::string& path);
+
 // "Export Succeeded. N messages written." and what was changed (not an error), or the failure
 // as ExportDatabase reports it. The target is replaced only when complete.
 Outcome ExportCsv(CSqliteDb& db, const std::string& path, const ProgressFn& progress = {});

@@ -1,9 +1,17 @@
 #include "manager/formats/summary.h"
 
+#include "manager/database/strings.h"
+
 namespace parvox {
 
 std::string Plural(uint64_t n, const char* one, const char* many) {
     return std::to_string(n) + " " + (n == 1 ? one : many);
+}
+
+std::string ImportSucceededSummary(uint64_t added, uint64_t stored) {
+    return std::string(strings::kIds103ImportSucceeded) + " " +
+           Plural(added, "message", "messages") + " added, " + std::to_string(stored) +
+           " already stored.";
 }
 
 std::string CountNote(uint64_t n, const char* one, const char* many, std::string_view rest) {

@@ -12,6 +12,10 @@ namespace parvox {
 // "1 message", "2 messages".
 std::string Plural(uint64_t n, const char* one, const char* many);
 
+// "Import Succeeded. N messages added, M already stored.": how an import that succeeded
+// begins its summary, whatever the file's form.
+std::string ImportSucceededSummary(uint64_t added, uint64_t stored);
+
 // " N <one|many> <rest>", or nothing for none: CountNote(2, "character", "characters",
 // "became U+FFFD.") is " 2 characters became U+FFFD.".
 std::string CountNote(uint64_t n, const char* one, const char* many, std::string_view rest);

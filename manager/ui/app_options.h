@@ -25,8 +25,9 @@ ManagerOptions ParseManagerOptions(const std::vector<std::string>& args);
 inline constexpr const char* kManagerUsage =
     "Usage: ParvoxManager [--codepage NAME] [--db PATH] [FILE]\n\n"
     "The PC program's window over the message database.\n\n"
-    "  --db PATH        the message database (default: db.smsdb beside the program, else in\n"
-    "                   ~/.local/share/parvox/); a missing file is created empty\n"
+    "  --db PATH        the message database (default: $PARVOX_DB, else db.smsdb in\n"
+    "                   $XDG_DATA_HOME/parvox/, by default ~/.local/share/parvox/, as for\n"
+    "                   parvox); a missing file is created empty\n"
     "  --codepage NAME  the code page of the texts in files and the database\n"
     "  --version        print the program's version and exit\n"
     "  FILE             a transfer file (*.pvx, *.bak) or Android SMS backup (*.xml) to import\n"

@@ -4,6 +4,8 @@
 
 namespace parvox {
 
-std::string DefaultPhoneStorePath() { return DefaultDataFilePath(kPhoneStoreFileName); }
+std::string DefaultPhoneStorePath() {
+    return DefaultDataFilePath(kPhoneStoreFileName, kPhoneStoreVariable);
+}
 
 }  // namespace parvox

@@ -1,5 +1,5 @@
-// Where the emulated phone keeps its message store file: the same rules as the PC database
-// (beside the program when writable, else the user's data folder). --store overrides it.
+// Where the emulated phone keeps its message store file: the file PARVOX_STORE names, else the
+// user's data folder, as for the PC database. --store overrides both.
 #pragma once
 
 #include <string>
@@ -7,8 +7,9 @@
 namespace parvox {
 
 inline constexpr const char* kPhoneStoreFileName = "phone.smsstore";
+inline constexpr const char* kPhoneStoreVariable = "PARVOX_STORE";
 
-// The default phone store path for this process; creates the fallback folder when it is chosen.
+// The default phone store path for this process; creates the data folder when it is chosen.
 std::string DefaultPhoneStorePath();
 
 }  // namespace parvox

@@ -24,8 +24,9 @@ std::optional<MobileOptions> ParseMobileOptions(const std::vector<std::string>& 
 inline constexpr const char* kMobileUsage =
     "Usage: ParvoxMobile [--store PATH] [--codepage NAME] [--screen WxH] [--dpi N]\n\n"
     "The phone program over an emulated phone message store kept in a file.\n\n"
-    "  --store PATH     the phone store file (default: phone.smsstore beside the program,\n"
-    "                   else in ~/.local/share/parvox/); a missing file becomes an empty phone\n"
+    "  --store PATH     the phone store file (default: $PARVOX_STORE, else phone.smsstore in\n"
+    "                   $XDG_DATA_HOME/parvox/, by default ~/.local/share/parvox/, as for\n"
+    "                   parvox phone); a missing file becomes an empty phone\n"
     "  --codepage NAME  the code page of transfer files and listings\n"
     "  --screen WxH     the screen in pixels (default 240x320); Ctrl+R turns it\n"
     "  --dpi N          the screen's logical DPI (default 96)\n"

@@ -1,3 +1,4 @@
+#include "cli/commands.h"
 #include "platform/codepage.h"
 #include "tests/support/cli_runner.h"
 
@@ -59,6 +60,39 @@ TEST(Cli, CodePagesThatAreNotAsciiCompatibleAreRefused) {
     EXPECT_EQ(RunCli({"--codepage=windows-1252", "verify", "/no/such.pvx"}).status, 1);
     unsetenv("PARVOX_CODEPAGE");
     SetCodePage("UTF-8");
+}
+
+
+// `parvox help COMMAND` shows what `parvox COMMAND --help` shows, for every command and phone
+// command; `parvox help` alone is the main help.
+TEST(Cli, HelpCommandShowsEachCommandsHelp) {
+    const auto main = RunCli({"--help"});
+    EXPECT_EQ(RunCli({"help"}).out, main.out);
+    EXPECT_NE(main.out.find("\n  help [COMMAND]"), std::string::npos) << main.out;
+    for (const cli::Command& c : cli::Commands()) {
+        const auto asked = RunCli({"help", c.name});
+        const auto flag = RunCli({c.name, "--help"});
+        EXPECT_EQ(asked.status, 0) << c.name;
+        EXPECT_EQ(asked.out, flag.out) << c.name;
+        EXPECT_EQ(asked.out.rfind("Usage: parvox " + std::string(c.name), 0), 0u) << c.name;
+    }
+    for (const cli::Command* c : cli::PhoneCommands()) {
+        const auto asked = RunCli({"help", "phone", c->name});
+        EXPECT_EQ(asked.status, 0) << c->name;
+        EXPECT_EQ(asked.out, RunCli({"phone", c->name, "--help"}).out) << c->name;
+        EXPECT_EQ(asked.out.rfind("Usage: parvox phone " + std::string(c->name), 0), 0u);
+    }
+    for (const std::vector<std::string>& refused :
+         {std::vector<std::string>{"help", "nosuch"}, {"help", "export", "x"},
+          {"help", "phone", "nosuch"}, {"help", "--bogus"}}) {
+        const auto r = RunCli(refused);
+        EXPECT_EQ(r.status, 2) << refused[1];
+        EXPECT_EQ(r.out, "");
+        EXPECT_NE(r.err.find("Try 'parvox --help'."), std::string::npos);
+    }
+    const auto version = RunCli({"--version"});
+    EXPECT_EQ(version.status, 0);
+    EXPECT_EQ(version.out.rfind("parvox ", 0), 0u);
 }
 
 }  // namespace

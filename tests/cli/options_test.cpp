@@ -81,7 +81,7 @@ TEST(OptionParser, EachCommandHasItsHelp) {
     };
     const HelpCase cases[] = {
         {{"verify", "--help"}, "Usage: parvox verify FILE\n"},
-        {{"page", "-h"}, "Usage: parvox page [--folder KEY] [--contact ADDRESS] [--page N]\n"},
+        {{"page", "-h"}, "Usage: parvox page [--folder FOLDER] [--contact ADDRESS] [--page N]\n"},
         {{"delete", "--help"}, "Usage: parvox delete [--yes] MSGID...\n"},
         {{"delete-all", "--help"}, "Usage: parvox delete-all [--yes]\n"},
         {{"phone", "--help"}, "Usage: parvox phone [--store PATH] COMMAND ...\n"},
@@ -95,7 +95,7 @@ TEST(OptionParser, EachCommandHasItsHelp) {
     }
     EXPECT_NE(test::RunCli({"phone", "--help"}).out.find("  seed [--messages N] [--seed S]"),
               std::string::npos);
-    EXPECT_NE(test::RunCli({"--help"}).out.find("page [--folder KEY] [--contact ADDRESS]"),
+    EXPECT_NE(test::RunCli({"--help"}).out.find("page [--folder FOLDER] [--contact ADDRESS]"),
               std::string::npos);
 }
 

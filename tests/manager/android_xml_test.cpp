@@ -641,9 +641,40 @@ TEST_F(AndroidXml, FormatsByOptionAndByName) {
     test::WriteAll(dir.File("in.pvx"), b.File(1));
     ASSERT_EQ(Run({"import", dir.File("in.pvx")}), 0);
 
-    // Without --format the old rule stands: *.txt is text, everything else a transfer file.
-    ASSERT_EQ(Run({"export", dir.File("plain.xml")}), 0);
-    ASSERT_EQ(Run({"verify", dir.File("plain.xml")}), 0) << err.str();
+    // Without --format the name decides: *.xml is Android XML and *.csv CSV, letters in any
+    // case, so that `import` reads back what `export` wrote; *.txt (exactly) is a text listing,
+    // every other name a transfer file.
+    struct NameCase {
+        const char* name;
+        const char* form;
+    };
+    for (const NameCase& c : {NameCase{"plain.xml", "xml"}, NameCase{"UP.XML", "xml"},
+                              NameCase{"sheet.csv", "csv"}, NameCase{"SHEET.Csv", "csv"},
+                              NameCase{"list.txt", "text"}, NameCase{"list.TXT", "transfer"},
+                              NameCase{"x.pvx", "transfer"}, NameCase{"phone.bak", "transfer"},
+                              NameCase{"xml", "transfer"}, NameCase{"a.csv.pvx", "transfer"}}) {
+        const std::string path = dir.File(c.name);
+        ASSERT_EQ(Run({"export", path}), 0) << c.name << ": " << err.str();
+        const std::string bytes = test::ReadAll(path);
+        const std::string form = std::string(c.form);
+        EXPECT_EQ(ParseWithLibxml2(path).ok, form == "xml") << c.name;
+        EXPECT_EQ(bytes.rfind("\xEF\xBB\xBF" "folder,direction,", 0) == 0, form == "csv")
+            << c.name;
+        EXPECT_EQ(Run({"verify", path}) == 0, form == "transfer") << c.name;
+        if (form == "text") {
+            EXPECT_NE(bytes.find("one"), std::string::npos) << c.name;
+        }
+    }
+    // The XML written under its own name goes back in through import (by the same name rule).
+    ASSERT_EQ(Run({"import", dir.File("plain.xml")}, "back.smsdb"), 0) << err.str();
+    EXPECT_EQ(out.str(), "Import Succeeded. 1 message added, 0 already stored.\n");
+    // --format decides over any name.
+    ASSERT_EQ(Run({"export", "--format", "transfer", dir.File("t.xml")}), 0);
+    ASSERT_EQ(Run({"verify", dir.File("t.xml")}), 0) << err.str();
+    ASSERT_EQ(Run({"export", "--format=csv", dir.File("c.xml")}), 0);
+    EXPECT_EQ(test::ReadAll(dir.File("c.xml")).rfind("\xEF\xBB\xBF", 0), 0u);
+    ASSERT_EQ(Run({"export", "--include-deleted", dir.File("all.xml")}), 0) << err.str();
+    EXPECT_TRUE(ParseWithLibxml2(dir.File("all.xml")).ok);
     ASSERT_EQ(Run({"export", "--format", "text", dir.File("t.pvx")}), 0);
     EXPECT_NE(test::ReadAll(dir.File("t.pvx")).find("one"), std::string::npos);
     EXPECT_EQ(Run({"verify", dir.File("t.pvx")}), 1);
@@ -662,6 +693,7 @@ TEST_F(AndroidXml, FormatsByOptionAndByName) {
     const std::vector<std::string> usage[] = {
         {"export", "--format", "pdf", dir.File("a")},
         {"export", "--include-deleted", dir.File("a.pvx")},
+        {"export", "--include-deleted", "--format", "transfer", dir.File("a.xml")},
         {"export", "--format", "csv", "--include-deleted", dir.File("a.csv")},
         {"import", "--format", "text", dir.File("in.pvx")},
         {"import", "--format", "transfer", "--owner", "+1", dir.File("in.pvx")},

@@ -1,6 +1,8 @@
 #include "cli/cli.h"
 #include "cli/progress_bar.h"
 #include "tests/manager/db_fixture.h"
+#include "tests/support/cli_runner.h"
+#include "tests/support/data_home.h"
 
 #include <filesystem>
 #include <sstream>
@@ -43,7 +45,7 @@ protected:
 TEST_F(DatabaseCommands, ImportTreeAndPage) {
     const std::string file = Import3();
     ASSERT_EQ(Run({"import", file}), 0) << err.str();
-    EXPECT_EQ(out.str(), "Import Succeeded.\n");
+    EXPECT_EQ(out.str(), "Import Succeeded. 3 messages added, 0 already stored.\n");
     ASSERT_EQ(Run({"tree"}), 0);
     EXPECT_EQ(out.str(),
               "Folders\n  Drafts(1)\n  Inbox(1)\n  Outbox(0)\n  Sent Items(1)\n"
@@ -85,23 +87,33 @@ TEST_F(DatabaseCommands, FileErrorsKeepNonAsciiFileNames) {
     }
 }
 
+// A question answered anything but yes, or not answered at all (standard input at its end, as
+// from /dev/null), deletes nothing, says so and fails, so that a script cannot take it for a
+// deletion.
 TEST_F(DatabaseCommands, DeletionsAskUnlessYes) {
     ASSERT_EQ(Run({"import", Import3()}), 0);
     struct Case {
         std::vector<std::string> args;
         std::string answer;
+        int status;
         std::string wantTree;  // the first lines of the tree afterwards
     };
+    const std::string untouched = "Folders\n  Drafts(1)\n  Inbox(1)\n";
     const Case cases[] = {
-        {{"delete-all"}, "n\n", "Folders\n  Drafts(1)\n  Inbox(1)\n"},
-        {{"delete", "1"}, "\n", "Folders\n  Drafts(1)\n  Inbox(1)\n"},
-        {{"delete", "1"}, "yes\n", "Folders\n  Drafts(1)\n  Inbox(0)\n"},
-        {{"delete-contact", "+1", "--yes"}, "", "Folders\n  Drafts(1)\n  Inbox(0)\n"},
-        {{"delete-all"}, "Y\n", "Folders\n  Drafts(0)\n  Inbox(0)\n"},
+        {{"delete-all"}, "n\n", 1, untouched},
+        {{"delete-all"}, "", 1, untouched},
+        {{"delete-contact", "+1"}, "no\n", 1, untouched},
+        {{"delete-contact", "+1"}, "", 1, untouched},
+        {{"delete", "1"}, "\n", 1, untouched},
+        {{"delete", "1"}, "", 1, untouched},
+        {{"delete", "1"}, "yes\n", 0, "Folders\n  Drafts(1)\n  Inbox(0)\n"},
+        {{"delete-contact", "+1", "--yes"}, "", 0, "Folders\n  Drafts(1)\n  Inbox(0)\n"},
+        {{"delete-all"}, "Y\n", 0, "Folders\n  Drafts(0)\n  Inbox(0)\n"},
     };
     for (const Case& c : cases) {
-        ASSERT_EQ(Run(c.args, c.answer), 0) << err.str();
-        EXPECT_EQ(out.str().find("[y/N]") != std::string::npos, !c.answer.empty());
+        ASSERT_EQ(Run(c.args, c.answer), c.status) << c.args[0] << " " << err.str();
+        EXPECT_EQ(err.str(), c.status == 0 ? "" : "Nothing deleted.\n") << c.args[0];
+        EXPECT_EQ(out.str().find("[y/N]") != std::string::npos, c.args.back() != "--yes");
         ASSERT_EQ(Run({"tree"}), 0);
         EXPECT_EQ(out.str().substr(0, c.wantTree.size()), c.wantTree) << c.args[0];
     }
@@ -173,13 +185,13 @@ TEST_F(DatabaseCommands, DeleteAndEditOfIdsThatDoNotExistFail) {
     ASSERT_EQ(Run({"import", Import3()}), 0);
     EXPECT_EQ(Run({"delete", "77", "1", "78", "--yes"}), 1);
     EXPECT_EQ(err.str(), "No message with id 77.\nNo message with id 78.\n");
-    EXPECT_EQ(out.str(), "");
+    EXPECT_EQ(out.str(), "Deleted 1 message.\n");
     ASSERT_EQ(Run({"tree"}), 0);
     EXPECT_EQ(out.str().substr(0, 31), "Folders\n  Drafts(1)\n  Inbox(0)\n");
     EXPECT_EQ(Run({"delete", "1", "--yes"}), 1);  // gone by now
     EXPECT_EQ(err.str(), "No message with id 1.\n");
-    EXPECT_EQ(Run({"delete", "1"}, "n\n"), 0);  // declined: nothing asked of the database
-    EXPECT_EQ(err.str(), "");
+    EXPECT_EQ(Run({"delete", "1"}, "n\n"), 1);  // declined: nothing asked of the database
+    EXPECT_EQ(err.str(), "Nothing deleted.\n");
 
     EXPECT_EQ(Run({"edit", "99", "text"}), 1);
     EXPECT_EQ(err.str(), "No message with id 99.\n");
@@ -196,7 +208,7 @@ TEST_F(DatabaseCommands, ProgressBarOnlyOnATerminal) {
     const std::string erased = "\r" + std::string(cli::ProgressBarText("Importing", 1).size(), ' ') + "\r";
     terminal = true;
     ASSERT_EQ(Run({"import", file}), 0);
-    EXPECT_EQ(out.str(), "Import Succeeded.\n");
+    EXPECT_EQ(out.str(), "Import Succeeded. 3 messages added, 0 already stored.\n");
     EXPECT_EQ(err.str().rfind("\r" + cli::ProgressBarText("Importing", 0), 0), 0u) << err.str();
     EXPECT_NE(err.str().find("\r" + cli::ProgressBarText("Importing", 1)), std::string::npos);
     EXPECT_EQ(err.str().substr(err.str().size() - erased.size()), erased);
@@ -236,6 +248,138 @@ TEST_F(DatabaseCommands, EditStoresTheText) {
     ASSERT_EQ(Run({"edit", "2", "two\nlines"}), 0);
     ASSERT_EQ(Run({"page", "--folder", "Sentedbox"}), 0);
     EXPECT_NE(out.str().find("two\\r\\nlines"), std::string::npos) << out.str();
+}
+
+
+// The counts a transfer file's import adds to its success line: what went in and what was there
+// already, as the Android XML import reports them.
+TEST_F(DatabaseCommands, ImportOfATransferFileCountsAddedAndStoredMessages) {
+    const std::string three = Import3();
+    ASSERT_EQ(Run({"import", three}), 0) << err.str();
+    EXPECT_EQ(out.str(), "Import Succeeded. 3 messages added, 0 already stored.\n");
+    ASSERT_EQ(Run({"import", three}), 0) << err.str();
+    EXPECT_EQ(out.str(), "Import Succeeded. 0 messages added, 3 already stored.\n");
+    TransferBytes b;
+    AddMessage(b, "Inbox", kMay1, "\"Me\" <+900> 1", "\"Ann\" <+1>", "a\tb\r\nc\\d");  // stored
+    AddMessage(b, "Inbox", kMay1 + 600, "\"Me\" <+900> 1", "\"Ann\" <+1>", "new");
+    test::WriteAll(dir.File("more.bak"), b.File(2));
+    ASSERT_EQ(Run({"import", dir.File("more.bak"), three}), 0) << err.str();
+    EXPECT_EQ(out.str(),
+              "Import Succeeded. 1 message added, 1 already stored.\n"
+              "Import Succeeded. 0 messages added, 3 already stored.\n");
+}
+
+// `page --folder` takes the names `tree` prints and the keys, in any letter case.
+TEST_F(DatabaseCommands, PageTakesTheTreesFolderNamesAndTheKeysInAnyCase) {
+    ASSERT_EQ(Run({"import", Import3()}), 0);
+    struct Case {
+        const char* key;
+        std::vector<const char*> names;
+    };
+    const Case cases[] = {
+        {"Draft", {"Drafts", "drafts", "DRAFT", "draft"}},
+        {"Inbox", {"inbox", "INBOX", "Inbox"}},
+        {"Outbox", {"outbox"}},
+        {"Sentedbox", {"Sent Items", "sent items", "SENT ITEMS", "sentedbox"}},
+        {"Wastebox", {"Deleted Items", "deleted items", "wastebox"}},
+    };
+    for (const Case& c : cases) {
+        ASSERT_EQ(Run({"page", "--folder", c.key}), 0) << err.str();
+        const std::string want = out.str();
+        for (const char* name : c.names) {
+            ASSERT_EQ(Run({"page", "--folder", name}), 0) << name << ": " << err.str();
+            EXPECT_EQ(out.str(), want) << name;
+        }
+    }
+    for (const char* refused : {"Inbox%", "Sent", "Sent  Items", "Contacts", ""}) {
+        EXPECT_EQ(Run({"page", "--folder", refused}), 2) << refused;
+        EXPECT_EQ(err.str().rfind("parvox: page: unknown folder '" + std::string(refused) + "'", 0),
+                  0u)
+            << err.str();
+    }
+    // The main help and the command's help list the names.
+    const std::string names =
+        "Drafts, Inbox, Outbox, \"Sent Items\", \"Deleted Items\", Draft, Sentedbox, Wastebox";
+    ASSERT_EQ(Run({"--help"}), 0);
+    EXPECT_NE(out.str().find("  page --folder: " + names + "\n"), std::string::npos) << out.str();
+    ASSERT_EQ(Run({"page", "--help"}), 0);
+    EXPECT_NE(out.str().find("values: " + names + "\n"), std::string::npos) << out.str();
+}
+
+// Each change says what it changed; a contact with nothing to delete is a failure.
+TEST_F(DatabaseCommands, ChangesSayWhatTheyChanged) {
+    ASSERT_EQ(Run({"import", Import3()}), 0);
+    TransferBytes extra;
+    AddMessage(extra, "Inbox", kMay1 + 300, "\"Me\" <+900> 1", "\"Cy\" <+3>", "hello");
+    AddMessage(extra, "Inbox", kMay1 + 360, "\"Me\" <+900> 1", "\"Cy\" <+3>", "again");
+    test::WriteAll(dir.File("cy.pvx"), extra.File(2));
+    ASSERT_EQ(Run({"import", dir.File("cy.pvx")}), 0);
+    struct Case {
+        std::vector<std::string> args;
+        int status;
+        std::string out, err;
+    };
+    const Case cases[] = {
+        {{"edit", "2", "changed"}, 0, "Saved the new text of message 2.\n", ""},
+        {{"delete-contact", "+999", "--yes"}, 1, "", "No messages of +999: nothing deleted.\n"},
+        // Bo has no conversation, only a draft addressed to him: it stays, without him.
+        {{"delete-contact", "+2", "--yes"}, 0,
+         "Deleted 0 messages of +2. +2 left the recipients of 1 other message.\n", ""},
+        {{"delete-contact", "+2", "--yes"}, 1, "", "No messages of +2: nothing deleted.\n"},
+        // Nothing to delete: said before any question is asked.
+        {{"delete-contact", "+2"}, 1, "", "No messages of +2: nothing deleted.\n"},
+        {{"delete-contact", "+1", "--yes"}, 0, "Deleted 2 messages of +1.\n", ""},
+        {{"delete", "4", "--yes"}, 0, "Deleted 1 message.\n", ""},
+        {{"delete", "5", "4", "--yes"}, 1, "Deleted 1 message.\n", "No message with id 4.\n"},
+        {{"delete-all", "--yes"}, 0, "Deleted 1 message.\n", ""},
+        {{"delete-all", "--yes"}, 0, "Deleted 0 messages.\n", ""},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(Run(c.args), c.status) << c.args[0] << " " << c.args[1];
+        EXPECT_EQ(out.str(), c.out) << c.args[0] << " " << c.args[1];
+        EXPECT_EQ(err.str(), c.err) << c.args[0] << " " << c.args[1];
+    }
+}
+
+
+// Without --db and --store every command finds the files in the user's data folder (the folder
+// made on first use), whichever program's folder it runs from; PARVOX_DB and PARVOX_STORE name
+// other files, and the options win over them.
+TEST(CliDataLocation, TheDatabaseAndThePhoneLiveInTheUsersDataFolder) {
+    test::ScopedDataHome home;
+    SetCodePage("UTF-8");
+    const std::string backup = home.Dir().File("phone.bak");
+    const auto seeded = test::RunCli({"phone", "seed", "--messages", "12"});
+    ASSERT_EQ(seeded.status, 0) << seeded.err;
+    ASSERT_EQ(test::RunCli({"phone", "backup", backup}).status, 0);
+    EXPECT_TRUE(std::filesystem::is_regular_file(home.DataFile("parvox/phone.smsstore")));
+    const auto imported = test::RunCli({"import", backup});
+    ASSERT_EQ(imported.status, 0) << imported.err;
+    EXPECT_EQ(imported.out, "Import Succeeded. 12 messages added, 0 already stored.\n");
+    EXPECT_TRUE(std::filesystem::is_regular_file(home.DataFile("parvox/db.smsdb")));
+    // The file every program opens by default: the one this import filled.
+    CZorbelDoc doc("");
+    EXPECT_EQ(doc.Path(), home.DataFile("parvox/db.smsdb"));
+    EXPECT_EQ(test::RunCli({"--db", home.DataFile("parvox/db.smsdb"), "import", backup}).out,
+              "Import Succeeded. 0 messages added, 12 already stored.\n");
+
+    home.Set("PARVOX_DB", home.Dir().File("env.smsdb"));
+    home.Set("PARVOX_STORE", home.Dir().File("env.smsstore"));
+    EXPECT_EQ(test::RunCli({"import", backup}).out,
+              "Import Succeeded. 12 messages added, 0 already stored.\n");
+    EXPECT_TRUE(std::filesystem::is_regular_file(home.Dir().File("env.smsdb")));
+    ASSERT_EQ(test::RunCli({"phone", "list"}).status, 0);
+    EXPECT_TRUE(std::filesystem::is_regular_file(home.Dir().File("env.smsstore")));
+    // An option names the file whatever the environment says.
+    EXPECT_EQ(test::RunCli({"--db", home.Dir().File("opt.smsdb"), "import", backup}).out,
+              "Import Succeeded. 12 messages added, 0 already stored.\n");
+    ASSERT_EQ(test::RunCli({"phone", "--store", home.Dir().File("opt.smsstore"), "list"}).status, 0);
+    EXPECT_TRUE(std::filesystem::is_regular_file(home.Dir().File("opt.smsstore")));
+    // An XDG_DATA_HOME that is not absolute is ignored, as the rules of the data folder say.
+    home.Set("PARVOX_DB", std::nullopt);
+    home.Set("XDG_DATA_HOME", "relative");
+    ASSERT_EQ(test::RunCli({"tree"}).status, 0);
+    EXPECT_TRUE(std::filesystem::is_regular_file(home.HomeFile(".local/share/parvox/db.smsdb")));
 }
 
 }  // namespace

@@ -43,6 +43,26 @@ TEST_F(Edits, DeletingAContactDeletesExactlyItsMessagesAndEveryRowOfItsAddress) 
     EXPECT_EQ(db().transactionDepth, 0);
 }
 
+// What a contact's deletion will change is counted beforehand, and the deletion counts the same;
+// an address no message has counts nothing and its deletion changes nothing.
+TEST_F(Edits, AContactDeletionIsCountedBeforeAndAsItHappens) {
+    struct Case {
+        const char* address;
+        uint64_t messages, others;
+    };
+    for (const Case& c : {Case{"+404", 0, 0}, Case{"+2", 2, 0}, Case{"+1", 1, 2}}) {
+        const auto before = CountContactDeletion(db(), c.address);
+        ASSERT_TRUE(before) << c.address;
+        EXPECT_EQ(before->messages, c.messages) << c.address;
+        EXPECT_EQ(before->otherMessages, c.others) << c.address;
+        ContactDeletion done{99, 99};
+        ASSERT_TRUE(DeleteContactMessages(db(), c.address, &done).empty());
+        EXPECT_EQ(done.messages, c.messages) << c.address;
+        EXPECT_EQ(done.otherMessages, c.others) << c.address;
+    }
+    EXPECT_EQ(Ids("select MsgID from SMSMsg order by MsgID"), "3 4 ");
+}
+
 // The address was also a recipient of a draft and a deleted item: the contact must leave the
 // tree with its messages.
 TEST_F(Edits, ADeletedContactLeavesTheTree) {

@@ -2,6 +2,7 @@
 #include "manager/database/location.h"
 #include "manager/database/schema.h"
 #include "tests/manager/db_fixture.h"
+#include "tests/support/data_home.h"
 
 #include <filesystem>
 #include <functional>
@@ -199,21 +200,57 @@ TEST(DatabaseFile, UnopenablePathsNameThePathAndTheReason) {
     EXPECT_EQ(test::ReadAll(dir.File("plain")), "x");
 }
 
-TEST(DatabaseLocation, BesideTheProgramElseTheDataFolder) {
+TEST(DatabaseLocation, TheUsersDataFolderUnlessTheEnvironmentNamesAFile) {
     struct Case {
         LocationInputs in;
         std::string want;
     };
     const Case cases[] = {
-        {{"/opt/parvox/bin", true, "/x/data", "/home/u"}, "/opt/parvox/bin/db.smsdb"},
-        {{"/opt/parvox/bin", false, "/x/data", "/home/u"}, "/x/data/parvox/db.smsdb"},
-        {{"/opt/parvox/bin", false, "", "/home/u"}, "/home/u/.local/share/parvox/db.smsdb"},
+        {{"", "/x/data", "/home/u"}, "/x/data/parvox/db.smsdb"},
+        {{"", "", "/home/u"}, "/home/u/.local/share/parvox/db.smsdb"},
         // A relative XDG_DATA_HOME is invalid and ignored.
-        {{"/opt/parvox/bin", false, "rel", "/home/u"}, "/home/u/.local/share/parvox/db.smsdb"},
-        {{"", true, "/x/data", ""}, "/x/data/parvox/db.smsdb"},
-        {{"", false, "", ""}, "db.smsdb"},
+        {{"", "rel", "/home/u"}, "/home/u/.local/share/parvox/db.smsdb"},
+        {{"", "/x/data", ""}, "/x/data/parvox/db.smsdb"},
+        // PARVOX_DB names the file itself, relative to the current folder as --db would.
+        {{"/srv/mine.smsdb", "/x/data", "/home/u"}, "/srv/mine.smsdb"},
+        {{"rel/mine.smsdb", "", "/home/u"}, "rel/mine.smsdb"},
+        {{"", "", ""}, "db.smsdb"},
     };
     for (const Case& c : cases) EXPECT_EQ(ChooseDatabasePath(c.in), c.want) << c.want;
+}
+
+// The program's default database: made in the user's data folder, whichever program asks and
+// wherever it lies; PARVOX_DB names another file.
+TEST(DatabaseLocation, TheDefaultDatabaseIsMadeInTheDataFolder) {
+    {
+        test::ScopedDataHome home;
+        CZorbelDoc doc("");
+        EXPECT_FALSE(doc.OpenOutcome());
+        EXPECT_EQ(doc.Path(), home.DataFile("parvox/db.smsdb"));
+        EXPECT_TRUE(std::filesystem::is_regular_file(home.DataFile("parvox/db.smsdb")));
+        // Made private to the user, as the data folder's rules ask.
+        EXPECT_EQ(std::filesystem::status(home.DataFile("parvox")).permissions() &
+                      std::filesystem::perms::all,
+                  std::filesystem::perms::owner_all);
+    }
+    {
+        test::ScopedDataHome home;
+        home.Set("XDG_DATA_HOME", std::nullopt);
+        CZorbelDoc doc("");
+        EXPECT_EQ(doc.Path(), home.HomeFile(".local/share/parvox/db.smsdb"));
+        EXPECT_TRUE(std::filesystem::is_regular_file(doc.Path()));
+    }
+    {
+        test::ScopedDataHome home;
+        home.Set("PARVOX_DB", home.Dir().File("mine.smsdb"));
+        CZorbelDoc doc("");
+        EXPECT_EQ(doc.Path(), home.Dir().File("mine.smsdb"));
+        EXPECT_TRUE(std::filesystem::is_regular_file(doc.Path()));
+        EXPECT_FALSE(std::filesystem::exists(home.DataFile("parvox")));
+        // A path given to the program wins over the environment.
+        CZorbelDoc given(home.Dir().File("given.smsdb"));
+        EXPECT_EQ(given.Path(), home.Dir().File("given.smsdb"));
+    }
 }
 
 }  // namespace

@@ -5,7 +5,8 @@
 #include "mobile/store/restore_task.h"
 #include "mobile/store/phone_task.h"
 #include "phone_fixture.h"
-#include "platform/data_location.h"
+#include "mobile/store/store_location.h"
+#include "tests/support/data_home.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/time_zone.h"
 
@@ -119,17 +120,12 @@ TEST(DefaultBackupFileName, IsTheLocalTimeOfTheCall) {
     EXPECT_EQ(DefaultBackupFileName(1278398700), "BAK_20100706_0845.bak");
 }
 
-TEST(DataLocation, BesideTheProgramElseTheUsersDataFolder) {
-    struct Case {
-        LocationInputs in;
-        std::string want;
-    } cases[] = {
-        {{"/opt/p", true, "/x", "/home/u"}, "/opt/p/phone.smsstore"},
-        {{"/opt/p", false, "/x", "/home/u"}, "/x/parvox/phone.smsstore"},
-        {{"/opt/p", false, "relative", "/home/u"}, "/home/u/.local/share/parvox/phone.smsstore"},
-        {{"", false, "", ""}, "phone.smsstore"},
-    };
-    for (const Case& c : cases) EXPECT_EQ(ChooseDataFilePath(c.in, "phone.smsstore"), c.want);
+TEST(DataLocation, ThePhoneStoreLivesInTheUsersDataFolder) {
+    ScopedDataHome home;
+    EXPECT_EQ(DefaultPhoneStorePath(), home.DataFile("parvox/phone.smsstore"));
+    EXPECT_TRUE(std::filesystem::is_directory(home.DataFile("parvox")));
+    home.Set("PARVOX_STORE", "elsewhere/my.smsstore");
+    EXPECT_EQ(DefaultPhoneStorePath(), "elsewhere/my.smsstore");
 }
 
 }  // namespace

@@ -47,9 +47,28 @@ check_programs() {
   done
   "$bin/parvox" phone --store "$data/phone.smsstore" seed --messages 40 >/dev/null &&
     "$bin/parvox" phone --store "$data/phone.smsstore" backup "$data/phone.bak" >/dev/null &&
-    [ "$("$bin/parvox" --db "$data/db.smsdb" import "$data/phone.bak")" = "Import Succeeded." ] ||
+    [ "$("$bin/parvox" --db "$data/db.smsdb" import "$data/phone.bak")" = \
+      "Import Succeeded. 40 messages added, 0 already stored." ] ||
     fail "$bin/parvox: seed, backup and import"
   grep -q "^  Inbox(" <<<"$("$bin/parvox" --db "$data/db.smsdb" tree)" || fail "$bin/parvox tree"
+
+  # Without --db and --store the files live in the user's data folder, made on first use,
+  # wherever the program is installed; PARVOX_DB names another database.
+  local home=$work/home-$2
+  mkdir -p "$home"
+  (
+    export HOME=$home
+    unset XDG_DATA_HOME PARVOX_DB PARVOX_STORE
+    "$bin/parvox" phone seed --messages 5 >/dev/null &&
+      "$bin/parvox" phone backup "$data/default.bak" >/dev/null &&
+      "$bin/parvox" import "$data/default.bak" >/dev/null
+  ) || fail "$bin/parvox without --db and --store"
+  [ -f "$home/.local/share/parvox/db.smsdb" ] && [ -f "$home/.local/share/parvox/phone.smsstore" ] ||
+    fail "$bin/parvox did not keep its files in $home/.local/share/parvox/"
+  [ "$(stat -c %a "$home/.local/share/parvox")" = 700 ] || fail "the data folder is not private"
+  [ -z "$(find "$bin" -name '*.sms*')" ] || fail "$bin/parvox wrote beside itself"
+  HOME=$home PARVOX_DB=$data/env.smsdb "$bin/parvox" tree >/dev/null && [ -f "$data/env.smsdb" ] ||
+    fail "$bin/parvox ignores PARVOX_DB"
 }
 
 echo "== cmake --install into a new prefix"
@@ -117,6 +136,9 @@ completions=$(cd "$work/files" && bash -c '
   complete_line parvox de
   complete_line parvox --db x.smsdb pa
   complete_line parvox page --folder S
+  complete_line parvox page --folder sent
+  complete_line parvox page --folder "Sent\\ I"
+  complete_line parvox help ex
   complete_line parvox export --format c
   complete_line parvox phone --store s.smsstore re
   complete_line parvox import BAK
@@ -125,10 +147,13 @@ completions=$(cd "$work/files" && bash -c '
 expect_completion() {
   grep -qxF "$1|$2" <<<"$completions" || fail "completing '$1' gave '$(grep -F "$1|" <<<"$completions")', not '$2'"
 }
-expect_completion "parvox " "verify dump import export delete-all tree page delete-contact delete edit phone"
+expect_completion "parvox " "verify dump import export delete-all tree page delete-contact delete edit phone help"
 expect_completion "parvox de" "delete-all delete-contact delete"
 expect_completion "parvox --db x.smsdb pa" "page"
-expect_completion "parvox page --folder S" "Sentedbox"
+expect_completion "parvox page --folder S" "Sent\\ Items Sentedbox"
+expect_completion "parvox page --folder sent" "Sent\\ Items Sentedbox"
+expect_completion "parvox page --folder Sent\\ I" "Sent\\ Items"
+expect_completion "parvox help ex" "export"
 expect_completion "parvox export --format c" "csv"
 expect_completion "parvox phone --store s.smsstore re" "restore"
 expect_completion "parvox import BAK" "BAK_20090501_1030.bak"

@@ -160,6 +160,57 @@ TEST_F(WindowTest, HelpCommandsOpenTheirAddresses) {
     ASSERT_EQ(prompter.urls.size(), 2u);
     EXPECT_EQ(prompter.urls[0], QUrl("file:///guide.html"));
     EXPECT_EQ(prompter.urls[1], QUrl("file:///faq.html"));
+    EXPECT_TRUE(prompter.messages.empty());
+}
+
+TEST_F(WindowTest, HelpThatNoBrowserOpensSaysWhereThePageIs) {
+    prompter.urlsOpen = false;
+    Run(32791);
+    Run(32790);
+    EXPECT_EQ(prompter.urls.size(), 2u);
+    ASSERT_EQ(prompter.messages.size(), 2u);
+    EXPECT_EQ(prompter.messages[0].text, "The user guide could not be opened: /guide.html");
+    EXPECT_EQ(prompter.messages[1].text, "The user guide could not be opened: /faq.html");
+    EXPECT_EQ(prompter.messages[0].icon, ui::BoxIcon::Exclamation);
+}
+
+TEST_F(WindowTest, TheStatusBarShowsTheOpenDatabase) {
+    frame()->show();
+    QApplication::processEvents();
+    auto* path = frame()->statusBar()->findChild<QLabel*>("databasePath");
+    ASSERT_NE(path, nullptr);
+    const QString full = QString::fromStdString(dir.File("db.smsdb"));
+    EXPECT_EQ(path->text(), full);
+    EXPECT_EQ(path->toolTip(), full);
+    // In the permanent area, left of the key indicators; the title names no file.
+    EXPECT_GT(path->x(), frame()->StatusMessage()->x());
+    EXPECT_LT(path->x(), frame()->statusBar()->findChild<QLabel*>("CAP")->x());
+    EXPECT_EQ(frame()->windowTitle(), "Korvane Parvox Manager");
+}
+
+TEST_F(WindowTest, ALongDatabasePathIsShortenedNotWidened) {
+    // A path through ".." is shown as the file's own path; a long one is cut in the middle and
+    // never makes the window wider.
+    app.reset();
+    const std::string deep = dir.File(std::string(150, 'd'));
+    std::filesystem::create_directory(deep);
+    ui::ManagerOptions options;
+    options.dbPath = deep + "/../" + std::string(150, 'd') + "/db.smsdb";
+    ui::CZorbelApp other(options, prompter, {});
+    ASSERT_TRUE(other.InitInstance());
+    ui::CMainFrame* window = other.MainFrame();
+    window->resize(700, 500);
+    window->show();
+    QApplication::processEvents();
+    auto* path = window->statusBar()->findChild<QLabel*>("databasePath");
+    ASSERT_NE(path, nullptr);
+    const QString full = QString::fromStdString(deep + "/db.smsdb");
+    EXPECT_EQ(path->toolTip(), full);
+    EXPECT_TRUE(path->text().startsWith(full.left(5))) << path->text().toStdString();
+    EXPECT_TRUE(path->text().endsWith("/db.smsdb")) << path->text().toStdString();
+    EXPECT_TRUE(path->text().contains(QChar(0x2026)));
+    EXPECT_LE(path->fontMetrics().horizontalAdvance(path->text()), path->contentsRect().width());
+    EXPECT_EQ(window->width(), 700);
 }
 
 TEST_F(WindowTest, ExitClosesAtOnce) {

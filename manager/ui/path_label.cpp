@@ -36,13 +36,28 @@ QSize CPathLabel::minimumSizeHint() const {
             QLabel::minimumSizeHint().height()};
 }
 
+void CPathLabel::changeEvent(QEvent* event) {
+    QLabel::changeEvent(event);
+    // The status bar's font may differ from the one the path was first measured in.
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange) {
+        updateGeometry();
+        ShowFitting();
+    }
+}
+
 void CPathLabel::resizeEvent(QResizeEvent* event) {
     QLabel::resizeEvent(event);
     ShowFitting();
 }
 
 void CPathLabel::ShowFitting() {
-    setText(fontMetrics().elidedText(path_, Qt::ElideMiddle, contentsRect().width()));
+    // The whole path whenever it fits as measured for sizeHint; elidedText measures in fractions
+    // of a pixel and would cut a path that was given exactly its width.
+    const int room = contentsRect().width();
+    if (fontMetrics().horizontalAdvance(path_) <= room)
+        setText(path_);
+    else
+        setText(fontMetrics().elidedText(path_, Qt::ElideMiddle, room));
 }
 
 }  // namespace parvox::ui

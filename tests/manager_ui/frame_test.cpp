@@ -3,6 +3,7 @@
 #include "manager/resources/icons.h"
 #include "manager/resources/resource.h"
 #include "manager/ui/about_dialog.h"
+#include "manager/ui/path_label.h"
 #include "tests/manager_ui/window_fixture.h"
 
 #include <QComboBox>
@@ -186,6 +187,24 @@ TEST_F(WindowTest, TheStatusBarShowsTheOpenDatabase) {
     EXPECT_GT(path->x(), frame()->StatusMessage()->x());
     EXPECT_LT(path->x(), frame()->statusBar()->findChild<QLabel*>("CAP")->x());
     EXPECT_EQ(frame()->windowTitle(), "Korvane Parvox Manager");
+}
+
+TEST(PathLabel, APathGivenTheRoomItAsksForShowsWhole) {
+    // Paths of many lengths and letters: fractions of a pixel must not cut one that fits.
+    ui::CPathLabel label;
+    // A font whose letters are fractions of a pixel wide, as on a desktop without hinting.
+    QFont font = label.font();
+    font.setPointSizeF(9.37);
+    font.setHintingPreference(QFont::PreferNoHinting);
+    label.setFont(font);
+    label.show();
+    QString path = QStringLiteral("/home");
+    for (int i = 0; i < 30; ++i) {  // up to 44 characters, all within the label's widest
+        path += QChar(u"abcdefghijklmnopqrstuvwxyz._-/WMil"[(i * 7) % 34]);
+        label.SetPath(path + QStringLiteral("/db.smsdb"));
+        label.resize(label.sizeHint());
+        EXPECT_EQ(label.text().toStdString(), label.Path().toStdString());
+    }
 }
 
 TEST_F(WindowTest, ALongDatabasePathIsShortenedNotWidened) {

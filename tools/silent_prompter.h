@@ -20,7 +20,7 @@ public:
     }
     int RunDialog(QDialog&) override { return 0; }
     QAction* PopupMenu(QMenu&, const QPoint&) override { return nullptr; }
-    void OpenUrl(const QUrl&) override {}
+    bool OpenUrl(const QUrl&) override { return true; }
 };
 
 }  // namespace parvox::test

@@ -95,6 +95,7 @@ inline constexpr int IDS_CONFIRM_DELETE_MESSAGES = 110;
 inline constexpr int IDS_MORE_CHARACTERS = 140;
 inline constexpr int IDS_MESSAGE_GONE = 141;
 inline constexpr int IDS_CHANGED_ELSEWHERE = 142;
+inline constexpr int IDS_GUIDE_NOT_OPENED = 147;
 inline constexpr int IDS_APP_TITLE = 57344;
 inline constexpr int IDS_IDLE_MESSAGE = 57345;
 

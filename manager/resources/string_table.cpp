@@ -30,6 +30,8 @@ const char* LoadStringRes(int id) {
         case IDS_CHANGED_ELSEWHERE:
             return "Another program has changed the messages. The window now shows them as they "
                    "are; please choose again.";
+        // %1: the page's path (or address).
+        case IDS_GUIDE_NOT_OPENED: return "The user guide could not be opened: %1";
         case IDR_MAINFRAME:
         case IDS_APP_TITLE: return "Korvane Parvox Manager";
         case IDS_IDLE_MESSAGE: return "Ready";

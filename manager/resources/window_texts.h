@@ -73,6 +73,9 @@ inline constexpr const char* kEditTimeLabel = "       Time:";
 inline constexpr const char* kEditContentLabel = "Content:";
 inline constexpr const char* kStaticPlaceholder = "Static";
 inline constexpr const char* kSaveButton = "Save";
+// The text box's tooltip: Return is the Save button's.
+inline constexpr const char* kEditTextTip =
+    "Ctrl+Return starts a new line; Return saves the message.";
 inline constexpr const char* kCancelButton = "Cancel";
 
 // Warning dialog 175.

@@ -43,6 +43,7 @@ CMessageEditDlg::CMessageEditDlg(CMainFrame& frame, const ListedMessage& message
     time_ = value("timeValue");
     text_ = new CLongTextEdit(this);
     text_->setObjectName(QStringLiteral("messageText"));
+    text_->setToolTip(QString::fromLatin1(res::kEditTextTip));
     // A text longer than the box shows a scroll bar: the whole of a long text must be reachable.
     text_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
 

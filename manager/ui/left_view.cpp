@@ -14,6 +14,7 @@
 #include <QHeaderView>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QScopedValueRollback>
 #include <QStyledItemDelegate>
 
 namespace parvox::ui {
@@ -148,7 +149,7 @@ void CLeftView::OnSelChanged(QTreeWidgetItem* current) {
     } else {
         return;
     }
-    emit SelectionChanged(selection);
+    emit SelectionChanged(selection, inKeyPress_);
 }
 
 void CLeftView::OnMessagesChanged(MessagesChange change) {
@@ -163,6 +164,12 @@ bool CLeftView::OnIconOrLabel(const QTreeWidgetItem* item, const QPoint& pos) co
     const int right = cell.left() + kMargin + iconSize().width() + kMargin +
                       fontMetrics().horizontalAdvance(item->text(0)) + kMargin;
     return pos.x() <= right;
+}
+
+void CLeftView::keyPressEvent(QKeyEvent* event) {
+    // A selection made by walking the tree keeps the focus here, so the next key walks on.
+    const QScopedValueRollback walking(inKeyPress_, true);
+    QTreeWidget::keyPressEvent(event);
 }
 
 void CLeftView::mousePressEvent(QMouseEvent* event) {

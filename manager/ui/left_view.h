@@ -1,7 +1,8 @@
 // CLeftView: the folder and contact tree of the left pane. "Folders" with the five folders and
 // their counts, "Contacts" with every correspondent except the phone owner's own numbers.
 // Selecting a folder or contact emits SelectionChanged (the frame hands it to the message
-// pane); a contact's context menu deletes the contact's messages. GUI thread only.
+// pane, which takes the focus unless the user walks the tree by keyboard); a contact's context
+// menu deletes the contact's messages. GUI thread only.
 #pragma once
 
 #include "manager/database/pane.h"
@@ -48,9 +49,11 @@ public:
 
 signals:
     // The folder or contact the user selected; never emitted for the two top-level nodes.
-    void SelectionChanged(const PaneSelection& selection);
+    // byKeyboard: selected by the tree's own keys (arrows, Home/End, PageUp/PageDown, typing).
+    void SelectionChanged(const PaneSelection& selection, bool byKeyboard);
 
 protected:
+    void keyPressEvent(QKeyEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
 
@@ -65,6 +68,7 @@ private:
     std::array<QIcon, 7> images_;
     QTreeWidgetItem* folders_ = nullptr;
     QTreeWidgetItem* contactsNode_ = nullptr;
+    bool inKeyPress_ = false;  // true while the tree handles a key of its own
 };
 
 }  // namespace parvox::ui

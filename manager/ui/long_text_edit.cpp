@@ -46,7 +46,10 @@ QList<qsizetype> SoftBreaks(QStringView line, qsizetype maxUnits) {
     return breaks;
 }
 
-CLongTextEdit::CLongTextEdit(QWidget* parent) : QPlainTextEdit(parent) {}
+CLongTextEdit::CLongTextEdit(QWidget* parent) : QPlainTextEdit(parent) {
+    // Tab and Shift+Tab move through the dialog; a message holds no tab typed by mistake.
+    setTabChangesFocus(true);
+}
 
 void CLongTextEdit::InsertText(QTextCursor& cursor, const QString& text) {
     const QTextBlockFormat hard = WithSoftBreak(cursor.blockFormat(), false);
@@ -103,7 +106,12 @@ qsizetype CLongTextEdit::LongestParagraph() const {
 void CLongTextEdit::keyPressEvent(QKeyEvent* event) {
     QTextCursor cursor = textCursor();
     const int key = event->key();
-    if (!isReadOnly() && (key == Qt::Key_Return || key == Qt::Key_Enter)) {
+    if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+        // Return belongs to the dialog (its default button); Ctrl+Return starts a new line.
+        if (isReadOnly() || !(event->modifiers() & Qt::ControlModifier)) {
+            event->ignore();
+            return;
+        }
         // A real line end, whatever the paragraph it splits.
         cursor.insertBlock(WithSoftBreak(cursor.blockFormat(), false));
         setTextCursor(cursor);

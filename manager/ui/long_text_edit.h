@@ -2,8 +2,9 @@
 // engine lays out a paragraph whole, and a line without spaces costs it time that grows with
 // the square of its length (a 1 MiB line: minutes per keystroke). So a line longer than a piece
 // is held as several paragraphs joined by soft breaks, which the box wraps like any other line
-// end but which are no part of the text: Text(), copying and dragging leave them out, and Return
-// and pasting make real line ends. GUI thread only.
+// end but which are no part of the text: Text(), copying and dragging leave them out, and
+// Ctrl+Return and pasting make real line ends. As in a dialog's text box, Return is left to the
+// dialog (its default button) and Tab moves the focus. GUI thread only.
 #pragma once
 
 #include <QPlainTextEdit>

@@ -6,10 +6,13 @@
 #include "manager/resources/string_table.h"
 #include "manager/resources/window_texts.h"
 #include "manager/ui/left_view.h"
+#include "manager/ui/path_label.h"
 #include "manager/ui/prompter.h"
 #include "manager/ui/right_view.h"
 
 #include <QCloseEvent>
+#include <QDir>
+#include <QFileInfo>
 #include <QLabel>
 #include <QMenuBar>
 #include <QShortcut>
@@ -69,6 +72,12 @@ void CMainFrame::BuildMenus() {
 void CMainFrame::BuildStatusBar() {
     statusMessage_ = new QLabel(QString::fromLatin1(res::LoadStringRes(res::IDS_IDLE_MESSAGE)));
     statusBar()->addWidget(statusMessage_, 1);
+    // Which file the window works on, left of the key indicators; the title stays the
+    // program's name.
+    auto* path = new CPathLabel;
+    path->setObjectName(QStringLiteral("databasePath"));
+    path->SetPath(ShownDatabasePath(doc_.Path()));
+    statusBar()->addPermanentWidget(path);
     for (const char* indicator : res::kIndicators) {
         auto* label = new QLabel(QString::fromLatin1(indicator));
         label->setObjectName(QString::fromLatin1(indicator));
@@ -80,6 +89,12 @@ void CMainFrame::BuildStatusBar() {
         label->setEnabled(false);
         statusBar()->addPermanentWidget(label);
     }
+}
+
+QString ShownDatabasePath(const std::string& path) {
+    const QFileInfo file(QFile::decodeName(QByteArray::fromStdString(path)));
+    const QString canonical = file.canonicalFilePath();
+    return canonical.isEmpty() ? QDir::cleanPath(file.absoluteFilePath()) : canonical;
 }
 
 void CMainFrame::OnInitialUpdate() {

@@ -1,5 +1,5 @@
-// CMainFrame: the PC program's main window. Menu bar, status bar ("Ready" and the CAP, NUM,
-// SCRL indicators), no toolbar, and a splitter with the tree (left pane) and the message pane
+// CMainFrame: the PC program's main window. Menu bar, status bar ("Ready", the open database's
+// path and the CAP, NUM, SCRL indicators), no toolbar, and a splitter with the tree (left pane) and the message pane
 // (right pane). Every other part finds the document, the prompter and the messages' change
 // signal here; the frame wires the panes together: the tree's selection to the pane, and the
 // change signal to the tree first, then the pane. GUI thread only.
@@ -11,6 +11,7 @@
 #include <QMainWindow>
 
 #include <map>
+#include <string>
 #include <string_view>
 
 class QAction;
@@ -29,6 +30,9 @@ class Prompter;
 
 // A menu item's object name, from its text: "Import(&I)" gives "importAction".
 QString ActionObjectName(std::string_view menuText);
+// The database file's path as the status bar shows it: absolute, without "." or "..", links
+// resolved when the file exists.
+QString ShownDatabasePath(const std::string& path);
 
 class CMainFrame : public QMainWindow {
     Q_OBJECT

@@ -36,8 +36,8 @@ public:
     virtual int RunDialog(QDialog& dialog) = 0;
     // Tracks a popup menu at a screen position; the chosen action or nullptr.
     virtual QAction* PopupMenu(QMenu& menu, const QPoint& globalPos) = 0;
-    // Hands an address to the desktop (browser); the result is not examined.
-    virtual void OpenUrl(const QUrl& url) = 0;
+    // Hands an address to the desktop (browser); false when nothing could take it.
+    virtual bool OpenUrl(const QUrl& url) = 0;
 };
 
 // Real message boxes, file dialogs and menus.
@@ -50,7 +50,7 @@ public:
                                         const QStringList& filters) override;
     int RunDialog(QDialog& dialog) override;
     QAction* PopupMenu(QMenu& menu, const QPoint& globalPos) override;
-    void OpenUrl(const QUrl& url) override;
+    bool OpenUrl(const QUrl& url) override;
 };
 
 }  // namespace parvox::ui

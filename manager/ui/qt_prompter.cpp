@@ -67,6 +67,6 @@ QAction* QtPrompter::PopupMenu(QMenu& menu, const QPoint& globalPos) {
     return menu.exec(globalPos);
 }
 
-void QtPrompter::OpenUrl(const QUrl& url) { QDesktopServices::openUrl(url); }
+bool QtPrompter::OpenUrl(const QUrl& url) { return QDesktopServices::openUrl(url); }
 
 }  // namespace parvox::ui

@@ -33,19 +33,33 @@ constexpr std::array<ButtonIcons, 4> kButtons = {{
     {"lastPageButton", res::IDI_LAST_ON, res::IDI_LAST_OFF},
 }};
 
-// Typing in the page list's edit field changes nothing: Return must not pick an entry.
-class SwallowReturn : public QObject {
+// Text typed into the page list changes no page: only choosing an entry does. Return and
+// Escape, and the focus moving on, give the field back to the page shown. The combo box keeps
+// the focus and hands keys to its line edit directly, past any filter on the line edit, so the
+// guard watches the combo box (and the line edit, for keys sent to it alone).
+class TypedPageGuard : public QObject {
 public:
-    using QObject::QObject;
+    explicit TypedPageGuard(QComboBox* pages) : QObject(pages), pages_(pages) {}
     bool eventFilter(QObject*, QEvent* e) override {
-        if (e->type() == QEvent::KeyPress) {
+        if (e->type() == QEvent::FocusOut) {
+            ShowCurrentEntry();
+        } else if (e->type() == QEvent::KeyPress) {
             const int key = static_cast<QKeyEvent*>(e)->key();
-            return key == Qt::Key_Return || key == Qt::Key_Enter;
+            if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Escape) {
+                ShowCurrentEntry();
+                return true;
+            }
         }
         return false;
     }
-};
 
+private:
+    void ShowCurrentEntry() {
+        const QString shown = pages_->itemText(pages_->currentIndex());
+        if (pages_->currentText() != shown) pages_->setEditText(shown);
+    }
+    QComboBox* pages_;
+};
 }  // namespace
 
 CRightView::CRightView(CMainFrame& frame) : frame_(frame) {
@@ -81,7 +95,9 @@ CRightView::CRightView(CMainFrame& frame) : frame_(frame) {
     pageList_->setInsertPolicy(QComboBox::NoInsert);
     pageList_->setCompleter(nullptr);
     pageList_->setMaxVisibleItems(20);
-    pageList_->lineEdit()->installEventFilter(new SwallowReturn(pageList_));
+    auto* guard = new TypedPageGuard(pageList_);
+    pageList_->installEventFilter(guard);
+    pageList_->lineEdit()->installEventFilter(guard);
     connect(pageList_, &QComboBox::activated, this, &CRightView::OnPageChosen);
     connect(tabs_, &QTabBar::currentChanged, this, &CRightView::ShowTab);
 }
@@ -129,10 +145,10 @@ void CRightView::ShowFirstPage() {
     LoadPage();
 }
 
-void CRightView::ShowSelection(const PaneSelection& selection) {
+void CRightView::ShowSelection(const PaneSelection& selection, bool byKeyboard) {
     sel_ = selection;
     ShowFirstPage();
-    FocusCurrentPage();
+    if (!byKeyboard) FocusCurrentPage();
 }
 
 void CRightView::OnMessagesChanged(MessagesChange change) {

@@ -32,8 +32,9 @@ public:
     // Tabs, the two pages (conversation shown), not-usable icons.
     void OnInitialUpdate();
 
-    // The tree's selection: its first page, and the focus to the page of the selected tab.
-    void ShowSelection(const PaneSelection& selection);
+    // The tree's selection: its first page, and the focus to the page of the selected tab
+    // unless the user walks the tree by keyboard (the focus then stays in the tree).
+    void ShowSelection(const PaneSelection& selection, bool byKeyboard);
     // Reloads the page, empties the pane or leaves it, as the change asks.
     void OnMessagesChanged(MessagesChange change);
 

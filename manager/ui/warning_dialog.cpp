@@ -8,14 +8,20 @@
 #include <QDialogButtonBox>
 #include <QLabel>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QVBoxLayout>
 
 namespace parvox::ui {
 
+QString WarningLines(const char* text) {
+    static const QRegularExpression run(QStringLiteral(" {2,}"));
+    return QString::fromLatin1(text).replace(run, QStringLiteral("\n"));
+}
+
 CDeleteAllMessagesDlg::CDeleteAllMessagesDlg(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("deleteAllDialog"));
     setWindowTitle(QString::fromLatin1(res::kWarningCaption));
-    text_ = new QLabel(QString::fromLatin1(strings::kDeleteAllWarning), this);
+    text_ = new QLabel(WarningLines(strings::kDeleteAllWarning), this);
     text_->setObjectName(QStringLiteral("warningText"));
     text_->setWordWrap(true);
     QPalette pal = text_->palette();
@@ -25,20 +31,19 @@ CDeleteAllMessagesDlg::CDeleteAllMessagesDlg(QWidget* parent) : QDialog(parent) 
     QPushButton* ok = buttons->addButton(QString::fromLatin1(res::kOkButton),
                                          QDialogButtonBox::AcceptRole);
     ok->setObjectName(QStringLiteral("okButton"));
-    ok->setDefault(true);
+    // Return never deletes everything: OK is pressed only as itself (a click or Space).
+    ok->setAutoDefault(false);
     QPushButton* cancel = buttons->addButton(QString::fromLatin1(res::kCancelButton),
                                              QDialogButtonBox::RejectRole);
     cancel->setObjectName(QStringLiteral("cancelButton"));
+    cancel->setDefault(true);
+    cancel->setFocus();
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     auto* box = new QVBoxLayout(this);
     box->addWidget(text_, 1);
     box->addWidget(buttons);
-    const QSize size = DialogPixels(*this, QSize(247, 114));
-    resize(size);
-    // The run of spaces breaks the line in the dialog's width.
-    text_->setFixedWidth(size.width() - box->contentsMargins().left() -
-                         box->contentsMargins().right());
+    resize(DialogPixels(*this, QSize(247, 114)));
 }
 
 }  // namespace parvox::ui

@@ -3,6 +3,7 @@
 #include "manager/database/document.h"
 #include "manager/database/tallies.h"
 #include "manager/resources/resource.h"
+#include "manager/resources/string_table.h"
 #include "manager/ui/about_dialog.h"
 #include "manager/ui/display_text.h"
 #include "manager/ui/doc_commands.h"
@@ -74,8 +75,18 @@ bool CZorbelApp::InitInstance() {
     return true;
 }
 
-void CZorbelApp::OnHelpHowTo() { prompter_.OpenUrl(help_.usageGuide); }
-void CZorbelApp::OnHelpFaq() { prompter_.OpenUrl(help_.support); }
+void CZorbelApp::OnHelpHowTo() { OpenGuidePage(help_.usageGuide); }
+void CZorbelApp::OnHelpFaq() { OpenGuidePage(help_.support); }
+
+void CZorbelApp::OpenGuidePage(const QUrl& page) {
+    // Without a browser or launcher nothing would show at all: say where the page is, so the
+    // user can open it by hand.
+    if (prompter_.OpenUrl(page)) return;
+    const QString where = page.isLocalFile() ? page.toLocalFile() : page.toString();
+    prompter_.Message(frame_.get(),
+                      QString::fromLatin1(res::LoadStringRes(res::IDS_GUIDE_NOT_OPENED)).arg(where),
+                      BoxIcon::Exclamation);
+}
 
 void CZorbelApp::OnAppAbout() {
     CAboutDlg dlg(frame_.get(), prompter_, help_.homePage, help_.homeText);

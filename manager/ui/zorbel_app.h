@@ -37,6 +37,9 @@ public:
     void OnAppAbout();   // Help > About
 
 private:
+    // Hands a page of the user guide to the desktop; tells where it is when nothing opens it.
+    void OpenGuidePage(const QUrl& page);
+
     ManagerOptions options_;
     Prompter& prompter_;
     HelpAddresses help_;

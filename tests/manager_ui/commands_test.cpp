@@ -27,8 +27,8 @@ TEST_F(WindowTest, DeleteAllCancelLeavesEverything) {
         auto& warning = dynamic_cast<ui::CDeleteAllMessagesDlg&>(d);
         EXPECT_EQ(d.windowTitle(), "Warning!");
         EXPECT_EQ(warning.WarningText()->text(),
-                  "Are you sure to delete all folders' messages?                Click 'OK' and "
-                  "all messages will be lost!");
+                  "Are you sure to delete all folders' messages?\nClick 'OK' and all messages "
+                  "will be lost!");
         EXPECT_EQ(warning.WarningText()->palette().color(QPalette::WindowText),
                   QColor(255, 0, 0));
         EXPECT_EQ(d.findChild<QPushButton*>("okButton")->text(), "OK");

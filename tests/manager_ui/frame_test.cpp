@@ -3,6 +3,7 @@
 #include "manager/resources/icons.h"
 #include "manager/resources/resource.h"
 #include "manager/ui/about_dialog.h"
+#include "manager/ui/path_label.h"
 #include "tests/manager_ui/window_fixture.h"
 
 #include <QComboBox>
@@ -160,6 +161,75 @@ TEST_F(WindowTest, HelpCommandsOpenTheirAddresses) {
     ASSERT_EQ(prompter.urls.size(), 2u);
     EXPECT_EQ(prompter.urls[0], QUrl("file:///guide.html"));
     EXPECT_EQ(prompter.urls[1], QUrl("file:///faq.html"));
+    EXPECT_TRUE(prompter.messages.empty());
+}
+
+TEST_F(WindowTest, HelpThatNoBrowserOpensSaysWhereThePageIs) {
+    prompter.urlsOpen = false;
+    Run(32791);
+    Run(32790);
+    EXPECT_EQ(prompter.urls.size(), 2u);
+    ASSERT_EQ(prompter.messages.size(), 2u);
+    EXPECT_EQ(prompter.messages[0].text, "The user guide could not be opened: /guide.html");
+    EXPECT_EQ(prompter.messages[1].text, "The user guide could not be opened: /faq.html");
+    EXPECT_EQ(prompter.messages[0].icon, ui::BoxIcon::Exclamation);
+}
+
+TEST_F(WindowTest, TheStatusBarShowsTheOpenDatabase) {
+    frame()->show();
+    QApplication::processEvents();
+    auto* path = frame()->statusBar()->findChild<QLabel*>("databasePath");
+    ASSERT_NE(path, nullptr);
+    const QString full = QString::fromStdString(dir.File("db.smsdb"));
+    EXPECT_EQ(path->text(), full);
+    EXPECT_EQ(path->toolTip(), full);
+    // In the permanent area, left of the key indicators; the title names no file.
+    EXPECT_GT(path->x(), frame()->StatusMessage()->x());
+    EXPECT_LT(path->x(), frame()->statusBar()->findChild<QLabel*>("CAP")->x());
+    EXPECT_EQ(frame()->windowTitle(), "Korvane Parvox Manager");
+}
+
+TEST(PathLabel, APathGivenTheRoomItAsksForShowsWhole) {
+    // Paths of many lengths and letters: fractions of a pixel must not cut one that fits.
+    ui::CPathLabel label;
+    // A font whose letters are fractions of a pixel wide, as on a desktop without hinting.
+    QFont font = label.font();
+    font.setPointSizeF(9.37);
+    font.setHintingPreference(QFont::PreferNoHinting);
+    label.setFont(font);
+    label.show();
+    QString path = QStringLiteral("/home");
+    for (int i = 0; i < 30; ++i) {  // up to 44 characters, all within the label's widest
+        path += QChar(u"abcdefghijklmnopqrstuvwxyz._-/WMil"[(i * 7) % 34]);
+        label.SetPath(path + QStringLiteral("/db.smsdb"));
+        label.resize(label.sizeHint());
+        EXPECT_EQ(label.text().toStdString(), label.Path().toStdString());
+    }
+}
+
+TEST_F(WindowTest, ALongDatabasePathIsShortenedNotWidened) {
+    // A path through ".." is shown as the file's own path; a long one is cut in the middle and
+    // never makes the window wider.
+    app.reset();
+    const std::string deep = dir.File(std::string(150, 'd'));
+    std::filesystem::create_directory(deep);
+    ui::ManagerOptions options;
+    options.dbPath = deep + "/../" + std::string(150, 'd') + "/db.smsdb";
+    ui::CZorbelApp other(options, prompter, {});
+    ASSERT_TRUE(other.InitInstance());
+    ui::CMainFrame* window = other.MainFrame();
+    window->resize(700, 500);
+    window->show();
+    QApplication::processEvents();
+    auto* path = window->statusBar()->findChild<QLabel*>("databasePath");
+    ASSERT_NE(path, nullptr);
+    const QString full = QString::fromStdString(deep + "/db.smsdb");
+    EXPECT_EQ(path->toolTip(), full);
+    EXPECT_TRUE(path->text().startsWith(full.left(5))) << path->text().toStdString();
+    EXPECT_TRUE(path->text().endsWith("/db.smsdb")) << path->text().toStdString();
+    EXPECT_TRUE(path->text().contains(QChar(0x2026)));
+    EXPECT_LE(path->fontMetrics().horizontalAdvance(path->text()), path->contentsRect().width());
+    EXPECT_EQ(window->width(), 700);
 }
 
 TEST_F(WindowTest, ExitClosesAtOnce) {

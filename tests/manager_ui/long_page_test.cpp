@@ -160,8 +160,8 @@ TEST(SoftBreaks, CutsLongLinesIntoPieces) {
 
 class LongTextEditTest : public ::testing::Test {
 protected:
-    void Key(int key, const QString& text = {}) {
-        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
+    void Key(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+        QKeyEvent press(QEvent::KeyPress, key, modifiers);
         QApplication::sendEvent(&box, &press);
     }
     // The box on a text of one long line (three pieces) and a short one.
@@ -192,9 +192,9 @@ TEST_F(LongTextEditTest, SoftBreaksAreNoPartOfTheText) {
 }
 
 TEST_F(LongTextEditTest, KeysAndPastingKeepTheLineEndsTheUserMeans) {
-    // Return inside the second piece: a real line end there, the rest of the line goes on.
+    // Ctrl+Return inside the second piece: a real line end there, the rest of the line goes on.
     At(4097 + 10);
-    Key(Qt::Key_Return);
+    Key(Qt::Key_Return, Qt::ControlModifier);
     EXPECT_EQ(box.Text(), QString(4096 + 10, u'a') + "\n" + QString(10000 - 4106, u'a') + "\nend");
     // Backspace at the start of a piece takes the character before the soft break.
     box.SetText(QString(10000, u'a') + "\r\nend");

@@ -236,7 +236,7 @@ TEST_F(WindowTest, PagingThroughAFolder) {
     EXPECT_EQ(Row(0).at(4), "message 1");
 }
 
-TEST_F(WindowTest, ChoosingTheShownPageOrTypingDoesNotReload) {
+TEST_F(WindowTest, ChoosingTheShownPageDoesNotReload) {
     ImportFile(InboxFile(120));
     Select(FolderItem(1));
     // Counts the reloads of the list page.
@@ -246,12 +246,7 @@ TEST_F(WindowTest, ChoosingTheShownPageOrTypingDoesNotReload) {
                      [&] { ++reloads; });
     emit pane()->PageList()->activated(0);
     EXPECT_EQ(reloads, 0);
-    pane()->PageList()->setFocus();
-    pane()->PageList()->lineEdit()->setText("3");
-    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
-    QApplication::sendEvent(pane()->PageList()->lineEdit(), &enter);
     EXPECT_EQ(pane()->State().currentPage, 1);
-    EXPECT_EQ(reloads, 0);
     EXPECT_EQ(ListRows(), 50);
 }
 

@@ -46,6 +46,7 @@ public:
     std::vector<SeenMenu> menus;
     std::deque<QString> menuChoices;  // the item text to choose; empty: dismiss the menu
     std::vector<QUrl> urls;
+    bool urlsOpen = true;  // whether the desktop opens the addresses handed to it
 
     void Message(QWidget*, const QString& text, ui::BoxIcon icon) override {
         messages.push_back({text, icon});
@@ -80,7 +81,10 @@ public:
             if (!choice.isEmpty() && a->text() == choice) return a;
         return nullptr;
     }
-    void OpenUrl(const QUrl& url) override { urls.push_back(url); }
+    bool OpenUrl(const QUrl& url) override {
+        urls.push_back(url);
+        return urlsOpen;
+    }
 
     QStringList MessageTexts() const {
         QStringList out;

@@ -1,8 +1,8 @@
 // CMainFrame: the PC program's main window. Menu bar, status bar ("Ready", the open database's
-// path and the CAP, NUM, SCRL indicators), no toolbar, and a splitter with the tree (left pane) and the message pane
-// (right pane). Every other part finds the document, the prompter and the messages' change
-// signal here; the frame wires the panes together: the tree's selection to the pane, and the
-// change signal to the tree first, then the pane. GUI thread only.
+// path and the CAP, NUM, SCRL indicators), no toolbar, and a splitter with the tree (left pane)
+// and the message pane (right pane). Every other part finds the document, the prompter and the
+// messages' change signal here; the frame wires the panes together: the tree's selection to the
+// pane, and the change signal to the tree first, then the pane. GUI thread only.
 #pragma once
 
 #include "manager/database/data_version.h"

@@ -11,10 +11,7 @@ constexpr int kLeastChars = 12;
 
 }  // namespace
 
-CPathLabel::CPathLabel(QWidget* parent) : QLabel(parent) {
-    setTextFormat(Qt::PlainText);
-    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
-}
+CPathLabel::CPathLabel(QWidget* parent) : QLabel(parent) { setTextFormat(Qt::PlainText); }
 
 void CPathLabel::SetPath(const QString& path) {
     path_ = path;

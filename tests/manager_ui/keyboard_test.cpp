@@ -30,7 +30,6 @@ protected:
     static void Activate(QWidget& window) {
         window.show();
         window.activateWindow();
-        QApplication::setActiveWindow(&window);
         QApplication::processEvents();
     }
     // A key pressed and released at the widget that has the focus.
@@ -189,7 +188,8 @@ QStringList ShownLines(const QLabel& label) {
     QStringList lines;
     for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
         line.setLineWidth(label.contentsRect().width());
-        lines << text.mid(line.textStart(), line.textLength()).trimmed().remove(QChar::LineSeparator);
+        QString shown = text.mid(line.textStart(), line.textLength());
+        lines << shown.remove(QChar::LineSeparator).trimmed();
     }
     layout.endLayout();
     return lines;

@@ -94,11 +94,13 @@ void CMainFrame::OnInitialUpdate() {
     // The left column starts 200 pixels wide; the right takes the rest.
     splitter_->setSizes({200, qMax(200, width() - 200)});
     setCentralWidget(splitter_);
-    // The tree reacts to a change before the pane, as it is rebuilt before the page reloads.
+    // The tree reacts to a change before the pane: its rebuild keeps the selection and tells the
+    // pane what to reload.
     connect(&messages_, &MessagesNotifier::MessagesChanged, left_, &CLeftView::OnMessagesChanged);
     connect(&messages_, &MessagesNotifier::MessagesChanged, right_,
             &CRightView::OnMessagesChanged);
     connect(left_, &CLeftView::SelectionChanged, right_, &CRightView::ShowSelection);
+    connect(left_, &CLeftView::SelectionKept, right_, &CRightView::FollowTree);
     right_->OnInitialUpdate();
     left_->OnInitialUpdate();
     ChangedElsewhere(doc_.Db(), outside_);  // what the tree was filled from

@@ -10,6 +10,7 @@
 #include "manager/ui/message_list.h"
 #include "manager/ui/message_view.h"
 #include "manager/ui/prompter.h"
+#include "manager/ui/tree_selection.h"
 
 #include <QComboBox>
 #include <QKeyEvent>
@@ -136,17 +137,14 @@ void CRightView::ShowSelection(const PaneSelection& selection) {
 }
 
 void CRightView::OnMessagesChanged(MessagesChange change) {
-    switch (change) {
-        case MessagesChange::Imported:
-            return;  // the page stays as it was; the user moves on to see new messages
-        case MessagesChange::Edited:
-        case MessagesChange::MessagesDeleted:
-        case MessagesChange::ChangedElsewhere:
-            return RefreshPage();
-        case MessagesChange::ContactDeleted:
-        case MessagesChange::AllDeleted:
-            return ClearPane();
-    }
+    if (!TreeChanges(change)) RefreshPage();
+}
+
+void CRightView::FollowTree(const PaneSelection& selection) {
+    if (SameSelection(selection, sel_)) return RefreshPage();
+    sel_ = selection;
+    if (sel_.mode == ViewMode::None) return ClearPane();
+    ShowFirstPage();
 }
 
 void CRightView::RefreshPage() {

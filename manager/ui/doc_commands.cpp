@@ -33,7 +33,7 @@ Outcome ImportXml(CSqliteDb& db, const std::string& path, const ProgressFn& p) {
 
 void CZorbelDocCommands::OnFileImport() { RunImport(kImportFilter, ImportTransfer); }
 
-void CZorbelDocCommands::OnFileImportAndroidXml() { RunImport(kAndroidXmlFilter, ImportXml); }
+void CZorbelDocCommands::OnFileImportAndroidXml() { RunImport(kAndroidXmlImportFilter, ImportXml); }
 
 void CZorbelDocCommands::ImportFile(const std::string& path) {
     if (frame_.Busy()) return;

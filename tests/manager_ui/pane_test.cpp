@@ -58,7 +58,8 @@ TEST_F(WindowTest, ImportBuildsTheTree) {
     ImportFile(ConversationFile());
     ASSERT_EQ(prompter.MessageTexts(), QStringList({"Import Succeeded."}));
     EXPECT_EQ(prompter.messages[0].icon, ui::BoxIcon::Exclamation);
-    EXPECT_EQ(prompter.lastFilters, QStringList({"Parvox File(*.pvx) (*.pvx)"}));
+    EXPECT_EQ(prompter.lastFilters,
+              QStringList({"Parvox File(*.pvx)", "Phone Backup(*.bak)", "All Files(*)"}));
     EXPECT_EQ(TreeTexts(tree()->FoldersItem()),
               QStringList({"Drafts(1)", "Inbox(3)", "Outbox(0)", "Sent Items(1)",
                            "Deleted Items(0)"}));

@@ -76,6 +76,8 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    // A click on "First Page", "Prev Page", "Next Page" or "Last Page" acts as its button.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void ShowTab(int index);

@@ -1,6 +1,7 @@
 #include "manager/ui/display_text.h"
 
 #include "platform/codepage.h"
+#include "platform/file_filter.h"
 
 #include <QFile>
 
@@ -16,13 +17,7 @@ std::string FileSystemPath(const QString& path) { return QFile::encodeName(path)
 
 QStringList QtFilters(std::string_view mfc) {
     QStringList out;
-    const QStringList parts = QString::fromUtf8(mfc.data(), qsizetype(mfc.size())).split(u'|');
-    for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
-        if (parts[i].isEmpty()) break;
-        QString patterns = parts[i + 1];
-        patterns.replace(u';', u' ');
-        out << parts[i] + QStringLiteral(" (") + patterns + u')';
-    }
+    for (const std::string& entry : FileDialogFilters(mfc)) out << QString::fromUtf8(entry);
     return out;
 }
 

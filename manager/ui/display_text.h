@@ -19,7 +19,8 @@ std::string AnsiText(const QString& text);
 // A file name as the engines take it (the file system's bytes).
 std::string FileSystemPath(const QString& path);
 
-// "Parvox File(*.pvx)|*.pvx|Text File(*.txt)|*.txt|" -> {"Parvox File(*.pvx) (*.pvx)", ...}.
+// "Parvox File(*.pvx)|*.pvx|Text File(*.txt)|*.txt|" -> {"Parvox File(*.pvx)", ...}: the
+// entries of the dialog's file-type list, each pattern shown once (FileDialogFilters).
 QStringList QtFilters(std::string_view mfcFilter);
 
 }  // namespace parvox::ui

@@ -33,7 +33,7 @@ Outcome ImportXml(CSqliteDb& db, const std::string& path, const ProgressFn& p) {
 
 void CZorbelDocCommands::OnFileImport() { RunImport(kImportFilter, ImportTransfer); }
 
-void CZorbelDocCommands::OnFileImportAndroidXml() { RunImport(kAndroidXmlFilter, ImportXml); }
+void CZorbelDocCommands::OnFileImportAndroidXml() { RunImport(kAndroidXmlImportFilter, ImportXml); }
 
 void CZorbelDocCommands::ImportFile(const std::string& path) {
     if (frame_.Busy()) return;
@@ -52,7 +52,7 @@ void CZorbelDocCommands::ImportPath(const std::string& path, const EngineFn& imp
     const Outcome outcome =
         RunInWindow(frame_, QStringLiteral("Importing messages..."),
                     [&](TaskProgress& progress) { return import(db, path, progress.Reporter()); });
-    // Only after a whole file went in: the tree is rebuilt, the pane keeps its page.
+    // Only after a whole file went in: the tree is rebuilt and the pane shows the new count.
     if (!outcome.error) frame_.Messages().Notify(MessagesChange::Imported);
     // Every message of the import, success included, carries the exclamation icon.
     prompter.Message(&frame_, DisplayText(outcome.text), BoxIcon::Exclamation);

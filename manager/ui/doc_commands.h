@@ -17,9 +17,15 @@ namespace parvox::ui {
 
 class CMainFrame;
 
-inline constexpr const char* kImportFilter = "Parvox File(*.pvx)|*.pvx|";
+// The file dialogs' filters (QtFilters gives the entries shown). Import offers the PC's own
+// files first, then the phone's backups (the same format under the phone's extension) and
+// every file, so a backup copied from the phone shows in its folder.
+inline constexpr const char* kImportFilter =
+    "Parvox File(*.pvx)|*.pvx|Phone Backup(*.bak)|*.bak|All Files(*)|*|";
 inline constexpr const char* kExportFilter = "Parvox File(*.pvx)|*.pvx|Text File(*.txt)|*.txt|";
 inline constexpr const char* kAndroidXmlFilter = "Android SMS Backup(*.xml)|*.xml|";
+inline constexpr const char* kAndroidXmlImportFilter =
+    "Android SMS Backup(*.xml)|*.xml|All Files(*)|*|";
 
 class CZorbelDocCommands : public QObject {
     Q_OBJECT

@@ -87,6 +87,7 @@ QTreeWidgetItem* CLeftView::AddItem(QTreeWidgetItem* parent, const QString& text
 }
 
 void CLeftView::FillTree() {
+    const TreeSpot before = SpotOf(currentItem());
     {
         // Items go first, so no item ever points at a deleted contact; emptying the tree is no
         // selection by the user.
@@ -104,7 +105,7 @@ void CLeftView::FillTree() {
             frame_.GetPrompter().Message(this, DisplayText(failure.text), BoxIcon::Exclamation);
         return;
     }
-    const QSignalBlocker block(this);
+    QSignalBlocker block(this);
     folders_ = AddItem(nullptr, QString::fromLatin1(res::kFoldersItem), kFoldersImage,
                        kFoldersImage);
     for (size_t i = 0; i < kFolders.size(); ++i) {
@@ -123,6 +124,47 @@ void CLeftView::FillTree() {
     }
     folders_->setExpanded(true);
     contactsNode_->setExpanded(true);
+
+    std::vector<std::string> addresses;
+    addresses.reserve(contacts_.size());
+    for (const auto& contact : contacts_) addresses.push_back(contact->Address());
+    const TreeSpot after = SpotAfterRebuild(before, addresses);
+    shown_ = ShownAfterRebuild(after, shown_, addresses);
+    if (QTreeWidgetItem* item = ItemAt(after)) {
+        setCurrentItem(item);  // signals blocked: no new selection by the user
+        scrollToItem(item);
+    }
+    block.unblock();
+    emit SelectionKept(shown_);
+}
+
+TreeSpot CLeftView::SpotOf(const QTreeWidgetItem* item) const {
+    using Kind = TreeSpot::Kind;
+    if (!item) return {};
+    if (item == folders_) return TreeSpot::Node(Kind::FoldersNode);
+    if (item == contactsNode_) return TreeSpot::Node(Kind::ContactsNode);
+    if (const FolderEntry* folder = FolderOf(item))
+        return TreeSpot::FolderAt(static_cast<size_t>(folder - kFolders.data()));
+    if (const CSmsRecNameList* contact = ContactOf(item))
+        return TreeSpot::ContactAt(contact->Address(),
+                                   static_cast<size_t>(contactsNode_->indexOfChild(
+                                       const_cast<QTreeWidgetItem*>(item))));  // Qt: not const
+    return {};
+}
+
+QTreeWidgetItem* CLeftView::ItemAt(const TreeSpot& spot) const {
+    using Kind = TreeSpot::Kind;
+    switch (spot.kind) {
+        case Kind::Nothing: return nullptr;
+        case Kind::FoldersNode: return folders_;
+        case Kind::ContactsNode: return contactsNode_;
+        case Kind::Folder:
+            return folders_ ? folders_->child(static_cast<int>(spot.folder)) : nullptr;
+        case Kind::Contact:
+            return contactsNode_ ? contactsNode_->child(static_cast<int>(spot.contactRow))
+                                 : nullptr;
+    }
+    return nullptr;
 }
 
 const CSmsRecNameList* CLeftView::ContactOf(const QTreeWidgetItem* item) const {
@@ -149,6 +191,7 @@ void CLeftView::OnSelChanged(QTreeWidgetItem* current) {
     } else {
         return;
     }
+    shown_ = selection;
     emit SelectionChanged(selection, inKeyPress_);
 }
 

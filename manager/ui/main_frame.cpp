@@ -15,11 +15,26 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QMenuBar>
+#include <QSettings>
 #include <QShortcut>
 #include <QSplitter>
 #include <QStatusBar>
 
 namespace parvox::ui {
+namespace {
+
+const QString kGeometryKey = QStringLiteral("MainFrame/geometry");
+const QString kTreeWidthKey = QStringLiteral("MainFrame/treeWidth");
+constexpr int kStartingTreeWidth = 200;
+
+}  // namespace
+
+int TreeWidthFromSetting(const QVariant& remembered) {
+    bool ok = false;
+    const int width = remembered.toInt(&ok);
+    // Anything wider than a screen is a damaged setting, not a choice.
+    return ok && width > 0 && width <= 4096 ? width : kStartingTreeWidth;
+}
 
 QString ActionObjectName(std::string_view menuText) {
     // "Import(&I)" -> "importAction", "Export to Android XML..." -> "exportToAndroidXmlAction".
@@ -106,17 +121,33 @@ void CMainFrame::OnInitialUpdate() {
     splitter_->addWidget(right_);
     splitter_->setStretchFactor(0, 0);
     splitter_->setStretchFactor(1, 1);
-    // The left column starts 200 pixels wide; the right takes the rest.
-    splitter_->setSizes({200, qMax(200, width() - 200)});
+    RestoreLayout();
     setCentralWidget(splitter_);
-    // The tree reacts to a change before the pane, as it is rebuilt before the page reloads.
+    // The tree reacts to a change before the pane: its rebuild keeps the selection and tells the
+    // pane what to reload.
     connect(&messages_, &MessagesNotifier::MessagesChanged, left_, &CLeftView::OnMessagesChanged);
     connect(&messages_, &MessagesNotifier::MessagesChanged, right_,
             &CRightView::OnMessagesChanged);
     connect(left_, &CLeftView::SelectionChanged, right_, &CRightView::ShowSelection);
+    connect(left_, &CLeftView::SelectionKept, right_, &CRightView::FollowTree);
     right_->OnInitialUpdate();
     left_->OnInitialUpdate();
     ChangedElsewhere(doc_.Db(), outside_);  // what the tree was filled from
+}
+
+void CMainFrame::RestoreLayout() {
+    const QSettings settings;
+    if (const QByteArray geometry = settings.value(kGeometryKey).toByteArray(); !geometry.isEmpty())
+        restoreGeometry(geometry);
+    // The left column keeps its width (200 pixels at first); the right takes the rest.
+    const int tree = TreeWidthFromSetting(settings.value(kTreeWidthKey, kStartingTreeWidth));
+    splitter_->setSizes({tree, qMax(200, width() - tree)});
+}
+
+void CMainFrame::SaveLayout() const {
+    QSettings settings;
+    settings.setValue(kGeometryKey, saveGeometry());
+    if (splitter_) settings.setValue(kTreeWidthKey, splitter_->sizes().value(0));
 }
 
 void CMainFrame::RefreshFromDatabase() {
@@ -164,6 +195,7 @@ void CMainFrame::closeEvent(QCloseEvent* event) {
         event->ignore();
         return;
     }
+    SaveLayout();
     QMainWindow::closeEvent(event);
 }
 

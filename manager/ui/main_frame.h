@@ -9,6 +9,7 @@
 #include "manager/ui/messages_changed.h"
 
 #include <QMainWindow>
+#include <QVariant>
 
 #include <map>
 #include <string>
@@ -34,12 +35,17 @@ QString ActionObjectName(std::string_view menuText);
 // resolved when the file exists.
 QString ShownDatabasePath(const std::string& path);
 
+// The tree's width from the settings: the remembered one while it is a sensible width, else
+// the starting 200 pixels.
+int TreeWidthFromSetting(const QVariant& remembered);
+
 class CMainFrame : public QMainWindow {
     Q_OBJECT
 public:
     CMainFrame(CZorbelDoc& doc, Prompter& prompter);
 
-    // Creates the panes; the tree fills itself. Called once, after construction.
+    // Creates the panes at the size and tree width of the last run (the tree starts 200 pixels
+    // wide); the tree fills itself. Called once, after construction.
     void OnInitialUpdate();
 
     CLeftView* LeftPane() const { return left_; }
@@ -86,6 +92,9 @@ protected:
 private:
     void BuildMenus();
     void BuildStatusBar();
+    // The window's size and place and the tree's width, kept in the settings across runs.
+    void RestoreLayout();
+    void SaveLayout() const;
 
     CZorbelDoc& doc_;
     Prompter& prompter_;

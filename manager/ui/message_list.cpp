@@ -9,6 +9,7 @@
 #include "manager/ui/edit_dialog.h"
 #include "manager/ui/main_frame.h"
 #include "manager/ui/message_view.h"
+#include "manager/ui/pane_layout.h"
 #include "manager/ui/prompter.h"
 
 #include <QHeaderView>
@@ -18,6 +19,11 @@
 #include <algorithm>
 
 namespace parvox::ui {
+namespace {
+
+constexpr int kContentColumn = static_cast<int>(res::kListColumns.size()) - 1;
+
+}  // namespace
 
 CMessageListView::CMessageListView(MessageTableModel* model, QWidget* parent)
     : QTreeView(parent) {
@@ -41,6 +47,26 @@ CMessageListView::CMessageListView(MessageTableModel* model, QWidget* parent)
     // The id column can be neither dragged open nor widened by a double-click on its divider.
     h->setSectionResizeMode(res::kIdColumn, QHeaderView::Fixed);
     h->viewport()->installEventFilter(this);
+    // Widening or narrowing another column gives Content what is left.
+    connect(h, &QHeaderView::sectionResized, this, [this](int section) {
+        if (section != kContentColumn) FitContentColumn();
+    });
+}
+
+void CMessageListView::FitContentColumn() {
+    QHeaderView* h = header();
+    int others = 0;
+    for (int i = 0; i < h->count(); ++i)
+        if (i != kContentColumn && !h->isSectionHidden(i)) others += h->sectionSize(i);
+    h->resizeSection(kContentColumn,
+                     ContentColumnWidth(viewport()->width(), others,
+                                        res::kListColumns[kContentColumn].width));
+}
+
+bool CMessageListView::viewportEvent(QEvent* event) {
+    // The viewport narrows when the vertical scroll bar appears, too.
+    if (event->type() == QEvent::Resize) FitContentColumn();
+    return QTreeView::viewportEvent(event);
 }
 
 int CMessageListView::DividerAt(int x) const {

@@ -26,10 +26,13 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    bool viewportEvent(QEvent* event) override;
 
 private:
     // The header section whose right divider is under x (viewport coordinates), or -1.
     int DividerAt(int x) const;
+    // Content, the last column, takes the width the others leave (ContentColumnWidth).
+    void FitContentColumn();
 };
 
 class CMessageListDlg : public QWidget {

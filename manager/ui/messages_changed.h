@@ -1,6 +1,8 @@
 // How the panes learn that the database's messages changed: whoever changed them (a command of
 // the window, or the check that finds another program's change) emits MessagesChanged with
-// what happened, and the tree and the message pane each decide what to reload. GUI thread only.
+// what happened. The tree rebuilds itself when its counts or contacts may differ, keeping its
+// selection, and tells the pane what to show; after an edit the pane reloads its page itself.
+// GUI thread only.
 #pragma once
 
 #include <QObject>
@@ -8,12 +10,12 @@
 namespace parvox::ui {
 
 enum class MessagesChange {
-    Imported,          // a whole file went in: new counts; the pane keeps its page
+    Imported,          // a whole file went in: new counts
     Edited,            // one text changed: counts stay; the page reloads
-    MessagesDeleted,   // rows of the page went: new counts, the page reloads
-    ContactDeleted,    // a contact went: new tree, the pane empties
-    AllDeleted,        // Delete All: new tree, the pane empties
-    ChangedElsewhere,  // another program committed: new tree, the page reloads
+    MessagesDeleted,   // rows of the page went: new counts
+    ContactDeleted,    // a contact went: new tree, its nearest contact selected
+    AllDeleted,        // Delete All: new tree, empty folders
+    ChangedElsewhere,  // another program committed: new tree
 };
 
 // Whether the tree is rebuilt after a change (its counts or contacts may differ).

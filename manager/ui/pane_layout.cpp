@@ -1,5 +1,7 @@
 #include "manager/ui/pane_layout.h"
 
+#include <algorithm>
+
 namespace parvox::ui {
 namespace {
 
@@ -42,6 +44,10 @@ PaneLayout ComputePaneLayout(int cx, int cy, const std::array<QSize, 6>& ext) {
 
 QSize DialogUnitsToPixels(QSize units, int baseX, int baseY) {
     return {(units.width() * baseX + 2) / 4, (units.height() * baseY + 4) / 8};
+}
+
+int ContentColumnWidth(int viewportWidth, int otherColumns, int minimum) {
+    return std::max(minimum, viewportWidth - otherColumns);
 }
 
 }  // namespace parvox::ui

@@ -23,6 +23,10 @@ struct PaneLayout {
 // textExtents: each label's text extent in its font, by PagingLabel.
 PaneLayout ComputePaneLayout(int cx, int cy, const std::array<QSize, 6>& textExtents);
 
+// The list's Content column: the width the other columns leave in the viewport, never less
+// than its own starting width.
+int ContentColumnWidth(int viewportWidth, int otherColumns, int minimum);
+
 // Dialog units to pixels for a font whose average character is baseX wide and baseY high
 // (x: units * baseX / 4, y: units * baseY / 8, rounded).
 QSize DialogUnitsToPixels(QSize units, int baseX, int baseY);

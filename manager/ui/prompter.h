@@ -6,10 +6,12 @@
 #include <QString>
 #include <QStringList>
 
+#include <memory>
 #include <optional>
 
 class QAction;
 class QDialog;
+class QFileDialog;
 class QMenu;
 class QPoint;
 class QUrl;
@@ -39,6 +41,10 @@ public:
     // Hands an address to the desktop (browser); false when nothing could take it.
     virtual bool OpenUrl(const QUrl& url) = 0;
 };
+
+// The Open File dialog as QtPrompter runs it: existing files only, the filters in their order,
+// the first selected. Tests look at it without running it.
+std::unique_ptr<QFileDialog> MakeOpenFileDialog(QWidget* parent, const QStringList& filters);
 
 // Real message boxes, file dialogs and menus.
 class QtPrompter : public Prompter {

@@ -17,7 +17,7 @@ namespace {
 
 QString Title() { return QString::fromLatin1(res::LoadStringRes(res::IDS_APP_TITLE)); }
 
-// "Parvox File(*.pvx) (*.pvx)" -> "pvx".
+// "Parvox File(*.pvx)" -> "pvx".
 QString SuffixOf(const QString& filter) {
     const auto m = QRegularExpression(QStringLiteral(R"(\(\*\.(\w+)\)\s*$)")).match(filter);
     return m.hasMatch() ? m.captured(1) : QString();
@@ -38,13 +38,18 @@ bool QtPrompter::AskYesNo(QWidget* parent, const QString& text) {
     return box.exec() == QMessageBox::Yes;
 }
 
+std::unique_ptr<QFileDialog> MakeOpenFileDialog(QWidget* parent, const QStringList& filters) {
+    auto dlg = std::make_unique<QFileDialog>(parent);
+    dlg->setAcceptMode(QFileDialog::AcceptOpen);
+    dlg->setFileMode(QFileDialog::ExistingFile);
+    dlg->setNameFilters(filters);
+    return dlg;
+}
+
 std::optional<QString> QtPrompter::OpenFileName(QWidget* parent, const QStringList& filters) {
-    QFileDialog dlg(parent);
-    dlg.setAcceptMode(QFileDialog::AcceptOpen);
-    dlg.setFileMode(QFileDialog::ExistingFile);
-    dlg.setNameFilters(filters);
-    if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty()) return std::nullopt;
-    return dlg.selectedFiles().first();
+    const std::unique_ptr<QFileDialog> dlg = MakeOpenFileDialog(parent, filters);
+    if (dlg->exec() != QDialog::Accepted || dlg->selectedFiles().isEmpty()) return std::nullopt;
+    return dlg->selectedFiles().first();
 }
 
 std::optional<QString> QtPrompter::SaveFileName(QWidget* parent, const QString& defaultName,

@@ -10,11 +10,13 @@
 #include "manager/ui/message_list.h"
 #include "manager/ui/message_view.h"
 #include "manager/ui/prompter.h"
+#include "manager/ui/tree_selection.h"
 
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QTabBar>
 #include <QToolButton>
 
@@ -79,6 +81,11 @@ CRightView::CRightView(CMainFrame& frame) : frame_(frame) {
         labels_[i]->setObjectName(QString::fromLatin1(labelNames[i]));
     }
     labels_[kCountLabel]->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    // The four move labels (kFirstLabel..kLastLabel, in PagingMove's order) act as their buttons.
+    for (int i = kFirstLabel; i <= kLastLabel; ++i) {
+        labels_[static_cast<size_t>(i)]->setCursor(Qt::PointingHandCursor);
+        labels_[static_cast<size_t>(i)]->installEventFilter(this);
+    }
     for (size_t i = 0; i < buttons_.size(); ++i) {
         auto* b = new QToolButton(this);
         b->setObjectName(QString::fromLatin1(kButtons[i].name));
@@ -152,17 +159,14 @@ void CRightView::ShowSelection(const PaneSelection& selection, bool byKeyboard) 
 }
 
 void CRightView::OnMessagesChanged(MessagesChange change) {
-    switch (change) {
-        case MessagesChange::Imported:
-            return;  // the page stays as it was; the user moves on to see new messages
-        case MessagesChange::Edited:
-        case MessagesChange::MessagesDeleted:
-        case MessagesChange::ChangedElsewhere:
-            return RefreshPage();
-        case MessagesChange::ContactDeleted:
-        case MessagesChange::AllDeleted:
-            return ClearPane();
-    }
+    if (!TreeChanges(change)) RefreshPage();
+}
+
+void CRightView::FollowTree(const PaneSelection& selection) {
+    if (SameSelection(selection, sel_)) return RefreshPage();
+    sel_ = selection;
+    if (sel_.mode == ViewMode::None) return ClearPane();
+    ShowFirstPage();
 }
 
 void CRightView::RefreshPage() {
@@ -227,6 +231,22 @@ void CRightView::OnPageChosen(int index) {
         state_.currentPage = *page;
         LoadPage();
     }
+}
+
+bool CRightView::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::MouseButtonRelease) {
+        const auto* click = static_cast<QMouseEvent*>(event);
+        for (int i = kFirstLabel; i <= kLastLabel; ++i) {
+            QLabel* label = labels_[static_cast<size_t>(i)];
+            if (watched != label) continue;
+            if (click->button() != Qt::LeftButton ||
+                !label->rect().contains(click->position().toPoint()))
+                return false;
+            OnMove(static_cast<PagingMove>(i - kFirstLabel));
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void CRightView::resizeEvent(QResizeEvent* event) {

@@ -35,8 +35,13 @@ public:
     // The tree's selection: its first page, and the focus to the page of the selected tab
     // unless the user walks the tree by keyboard (the focus then stays in the tree).
     void ShowSelection(const PaneSelection& selection, bool byKeyboard);
-    // Reloads the page, empties the pane or leaves it, as the change asks.
+    // After an edit, reloads the page; the other changes rebuild the tree, which then says
+    // what to show (FollowTree).
     void OnMessagesChanged(MessagesChange change);
+    // The tree's selection after its rebuild: the same folder or contact keeps its page number
+    // within the new count; another one shows from page 1; none empties the pane. The focus
+    // stays where it is.
+    void FollowTree(const PaneSelection& selection);
 
     // The selection's parts; ShowFirstPage then shows it.
     void SetContactAddress(std::string address) { sel_.contactAddress = std::move(address); }
@@ -72,6 +77,8 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    // A click on "First Page", "Prev Page", "Next Page" or "Last Page" acts as its button.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void ShowTab(int index);

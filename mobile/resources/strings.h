@@ -15,7 +15,10 @@ inline constexpr const char* kDefaultProductAddress = "www.parvox.example.org";
 
 inline constexpr const char* kTextConfirmRestore = "Are you sure to restore sms from file:";
 inline constexpr const char* kBackupFilter = "Parvox File(*.bak)|*.bak|Text File(*.txt)|*.txt|";
-inline constexpr const char* kRestoreFilter = "Parvox File(*.bak)|*.bak|";
+// Restore takes the phone's backups first, then the PC's exports (the same format under the
+// PC's extension) and every file.
+inline constexpr const char* kRestoreFilter =
+    "Parvox File(*.bak)|*.bak|PC Export(*.pvx)|*.pvx|All Files(*)|*|";
 inline constexpr const char* kDefaultExtension = "bak";
 
 // The About dialog's texts.

@@ -2,6 +2,7 @@
 
 #include "mobile/resources/resource.h"
 #include "mobile/resources/strings.h"
+#include "platform/file_filter.h"
 
 #include <QApplication>
 #include <QFileDialog>
@@ -27,27 +28,31 @@ QMessageBox::Icon QtIcon(MessageIcon icon) {
     return QMessageBox::NoIcon;
 }
 
-std::optional<QString> RunFileDialog(const FileRequest& request, QFileDialog::AcceptMode mode) {
-    QFileDialog dialog(Owner(), request.title);
-    dialog.setAcceptMode(mode);
-    dialog.setFileMode(mode == QFileDialog::AcceptSave ? QFileDialog::AnyFile
-                                                       : QFileDialog::ExistingFile);
-    dialog.setOption(QFileDialog::DontConfirmOverwrite, false);
-    dialog.setOption(QFileDialog::ReadOnly, false);
-    dialog.setNameFilters(NameFiltersFromPlatform(request.filter));
-    dialog.setDefaultSuffix(request.defaultSuffix);
-    if (!request.defaultName.isEmpty()) dialog.selectFile(request.defaultName);
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
-    return dialog.selectedFiles().first();
+std::optional<QString> RunFileDialog(const FileRequest& request, bool save) {
+    const std::unique_ptr<QFileDialog> dialog = MakeFileDialog(request, save);
+    if (dialog->exec() != QDialog::Accepted || dialog->selectedFiles().isEmpty())
+        return std::nullopt;
+    return dialog->selectedFiles().first();
 }
 
 }  // namespace
 
+std::unique_ptr<QFileDialog> MakeFileDialog(const FileRequest& request, bool save) {
+    auto dialog = std::make_unique<QFileDialog>(Owner(), request.title);
+    dialog->setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    dialog->setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+    dialog->setOption(QFileDialog::DontConfirmOverwrite, false);
+    dialog->setOption(QFileDialog::ReadOnly, false);
+    dialog->setNameFilters(NameFiltersFromPlatform(request.filter));
+    dialog->setDefaultSuffix(request.defaultSuffix);
+    if (!request.defaultName.isEmpty()) dialog->selectFile(request.defaultName);
+    return dialog;
+}
+
 QStringList NameFiltersFromPlatform(const QString& filter) {
-    const QStringList parts = filter.split(QLatin1Char('|'));
     QStringList names;
-    for (qsizetype i = 0; i + 1 < parts.size(); i += 2)
-        if (!parts[i].isEmpty()) names << parts[i];
+    for (const std::string& entry : FileDialogFilters(filter.toStdString()))
+        names << QString::fromStdString(entry);
     return names;
 }
 
@@ -65,11 +70,11 @@ bool QtPrompter::ConfirmOkCancel(const QString& text) {
 }
 
 std::optional<QString> QtPrompter::SaveFileName(const FileRequest& request) {
-    return RunFileDialog(request, QFileDialog::AcceptSave);
+    return RunFileDialog(request, true);
 }
 
 std::optional<QString> QtPrompter::OpenFileName(const FileRequest& request) {
-    return RunFileDialog(request, QFileDialog::AcceptOpen);
+    return RunFileDialog(request, false);
 }
 
 }  // namespace parvox::mobile

@@ -5,7 +5,10 @@
 #include <QString>
 #include <QStringList>
 
+#include <memory>
 #include <optional>
+
+class QFileDialog;
 
 namespace parvox::mobile {
 
@@ -40,7 +43,12 @@ public:
     std::optional<QString> OpenFileName(const FileRequest& request) override;
 };
 
-// "Desc(*.a)|*.a|Desc(*.b)|*.b|" -> the name filters Qt shows ("Desc(*.a)", "Desc(*.b)").
+// The save or open dialog as QtPrompter runs it, over the open modal window. Tests look at it
+// without running it.
+std::unique_ptr<QFileDialog> MakeFileDialog(const FileRequest& request, bool save);
+
+// "Desc(*.a)|*.a|Desc(*.b)|*.b|" -> the name filters Qt shows ("Desc(*.a)", "Desc(*.b)"),
+// each pattern shown once (FileDialogFilters).
 QStringList NameFiltersFromPlatform(const QString& filter);
 
 }  // namespace parvox::mobile

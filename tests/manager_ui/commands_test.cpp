@@ -2,6 +2,8 @@
 #include "manager/ui/warning_dialog.h"
 #include "tests/manager_ui/window_fixture.h"
 
+#include <QComboBox>
+#include <QFileDialog>
 #include <QLabel>
 #include <QProgressDialog>
 #include <QPushButton>
@@ -61,6 +63,33 @@ TEST_F(WindowTest, DeleteAllEmptiesTreeAndPane) {
     EXPECT_EQ(prompter.messages.size(), 1u);  // the import's only
 }
 
+// Import and Import Android XML offer their files; the real dialog shows each filter once, in
+// that order, the first one chosen.
+TEST_F(WindowTest, ImportDialogsShowTheirFilters) {
+    const std::pair<int, QStringList> commands[] = {
+        {32774, {"Parvox File(*.pvx)", "Phone Backup(*.bak)", "All Files(*)"}},
+        {32794, {"Android SMS Backup(*.xml)", "All Files(*)"}},
+    };
+    for (const auto& [id, expected] : commands) {
+        prompter.files.push_back(std::nullopt);
+        Run(id);
+        EXPECT_EQ(prompter.lastFilters, expected) << id;
+        const std::unique_ptr<QFileDialog> dialog =
+            ui::MakeOpenFileDialog(frame(), prompter.lastFilters);
+        dialog->setOption(QFileDialog::DontUseNativeDialog);
+        dialog->show();
+        auto* types = dialog->findChild<QComboBox*>("fileTypeCombo");
+        ASSERT_NE(types, nullptr);
+        QStringList shown;
+        for (int i = 0; i < types->count(); ++i) shown << types->itemText(i);
+        EXPECT_EQ(shown, expected) << id;
+        EXPECT_EQ(types->currentIndex(), 0);
+        EXPECT_EQ(dialog->fileMode(), QFileDialog::ExistingFile);
+        dialog->reject();
+    }
+    EXPECT_TRUE(prompter.messages.empty());
+}
+
 TEST_F(WindowTest, ExportFromTheMenu) {
     ImportFile(Messages(3));
     const std::string out = dir.File("out.pvx");
@@ -68,8 +97,7 @@ TEST_F(WindowTest, ExportFromTheMenu) {
     Run(32775);
     EXPECT_TRUE(QRegularExpression("^SMS_\\d{8}_\\d{4}$").match(prompter.lastDefaultName).hasMatch())
         << prompter.lastDefaultName.toStdString();
-    EXPECT_EQ(prompter.lastFilters, QStringList({"Parvox File(*.pvx) (*.pvx)",
-                                                 "Text File(*.txt) (*.txt)"}));
+    EXPECT_EQ(prompter.lastFilters, QStringList({"Parvox File(*.pvx)", "Text File(*.txt)"}));
     ASSERT_EQ(prompter.messages.size(), 2u);
     EXPECT_EQ(prompter.messages[1].text, "Export Succeeded.");
     EXPECT_EQ(prompter.messages[1].icon, ui::BoxIcon::Information);
@@ -100,7 +128,7 @@ TEST_F(WindowTest, AndroidXmlFromTheMenu) {
     Run(32793);
     EXPECT_TRUE(QRegularExpression("^SMS_\\d{8}_\\d{4}\\.xml$").match(prompter.lastDefaultName).hasMatch())
         << prompter.lastDefaultName.toStdString();
-    EXPECT_EQ(prompter.lastFilters, QStringList({"Android SMS Backup(*.xml) (*.xml)"}));
+    EXPECT_EQ(prompter.lastFilters, QStringList({"Android SMS Backup(*.xml)"}));
     ASSERT_EQ(prompter.messages.size(), 2u);
     EXPECT_EQ(prompter.messages[1].text, "Export Succeeded. 3 messages written as 3 sms elements.");
     EXPECT_EQ(prompter.messages[1].icon, ui::BoxIcon::Information);
@@ -110,7 +138,7 @@ TEST_F(WindowTest, AndroidXmlFromTheMenu) {
     Raw("delete from msgrec");
     prompter.files.push_back(QString::fromStdString(out));
     Run(32794);
-    EXPECT_EQ(prompter.lastFilters, QStringList({"Android SMS Backup(*.xml) (*.xml)"}));
+    EXPECT_EQ(prompter.lastFilters, QStringList({"Android SMS Backup(*.xml)", "All Files(*)"}));
     EXPECT_EQ(prompter.messages.back().text, "Import Succeeded. 3 messages added, 0 already stored.");
     EXPECT_EQ(prompter.messages.back().icon, ui::BoxIcon::Exclamation);
     EXPECT_EQ(FolderItem(1)->text(0), "Inbox(1)");

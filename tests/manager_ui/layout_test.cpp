@@ -2,6 +2,7 @@
 // lines and the text an edit stores.
 #include "manager/ui/app_options.h"
 #include "manager/ui/display_text.h"
+#include "manager/ui/doc_commands.h"
 #include "manager/ui/edit_dialog.h"
 #include "manager/ui/message_view.h"
 #include "manager/ui/pane_layout.h"
@@ -54,12 +55,19 @@ TEST(DialogUnits, ScaleByTheFontsAverageCharacter) {
     EXPECT_EQ(DialogUnitsToPixels(QSize(4, 8), 7, 16), QSize(7, 16));
 }
 
-TEST(FileFilters, MfcFormToQtForm) {
-    EXPECT_EQ(QtFilters("Parvox File(*.pvx)|*.pvx|Text File(*.txt)|*.txt|"),
-              QStringList({QStringLiteral("Parvox File(*.pvx) (*.pvx)"),
-                           QStringLiteral("Text File(*.txt) (*.txt)")}));
-    EXPECT_EQ(QtFilters("Parvox File(*.pvx)|*.pvx|"),
-              QStringList({QStringLiteral("Parvox File(*.pvx) (*.pvx)")}));
+TEST(FileFilters, EachDialogsEntriesShowEachPatternOnce) {
+    struct Case {
+        const char* filter;
+        QStringList shown;
+    };
+    const Case cases[] = {
+        {ui::kImportFilter, {"Parvox File(*.pvx)", "Phone Backup(*.bak)", "All Files(*)"}},
+        {ui::kAndroidXmlImportFilter, {"Android SMS Backup(*.xml)", "All Files(*)"}},
+        {ui::kExportFilter, {"Parvox File(*.pvx)", "Text File(*.txt)"}},
+        {ui::kAndroidXmlFilter, {"Android SMS Backup(*.xml)"}},
+        {"Listing|*.txt;*.text|", {"Listing (*.txt *.text)"}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(QtFilters(c.filter), c.shown) << c.filter;
 }
 
 TEST(ManagerOptions, AsParvoxTakesThem) {

@@ -58,7 +58,8 @@ TEST_F(WindowTest, ImportBuildsTheTree) {
     ImportFile(ConversationFile());
     ASSERT_EQ(prompter.MessageTexts(), QStringList({"Import Succeeded."}));
     EXPECT_EQ(prompter.messages[0].icon, ui::BoxIcon::Exclamation);
-    EXPECT_EQ(prompter.lastFilters, QStringList({"Parvox File(*.pvx) (*.pvx)"}));
+    EXPECT_EQ(prompter.lastFilters,
+              QStringList({"Parvox File(*.pvx)", "Phone Backup(*.bak)", "All Files(*)"}));
     EXPECT_EQ(TreeTexts(tree()->FoldersItem()),
               QStringList({"Drafts(1)", "Inbox(3)", "Outbox(0)", "Sent Items(1)",
                            "Deleted Items(0)"}));
@@ -199,6 +200,8 @@ TEST_F(WindowTest, PagingThroughAFolder) {
         Raw("delete from smsmsg");
         if (c.messages) ImportFile(InboxFile(c.messages), "n" + std::to_string(c.messages));
         tree()->FillTree();
+        // The Inbox stays selected through the rebuild; selecting it anew shows page 1.
+        Select(tree()->FoldersItem());
         Select(FolderItem(1));
         QStringList entries;
         for (int i = 0; i < pane()->PageList()->count(); ++i)
@@ -362,12 +365,13 @@ TEST_F(WindowTest, ContactMenuAndDeletion) {
     EXPECT_EQ(TreeTexts(tree()->FoldersItem()),
               QStringList({"Drafts(1)", "Inbox(1)", "Outbox(0)", "Sent Items(0)",
                            "Deleted Items(0)"}));
-    // The pane is empty, its mode kept.
-    EXPECT_EQ(ListRows(), 0);
-    EXPECT_TRUE(rich()->toPlainText().isEmpty());
+    // Bob, now in Ann's row, is selected and his conversation shown from page 1.
+    EXPECT_EQ(tree()->currentItem(), ContactItem("+222"));
     EXPECT_EQ(pane()->Selection().mode, ViewMode::Contact);
-    EXPECT_EQ(pane()->PageList()->count(), 1);
-    EXPECT_EQ(pane()->PageList()->itemText(0), "0");
+    EXPECT_EQ(pane()->Selection().contactAddress, "+222");
+    ASSERT_EQ(ListRows(), 1);
+    EXPECT_EQ(Row(0).at(4), "Family news");
+    EXPECT_EQ(pane()->State(), (PageState{1, 1}));
 }
 
 }  // namespace

@@ -18,6 +18,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QSettings>
 #include <QTreeWidget>
 
 #include <sqlite3.h>
@@ -57,11 +58,13 @@ protected:
 
     void SetUp() override {
         SetCodePage("UTF-8");
+        QSettings().clear();  // each test starts as a first run (qt_test_main keeps them apart)
         Start();
     }
     void TearDown() override { app.reset(); }
 
-    void Start() {
+    // A new window on the same database; keepSize leaves it at the size it starts with.
+    void Start(bool keepSize = false) {
         app.reset();
         ui::ManagerOptions options;
         options.dbPath = dir.File("db.smsdb");
@@ -71,7 +74,7 @@ protected:
                                QStringLiteral("home.invalid")};
         app = std::make_unique<ui::CZorbelApp>(options, prompter, help);
         ASSERT_TRUE(app->InitInstance());
-        frame()->resize(900, 600);
+        if (!keepSize) frame()->resize(900, 600);
         QApplication::processEvents();
     }
 

@@ -17,7 +17,9 @@
 #include "tests/support/transfer_bytes.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QElapsedTimer>
+#include <QFileDialog>
 
 #include <algorithm>
 #include <iterator>
@@ -185,12 +187,39 @@ TEST_F(CommandsTest, RestoreStopsAtAFailingThirdRecord) {
     prompter_.confirmAnswers.push_back(true);
     frame_->OnRestoreMessages();
     EXPECT_EQ(prompter_.fileRequests.at(0).title, "Select File Path.");
-    EXPECT_EQ(prompter_.fileRequests.at(0).filter, "Parvox File(*.bak)|*.bak|");
+    EXPECT_EQ(prompter_.fileRequests.at(0).filter,
+              "Parvox File(*.bak)|*.bak|PC Export(*.pvx)|*.pvx|All Files(*)|*|");
     const ShownMessage m = LastMessage();
     EXPECT_EQ(m.text, "No.3, Unknow message class name!");
     EXPECT_EQ(m.icon, MessageIcon::Exclamation);
     EXPECT_EQ(m.doneFlagSeen, 0);
     EXPECT_EQ(MessagesInInbox(), 2);  // the records before it stay
+}
+
+// The dialogs as they show: each filter once, in the command's order, the first one chosen.
+TEST_F(CommandsTest, FileDialogsShowTheirFilters) {
+    prompter_.fileAnswers.push_back(std::nullopt);
+    frame_->OnRestoreMessages();
+    prompter_.fileAnswers.push_back(std::nullopt);
+    frame_->OnBackupMessages();
+    ASSERT_EQ(prompter_.fileRequests.size(), 2u);
+    const QStringList expected[] = {
+        {"Parvox File(*.bak)", "PC Export(*.pvx)", "All Files(*)"},
+        {"Parvox File(*.bak)", "Text File(*.txt)"},
+    };
+    for (size_t i = 0; i < 2; ++i) {
+        const std::unique_ptr<QFileDialog> dialog = MakeFileDialog(prompter_.fileRequests[i], i == 1);
+        dialog->setOption(QFileDialog::DontUseNativeDialog);
+        dialog->show();
+        auto* types = dialog->findChild<QComboBox*>("fileTypeCombo");
+        ASSERT_NE(types, nullptr);
+        QStringList shown;
+        for (int k = 0; k < types->count(); ++k) shown << types->itemText(k);
+        EXPECT_EQ(shown, expected[i]);
+        EXPECT_EQ(types->currentIndex(), 0);
+        EXPECT_EQ(dialog->windowTitle(), i ? "Select Save Path." : "Select File Path.");
+        dialog->reject();
+    }
 }
 
 TEST_F(CommandsTest, ValidationFailureSetsTheDoneFlagBeforeItsNotice) {

@@ -112,7 +112,9 @@ TEST(MobileOptions, ParsesTheDeviceAndRefusesNonsense) {
 TEST(FileDialogs, PlatformFiltersBecomeNameFilters) {
     EXPECT_EQ(NameFiltersFromPlatform(kBackupFilter),
               (QStringList{"Parvox File(*.bak)", "Text File(*.txt)"}));
-    EXPECT_EQ(NameFiltersFromPlatform(kRestoreFilter), (QStringList{"Parvox File(*.bak)"}));
+    // Restore: the phone's backups, then the PC's exports, then every file; each pattern once.
+    EXPECT_EQ(NameFiltersFromPlatform(kRestoreFilter),
+              (QStringList{"Parvox File(*.bak)", "PC Export(*.pvx)", "All Files(*)"}));
 }
 
 TEST(Resources, MenuBarNamesTheSoftKeysAndTheMenu) {

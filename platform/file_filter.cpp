@@ -24,4 +24,30 @@ std::vector<std::string> FileDialogFilters(std::string_view filter) {
     return out;
 }
 
+std::vector<std::string> FilterPatterns(std::string_view entry) {
+    std::vector<std::string> patterns;
+    const size_t open = entry.rfind('(');
+    const size_t close = entry.rfind(')');
+    if (open == std::string_view::npos || close == std::string_view::npos || close < open)
+        return patterns;
+    std::string_view inside = entry.substr(open + 1, close - open - 1);
+    while (!inside.empty()) {
+        const size_t space = inside.find(' ');
+        if (space != 0) patterns.emplace_back(inside.substr(0, space));
+        if (space == std::string_view::npos) break;
+        inside.remove_prefix(space + 1);
+    }
+    return patterns;
+}
+
+size_t InitialFilter(const std::vector<std::string>& entries,
+                     const std::function<bool(const std::vector<std::string>& patterns)>& folderHas) {
+    for (size_t i = 0; i < entries.size(); ++i) {
+        const std::vector<std::string> patterns = FilterPatterns(entries[i]);
+        const bool everything = std::find(patterns.begin(), patterns.end(), "*") != patterns.end();
+        if (!patterns.empty() && !everything && folderHas(patterns)) return i;
+    }
+    return 0;
+}
+
 }  // namespace parvox

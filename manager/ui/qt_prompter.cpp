@@ -2,9 +2,11 @@
 
 #include "manager/resources/resource.h"
 #include "manager/resources/string_table.h"
+#include "platform/file_filter.h"
 
 #include <QDesktopServices>
 #include <QDialog>
+#include <QDirIterator>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMenu>
@@ -21,6 +23,22 @@ QString Title() { return QString::fromLatin1(res::LoadStringRes(res::IDS_APP_TIT
 QString SuffixOf(const QString& filter) {
     const auto m = QRegularExpression(QStringLiteral(R"(\(\*\.(\w+)\)\s*$)")).match(filter);
     return m.hasMatch() ? m.captured(1) : QString();
+}
+
+// Starts the dialog on the entry that shows a file of the folder it opens in (InitialFilter):
+// a folder of phone backups opens showing them.
+void StartOnEntryWithFiles(QFileDialog& dialog) {
+    const QStringList entries = dialog.nameFilters();
+    if (entries.isEmpty()) return;
+    std::vector<std::string> names;
+    for (const QString& e : entries) names.push_back(e.toStdString());
+    const QString folder = dialog.directory().absolutePath();
+    const size_t start = InitialFilter(names, [&folder](const std::vector<std::string>& patterns) {
+        QStringList globs;
+        for (const std::string& p : patterns) globs << QString::fromStdString(p);
+        return QDirIterator(folder, globs, QDir::Files).hasNext();  // letter case aside
+    });
+    dialog.selectNameFilter(entries[static_cast<qsizetype>(start)]);
 }
 
 }  // namespace
@@ -43,6 +61,7 @@ std::unique_ptr<QFileDialog> MakeOpenFileDialog(QWidget* parent, const QStringLi
     dlg->setAcceptMode(QFileDialog::AcceptOpen);
     dlg->setFileMode(QFileDialog::ExistingFile);
     dlg->setNameFilters(filters);
+    StartOnEntryWithFiles(*dlg);
     return dlg;
 }
 

@@ -5,6 +5,7 @@
 #include "platform/file_filter.h"
 
 #include <QApplication>
+#include <QDirIterator>
 #include <QFileDialog>
 #include <QMessageBox>
 
@@ -15,6 +16,22 @@ namespace {
 QWidget* Owner() {
     if (QWidget* modal = QApplication::activeModalWidget()) return modal;
     return QApplication::activeWindow();
+}
+
+// Starts the dialog on the entry that shows a file of the folder it opens in (InitialFilter):
+// a folder of phone backups opens showing them.
+void StartOnEntryWithFiles(QFileDialog& dialog) {
+    const QStringList entries = dialog.nameFilters();
+    if (entries.isEmpty()) return;
+    std::vector<std::string> names;
+    for (const QString& e : entries) names.push_back(e.toStdString());
+    const QString folder = dialog.directory().absolutePath();
+    const size_t start = InitialFilter(names, [&folder](const std::vector<std::string>& patterns) {
+        QStringList globs;
+        for (const std::string& p : patterns) globs << QString::fromStdString(p);
+        return QDirIterator(folder, globs, QDir::Files).hasNext();  // letter case aside
+    });
+    dialog.selectNameFilter(entries[static_cast<qsizetype>(start)]);
 }
 
 QString Caption() { return QString::fromStdString(LoadResourceString(IDS_APP_TITLE)); }
@@ -46,6 +63,7 @@ std::unique_ptr<QFileDialog> MakeFileDialog(const FileRequest& request, bool sav
     dialog->setNameFilters(NameFiltersFromPlatform(request.filter));
     dialog->setDefaultSuffix(request.defaultSuffix);
     if (!request.defaultName.isEmpty()) dialog->selectFile(request.defaultName);
+    if (!save) StartOnEntryWithFiles(*dialog);
     return dialog;
 }
 

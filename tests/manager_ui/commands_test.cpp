@@ -3,12 +3,15 @@
 #include "tests/manager_ui/window_fixture.h"
 
 #include <QComboBox>
+#include <QDir>
 #include <QFileDialog>
 #include <QLabel>
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTimer>
+
+#include <fstream>
 
 namespace parvox::test {
 namespace {
@@ -88,6 +91,22 @@ TEST_F(WindowTest, ImportDialogsShowTheirFilters) {
         dialog->reject();
     }
     EXPECT_TRUE(prompter.messages.empty());
+}
+
+// The Import dialog opened in a folder of phone backups alone starts on "Phone Backup(*.bak)",
+// so the backups show at once; beside a transfer file it keeps the first entry.
+TEST_F(WindowTest, ImportDialogStartsOnTheEntryThatShowsFiles) {
+    TempDir folder;
+    std::ofstream(folder.File("BAK_20090601_1200.BAK")) << "x";
+    const QString before = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(QString::fromStdString(folder.Path().string())));
+    const QStringList entries = {"Parvox File(*.pvx)", "Phone Backup(*.bak)", "All Files(*)"};
+    for (const auto& [also, start] : {std::pair{"", 1}, std::pair{"SMS_20090601_1200.pvx", 0}}) {
+        if (*also) std::ofstream(folder.File(also)) << "x";
+        const std::unique_ptr<QFileDialog> dialog = ui::MakeOpenFileDialog(frame(), entries);
+        EXPECT_EQ(dialog->selectedNameFilter(), entries[start]) << also;
+    }
+    QDir::setCurrent(before);
 }
 
 TEST_F(WindowTest, ExportFromTheMenu) {

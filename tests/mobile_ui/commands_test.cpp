@@ -18,10 +18,12 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFileDialog>
 
 #include <algorithm>
+#include <fstream>
 #include <iterator>
 #include <sstream>
 
@@ -220,6 +222,20 @@ TEST_F(CommandsTest, FileDialogsShowTheirFilters) {
         EXPECT_EQ(dialog->windowTitle(), i ? "Select Save Path." : "Select File Path.");
         dialog->reject();
     }
+}
+
+// Restore opened in a folder of PC exports alone starts on "PC Export(*.pvx)", so they show.
+TEST_F(CommandsTest, RestoreDialogStartsOnTheEntryThatShowsFiles) {
+    TempDir folder;
+    std::ofstream(folder.File("SMS_20090601_1200.pvx")) << "x";
+    const QString before = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(QString::fromStdString(folder.Path().string())));
+    const FileRequest restore{"Select File Path.", "",
+                              "Parvox File(*.bak)|*.bak|PC Export(*.pvx)|*.pvx|All Files(*)|*|", ""};
+    EXPECT_EQ(MakeFileDialog(restore, false)->selectedNameFilter(), "PC Export(*.pvx)");
+    // Saving a backup keeps its own first entry whatever the folder holds.
+    EXPECT_EQ(MakeFileDialog(restore, true)->selectedNameFilter(), "Parvox File(*.bak)");
+    QDir::setCurrent(before);
 }
 
 TEST_F(CommandsTest, ValidationFailureSetsTheDoneFlagBeforeItsNotice) {

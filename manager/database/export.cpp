@@ -4,6 +4,7 @@
 #include "manager/database/export_target.h"
 #include "manager/database/listing.h"
 #include "manager/database/records.h"
+#include "manager/database/search_index.h"
 #include "manager/database/strings.h"
 #include "manager/database/tallies.h"
 #include "platform/codepage.h"
@@ -145,13 +146,16 @@ Outcome ExportDatabase(CSqliteDb& db, const std::string& path, ExportForm form,
 
 Outcomes DeleteAllMessages(CSqliteDb& db) {
     return ChangeAllOrNothing(db, [&] {
-        // Every message goes, so the tallies are emptied with them instead of a trigger run
-        // per row; a failure rolls the triggers back with the rows.
+        // Every message goes, so the tallies and the search index are emptied with them instead
+        // of a trigger run per row; a failure rolls the triggers back with the rows.
         bool deleted = false;
-        WithoutRowTriggers(db, [&] {
-            deleted = SqliteExec(db, "delete from msgrec") && SqliteExec(db, "delete from smsmsg");
+        const bool indexed = WithoutSearchTriggers(db, [&] {
+            WithoutRowTriggers(db, [&] {
+                deleted =
+                    SqliteExec(db, "delete from msgrec") && SqliteExec(db, "delete from smsmsg");
+            });
         });
-        return deleted;
+        return deleted && indexed;
     });
 }
 

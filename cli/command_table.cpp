@@ -15,6 +15,14 @@ const OptionDecl kPageOptions[] = {
     {"--page", "N", "the page to show (default 1; beyond the last shows the last)"},
 };
 
+const OptionDecl kSearchOptions[] = {
+    {"--folder", "KEY", "only this folder and its subfolders", "Draft Inbox Outbox Sentedbox Wastebox"},
+    {"--contact", "ADDRESS", "only messages from or to this address"},
+    {"--from", "DATE", "only messages delivered on this day (YYYY-MM-DD) or later"},
+    {"--to", "DATE", "only messages delivered on this day (YYYY-MM-DD) or earlier"},
+    {"--page", "N", "the page to show (default 1; beyond the last shows the last)"},
+};
+
 const OptionDecl kImportOptions[] = {
     {"--format", "FORM",
      "transfer or xml (Android SMS backup); default: xml for *.xml (any case),\n"
@@ -52,6 +60,9 @@ const Command kCommands[] = {
     {"tree", "", "print the folders with their counts and the contacts", {},
      RunTree},
     {"page", "", "print one page (50 messages) of a folder or a contact", kPageOptions, RunPage},
+    {"search", "WORDS...",
+     "find messages by words of their text, names or numbers, newest first, 50 a page",
+     kSearchOptions, RunSearch},
     {"delete-contact", "ADDRESS", "delete a contact's received and sent messages", kYes,
      RunDeleteContact},
     {"delete", "MSGID...", "delete messages by id", kYes, RunDelete},

@@ -346,6 +346,7 @@ std::string SnippetOf(const std::string& text, size_t width) {
         const size_t space = flat.find(' ', begin + width);
         end = space == std::string::npos ? flat.size() : space;
     }
+    while (end > begin && flat[end - 1] == ' ') --end;
     // A cut inside a mark (a phrase spans its spaces) keeps the marks paired.
     bool in = begin > 0 && flat.rfind(kMarkStart, begin - 1) != std::string::npos &&
               (flat.rfind(kMarkEnd, begin - 1) == std::string::npos ||
@@ -358,7 +359,7 @@ std::string SnippetOf(const std::string& text, size_t width) {
         out += flat[i];
     }
     if (in) out += kMarkEnd;
-    if (end < flat.size()) out += "...";
+    if (flat.find_first_not_of(' ', end) != std::string::npos) out += "...";
     return out;
 }
 

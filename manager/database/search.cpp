@@ -149,6 +149,7 @@ std::optional<PreparedSearch> PrepareFor(CSqliteDb& db, const SearchRequest& req
         db.lastError = kNoSearchIndex;
         return std::nullopt;
     }
+    ApplySearchChanges(db);
     return std::get<PreparedSearch>(std::move(prepared));
 }
 

@@ -81,16 +81,28 @@ std::string SourceViewSql() {
 constexpr const char* kTableSql =
     "CREATE VIRTUAL TABLE pvx_search USING fts5(Body, People, content='', columnsize=0, "
     "tokenize='unicode61 remove_diacritics 2')";
+// The changes the triggers record, in order: an entry to take out of the index (Op 1, with the
+// values it was made from) or to put in (Op 0). The triggers never write the index itself: with
+// SQLite 3.40 a statement that deletes rows of a table whose trigger names a virtual table fails
+// ("no such table") when it is the first on its connection after another connection changed
+// the schema, which would break other programs' deletions after an import.
+constexpr const char* kQueueSql =
+    "CREATE TABLE pvx_search_queue(Id INTEGER PRIMARY KEY, Op INTEGER NOT NULL, "
+    "SearchKey INTEGER NOT NULL, Body, People)";
 
-// The index's statements for the messages a condition on the view's MsgID picks.
-std::string AddSql(const std::string& which) {
+// Indexes the messages a condition on the view's MsgID picks, at once.
+std::string IndexSql(const std::string& which) {
     return "INSERT INTO pvx_search(rowid, Body, People) SELECT SearchKey, Body, People FROM "
            "pvx_search_source WHERE MsgID " + which;
 }
-std::string DropSql(const std::string& which) {
-    return "INSERT INTO pvx_search(pvx_search, rowid, Body, People) SELECT 'delete', SearchKey, "
-           "Body, People FROM pvx_search_source WHERE MsgID " + which;
+// What the triggers record for the messages a condition picks.
+std::string QueueSql(int op, const std::string& which) {
+    return "INSERT INTO pvx_search_queue(Op, SearchKey, Body, People) SELECT " +
+           std::to_string(op) + ", SearchKey, Body, People FROM pvx_search_source WHERE MsgID " +
+           which;
 }
+std::string AddSql(const std::string& which) { return QueueSql(0, which); }
+std::string DropSql(const std::string& which) { return QueueSql(1, which); }
 
 struct TriggerDef {
     const char* name;
@@ -175,7 +187,7 @@ bool SetTriggersAside(CSqliteDb& db, std::vector<std::string> more = {}) {
 bool PutTriggersBack(CSqliteDb& db) {
     const std::string keep = db.lastError;
     bool ok = true;
-    for (const TriggerDef& t : Triggers()) ok = SqliteExec(db, CreateTriggerSql(t, true)) && ok;
+    for (const TriggerDef& t : Triggers()) ok = SqliteExec(db, CreateTriggerSql(t, false)) && ok;
     db.lastError = keep;
     return ok;
 }
@@ -219,13 +231,13 @@ std::string FoldSearchText(std::string text) {
 }
 
 bool HasSearchIndex(CSqliteDb& db) {
-    std::string names = "'pvx_search', 'pvx_search_raw', 'pvx_search_source'";
+    std::string names = "'pvx_search', 'pvx_search_queue', 'pvx_search_raw', 'pvx_search_source'";
     const auto triggers = Triggers();
     for (const TriggerDef& t : triggers) names += std::string(", '") + t.name + "'";
     int32_t n = 0;
     const int rc = SqliteQueryInt(
         db, "select count(*) from sqlite_master where name in (" + names + ")", n);
-    return rc == 0 && n == static_cast<int32_t>(triggers.size()) + 3;
+    return rc == 0 && n == static_cast<int32_t>(triggers.size()) + 4;
 }
 
 bool BuildSearchIndex(CSqliteDb& db, const ProgressFn& progress) {
@@ -235,10 +247,12 @@ bool BuildSearchIndex(CSqliteDb& db, const ProgressFn& progress) {
     steps.push_back("DROP VIEW IF EXISTS pvx_search_source");
     steps.push_back("DROP VIEW IF EXISTS pvx_search_raw");
     steps.push_back("DROP TABLE IF EXISTS pvx_search");
+    steps.push_back("DROP TABLE IF EXISTS pvx_search_queue");
     steps.push_back(kTableSql);
+    steps.push_back(kQueueSql);
     steps.push_back(RawViewSql());
     steps.push_back(SourceViewSql());
-    steps.push_back(AddSql("IS NOT NULL"));
+    steps.push_back(IndexSql("IS NOT NULL"));
     // One segment reads fastest; the triggers and imports add small ones that merge as they go.
     steps.push_back("INSERT INTO pvx_search(pvx_search) VALUES('optimize')");
     for (const TriggerDef& t : Triggers()) steps.push_back(CreateTriggerSql(t, false));
@@ -280,7 +294,7 @@ bool AddWithoutSearchTriggers(CSqliteDb& db, const std::function<bool()>& adds) 
     // A rollback among adds' statements has brought the triggers back with the old index.
     if (sqlite3_get_autocommit(db.connection)) return added;
     const bool indexed =
-        added && SqliteExec(db, AddSql("> ?"), {CSqliteParam::Int64(*before)});
+        added && SqliteExec(db, IndexSql("> ?"), {CSqliteParam::Int64(*before)});
     if (sqlite3_get_autocommit(db.connection)) return false;
     if (!PutTriggersBack(db) && indexed) {
         db.lastError = "the search index's triggers could not be restored";
@@ -291,7 +305,8 @@ bool AddWithoutSearchTriggers(CSqliteDb& db, const std::function<bool()>& adds) 
 
 bool WithoutSearchTriggers(CSqliteDb& db, const std::function<void()>& statements) {
     if (!InOwnTransaction(db) || !HasSearchIndex(db) ||
-        !SetTriggersAside(db, {"INSERT INTO pvx_search(pvx_search) VALUES('delete-all')"})) {
+        !SetTriggersAside(db, {"INSERT INTO pvx_search(pvx_search) VALUES('delete-all')",
+                               "DELETE FROM pvx_search_queue"})) {
         statements();
         return true;
     }
@@ -299,12 +314,29 @@ bool WithoutSearchTriggers(CSqliteDb& db, const std::function<void()>& statement
     if (sqlite3_get_autocommit(db.connection)) return true;  // rolled back: all as before
     // Whatever the statements left (nothing, when they all ran) is in the index again.
     const std::string keep = db.lastError;
-    const bool indexed = SqliteExec(db, AddSql("IS NOT NULL"));
+    const bool indexed = SqliteExec(db, IndexSql("IS NOT NULL"));
     const std::string error = db.lastError;
     const bool back = PutTriggersBack(db);
     db.lastError = indexed ? keep : error;
     if (indexed && !back) db.lastError = "the search index's triggers could not be restored";
     return indexed && back;
+}
+
+bool ApplySearchChanges(CSqliteDb& db) {
+    int32_t waiting = 0;
+    const std::string keep = db.lastError;
+    if (SqliteQueryInt(db, "select exists (select 1 from pvx_search_queue)", waiting) != 0 ||
+        waiting == 0) {
+        db.lastError = keep;
+        return true;
+    }
+    // In the order recorded: a message changed twice goes out and in twice.
+    const bool ok = RunAllOrNothing(
+        db, {"INSERT INTO pvx_search(pvx_search, rowid, Body, People) SELECT CASE Op WHEN 1 THEN "
+             "'delete' END, SearchKey, Body, People FROM pvx_search_queue ORDER BY Id",
+             "DELETE FROM pvx_search_queue"});
+    db.lastError = keep;
+    return ok;
 }
 
 }  // namespace parvox

@@ -5,8 +5,10 @@
 //
 // Triggers in the file keep it current, so every writer (the import, the edits and deletions,
 // Delete All, an older version of this program, another tool) leaves it right. A message's entry
-// is made from the message and its recipient rows as they stand; before a change the entry is
-// taken out with the values it was made from, after it the new one goes in.
+// is made from the message and its recipient rows as they stand; before a change the entry to
+// take out is recorded with the values it was made from, after it the new one. The triggers
+// record these in a small table of changes, which a search applies to the index first
+// (ApplySearchChanges), in order.
 //
 // The entry's key orders the messages by delivery time (the time text's seconds, then the
 // message key), so the newest matches come first without a sort. Messages whose key lies
@@ -57,5 +59,10 @@ bool AddWithoutSearchTriggers(CSqliteDb& db, const std::function<bool()>& adds);
 // index, the statements run as they are. False when the index could not be made whole again
 // (the reason in the connection's last error): the caller rolls back.
 bool WithoutSearchTriggers(CSqliteDb& db, const std::function<void()>& statements);
+
+// Applies the changes the triggers recorded to the index, all or none. True when there were
+// none or they were applied; false when they could not be (a read-only file: the search then
+// reads the index as it stands). The connection's error text stays as it was.
+bool ApplySearchChanges(CSqliteDb& db);
 
 }  // namespace parvox

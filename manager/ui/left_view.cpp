@@ -86,12 +86,13 @@ QTreeWidgetItem* CLeftView::AddItem(QTreeWidgetItem* parent, const QString& text
 }
 
 void CLeftView::FillTree() {
+    const bool searchWasCurrent = searchItem_ && currentItem() == searchItem_;
     {
         // Items go first, so no item ever points at a deleted contact; emptying the tree is no
         // selection by the user.
         const QSignalBlocker block(this);
         clear();
-        folders_ = contactsNode_ = nullptr;
+        folders_ = contactsNode_ = searchItem_ = nullptr;
     }
     contacts_.clear();
 
@@ -122,6 +123,62 @@ void CLeftView::FillTree() {
     }
     folders_->setExpanded(true);
     contactsNode_->setExpanded(true);
+    if (!searchText_.isEmpty()) ShowSearchItem(searchText_, searchWasCurrent);
+}
+
+void CLeftView::SetTopWidget(QWidget* widget) {
+    top_ = widget;
+    top_->setParent(this);
+    setViewportMargins(0, top_->sizeHint().height(), 0, 0);
+    top_->setGeometry(frameWidth(), frameWidth(), width() - 2 * frameWidth(),
+                      top_->sizeHint().height());
+    top_->show();
+}
+
+void CLeftView::resizeEvent(QResizeEvent* event) {
+    QTreeWidget::resizeEvent(event);
+    if (top_)
+        top_->setGeometry(frameWidth(), frameWidth(), width() - 2 * frameWidth(),
+                          top_->sizeHint().height());
+}
+
+void CLeftView::ShowSearchItem(const QString& text, bool select) {
+    const QSignalBlocker block(this);
+    searchText_ = text;
+    if (!searchItem_) {
+        searchItem_ = new QTreeWidgetItem;
+        insertTopLevelItem(0, searchItem_);
+        searchItem_->setIcon(0, Image(kFoldersImage));
+    }
+    searchItem_->setText(0, text);
+    if (select) setCurrentItem(searchItem_);
+}
+
+void CLeftView::RemoveSearchItem() {
+    const QSignalBlocker block(this);
+    searchText_.clear();
+    delete searchItem_;
+    searchItem_ = nullptr;
+}
+
+bool CLeftView::SelectSelection(const PaneSelection& selection) {
+    QTreeWidgetItem* found = nullptr;
+    for (QTreeWidgetItem* node : {folders_, contactsNode_}) {
+        for (int i = 0; node && !found && i < node->childCount(); ++i) {
+            QTreeWidgetItem* item = node->child(i);
+            const FolderEntry* folder = FolderOf(item);
+            const CSmsRecNameList* contact = ContactOf(item);
+            if ((selection.mode == ViewMode::Folder && folder &&
+                 selection.folderPattern == folder->pattern) ||
+                (selection.mode == ViewMode::Contact && contact &&
+                 selection.contactAddress == contact->Address()))
+                found = item;
+        }
+    }
+    if (!found) return false;
+    if (currentItem() == found) OnSelChanged(found);
+    setCurrentItem(found);
+    return true;
 }
 
 const CSmsRecNameList* CLeftView::ContactOf(const QTreeWidgetItem* item) const {
@@ -146,6 +203,7 @@ void CLeftView::OnSelChanged(QTreeWidgetItem* current) {
         selection.mode = ViewMode::Folder;
         selection.folderPattern = folder->pattern;
     } else {
+        if (current && current == searchItem_) emit SearchItemSelected();
         return;
     }
     emit SelectionChanged(selection);

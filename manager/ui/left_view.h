@@ -46,13 +46,27 @@ public:
     // The right-click rules at a point of the viewport (also used by the context-menu event).
     void RightClickAt(const QPoint& viewportPos);
 
+    // A widget across the top of the pane, above the items (the search box).
+    void SetTopWidget(QWidget* widget);
+    // The "Search results (N)" item: made (first in the tree) or renamed, and selected (with
+    // `select`) without a selection signal; it stays through rebuilds until removed.
+    void ShowSearchItem(const QString& text, bool select = true);
+    void RemoveSearchItem();
+    QTreeWidgetItem* SearchItem() const { return searchItem_; }
+    // Selects the folder or contact of a selection (emitting SelectionChanged); false when the
+    // tree has no such item.
+    bool SelectSelection(const PaneSelection& selection);
+
 signals:
     // The folder or contact the user selected; never emitted for the two top-level nodes.
     void SelectionChanged(const PaneSelection& selection);
+    // The user selected the search results item.
+    void SearchItemSelected();
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void OnSelChanged(QTreeWidgetItem* current);
@@ -65,6 +79,9 @@ private:
     std::array<QIcon, 7> images_;
     QTreeWidgetItem* folders_ = nullptr;
     QTreeWidgetItem* contactsNode_ = nullptr;
+    QWidget* top_ = nullptr;
+    QTreeWidgetItem* searchItem_ = nullptr;
+    QString searchText_;
 };
 
 }  // namespace parvox::ui

@@ -8,6 +8,7 @@
 #include "manager/ui/left_view.h"
 #include "manager/ui/prompter.h"
 #include "manager/ui/right_view.h"
+#include "manager/ui/search_box.h"
 
 #include <QCloseEvent>
 #include <QLabel>
@@ -101,6 +102,7 @@ void CMainFrame::OnInitialUpdate() {
     connect(left_, &CLeftView::SelectionChanged, right_, &CRightView::ShowSelection);
     right_->OnInitialUpdate();
     left_->OnInitialUpdate();
+    search_ = new CSearchController(*this);
     ChangedElsewhere(doc_.Db(), outside_);  // what the tree was filled from
 }
 

@@ -135,6 +135,13 @@ void CRightView::ShowSelection(const PaneSelection& selection) {
     FocusCurrentPage();
 }
 
+void CRightView::ShowSearchResults(const SearchRequest& request, int32_t count) {
+    sel_ = PaneSelection(request);
+    sel_.searchTotal = count;
+    state_ = FirstPageState(count);
+    LoadPage();
+}
+
 void CRightView::OnMessagesChanged(MessagesChange change) {
     switch (change) {
         case MessagesChange::Imported:
@@ -180,7 +187,11 @@ void CRightView::AppendMessage(const PageMessage& m) {
     // One conversion and one cut for both pages: a text may be megabytes long.
     const ShownText shown = PageShare(DisplayText(m.rec.Subject));
     list_->AddRow(m, MakeListRow(sel_.mode, m), shown);
-    view_->AppendEntry(sel_.mode, m, shown);
+    // A search's matched words are marked in the conversation.
+    if (!m.marked.empty())
+        view_->AppendEntry(sel_.mode, m, PageShare(DisplayText(m.marked)), true);
+    else
+        view_->AppendEntry(sel_.mode, m, shown);
 }
 
 void CRightView::UpdatePagingBar() {

@@ -34,6 +34,8 @@ public:
 
     // The tree's selection: its first page, and the focus to the page of the selected tab.
     void ShowSelection(const PaneSelection& selection);
+    // A search's results from their first page, with the count already taken.
+    void ShowSearchResults(const SearchRequest& request, int32_t count);
     // Reloads the page, empties the pane or leaves it, as the change asks.
     void OnMessagesChanged(MessagesChange change);
 

@@ -73,6 +73,8 @@ protected:
     // by position.
     void ExpectIndexExact() {
         ASSERT_TRUE(HasSearchIndex(db()));
+        ASSERT_TRUE(ApplySearchChanges(db()));
+        EXPECT_EQ(Count("select count(*) from pvx_search_queue"), 0);
         Raw("DROP TABLE IF EXISTS temp.chk");
         Raw("CREATE VIRTUAL TABLE temp.chk USING fts5(Body, People, content='', columnsize=0, "
             "tokenize='unicode61 remove_diacritics 2')");
@@ -292,6 +294,25 @@ TEST_F(Search, AnImportIndexesItsMessagesWithoutATriggerRunPerRow) {
     EXPECT_EQ(runs, 0);
     ExpectIndexExact();
     EXPECT_EQ(std::get<Keys>(Find("xena borne")).size(), 1u);
+}
+
+// Another program's first statement after an import (which changes the schema when it sets
+// the triggers aside) deletes rows: it must not fail, and the index follows.
+TEST_F(Search, AnotherProgramDeletesRightAfterAnImport) {
+    Fill();
+    CSqliteDb other;
+    OpenDatabase(other, dir.File("db.smsdb"));
+    int32_t n = 0;
+    ASSERT_EQ(SqliteQueryInt(other, "select count(*) from SMSMsg", n), 0);
+    test::TransferBytes b;
+    test::AddMessage(b, "Inbox", 1262340000, "", "\"Ole\" <+4977>", "fresh words\n");
+    ASSERT_FALSE(ImportTransferFile(db(), WriteFile("in.pvx", b.File(1))).error);
+    EXPECT_EQ(SqliteExec(other, "delete from msgrec where msgid = 2"), 1) << other.lastError;
+    EXPECT_EQ(SqliteExec(other, "delete from smsmsg where msgid = 1"), 1) << other.lastError;
+    ExpectIndexExact();
+    EXPECT_EQ(std::get<Keys>(Find("jan")), Keys{});
+    EXPECT_EQ(std::get<Keys>(Find("grusse")), Keys{});
+    EXPECT_EQ(std::get<Keys>(Find("fresh")), Keys{6});
 }
 
 TEST_F(Search, AnImportBesideAnotherProgramsTriggerKeepsTheIndexRowByRow) {

@@ -135,6 +135,12 @@ void CLeftView::SetTopWidget(QWidget* widget) {
     top_->show();
 }
 
+void CLeftView::updateGeometries() {
+    QTreeWidget::updateGeometries();
+    // The tree sets the margins for its (hidden) header: the top widget keeps its room.
+    if (top_) setViewportMargins(0, top_->sizeHint().height(), 0, 0);
+}
+
 void CLeftView::resizeEvent(QResizeEvent* event) {
     QTreeWidget::resizeEvent(event);
     if (top_)
@@ -151,7 +157,9 @@ void CLeftView::ShowSearchItem(const QString& text, bool select) {
         searchItem_->setIcon(0, Image(kFoldersImage));
     }
     searchItem_->setText(0, text);
-    if (select) setCurrentItem(searchItem_);
+    if (!select) return;
+    setCurrentItem(searchItem_);
+    scrollToItem(searchItem_);
 }
 
 void CLeftView::RemoveSearchItem() {

@@ -80,6 +80,9 @@ TEST_F(SearchWindow, TypingShowsTheResultsMarkedAndEscapeGoesBack) {
     ASSERT_TRUE(WaitForItem(QStringLiteral("Search results (2)")));
     EXPECT_EQ(tree()->currentItem(), tree()->SearchItem());
     EXPECT_EQ(tree()->topLevelItem(0), tree()->SearchItem());
+    // Shown below the box, not under it.
+    EXPECT_GE(tree()->viewport()->geometry().top(), box()->geometry().bottom());
+    EXPECT_GE(tree()->visualItemRect(tree()->SearchItem()).top(), 0);
     EXPECT_EQ(pane()->Selection().mode, ViewMode::Search);
     ASSERT_EQ(ListRows(), 2);
     // Newest first, in the list and in the conversation.

@@ -1,5 +1,7 @@
 #include "manager/database/search_index.h"
 
+#include "manager/database/step_progress.h"
+
 #include <sqlite3.h>
 
 #include <array>
@@ -138,24 +140,9 @@ std::string CreateTriggerSql(const TriggerDef& t, bool ifNotExists) {
 bool RunAllOrNothing(CSqliteDb& db, const std::vector<std::string>& steps,
                      const ProgressFn& progress = {}) {
     if (!SqliteExec(db, "SAVEPOINT pvx_search_steps")) return false;
-    // A fill over a million messages takes a while: progress is also told while a step runs.
-    struct Ticker {
-        sqlite3* connection;
-        const ProgressFn& progress;
-        uint64_t done = 0, total = 0;
-        ~Ticker() { sqlite3_progress_handler(connection, 0, nullptr, nullptr); }
-    } ticker{db.connection, progress, 0, steps.size()};
-    if (progress)
-        sqlite3_progress_handler(
-            db.connection, 100000,
-            [](void* p) {
-                auto* t = static_cast<Ticker*>(p);
-                t->progress(t->done, t->total);
-                return 0;
-            },
-            &ticker);
+    StepProgress told(db, progress, steps.size());
     for (size_t i = 0; i < steps.size(); ++i) {
-        ticker.done = i;
+        told.Running(i);
         if (!SqliteExec(db, steps[i])) {
             const std::string error = db.lastError;
             SqliteExec(db, "ROLLBACK TO pvx_search_steps");
@@ -163,7 +150,7 @@ bool RunAllOrNothing(CSqliteDb& db, const std::vector<std::string>& steps,
             db.lastError = error;
             return false;
         }
-        if (progress) progress(i + 1, steps.size());
+        told.Finished(i);
     }
     if (SqliteExec(db, "RELEASE pvx_search_steps")) return true;
     const std::string error = db.lastError;

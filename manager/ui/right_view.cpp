@@ -135,11 +135,13 @@ void CRightView::ShowSelection(const PaneSelection& selection) {
     FocusCurrentPage();
 }
 
-void CRightView::ShowSearchResults(const SearchRequest& request, int32_t count) {
+void CRightView::ShowSearchResults(const SearchRequest& request, int32_t count,
+                                   const PageLoad& firstPage) {
     sel_ = PaneSelection(request);
     sel_.searchTotal = count;
     state_ = FirstPageState(count);
-    LoadPage();
+    if (firstPage.failure) return Report(*firstPage.failure);
+    ShowPage(firstPage);
 }
 
 void CRightView::OnMessagesChanged(MessagesChange change) {
@@ -174,6 +176,10 @@ void CRightView::LoadPage() {
     if (sel_.mode == ViewMode::None) return;
     const PageLoad load = parvox::LoadPage(frame_.ActiveDocument().Db(), sel_, state_);
     if (load.failure) return Report(*load.failure);
+    ShowPage(load);
+}
+
+void CRightView::ShowPage(const PageLoad& load) {
     view_->Clear();
     list_->Clear();
     view_->BeginPage();

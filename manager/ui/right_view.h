@@ -34,8 +34,8 @@ public:
 
     // The tree's selection: its first page, and the focus to the page of the selected tab.
     void ShowSelection(const PaneSelection& selection);
-    // A search's results from their first page, with the count already taken.
-    void ShowSearchResults(const SearchRequest& request, int32_t count);
+    // A search's results from their first page, with the count and that page already read.
+    void ShowSearchResults(const SearchRequest& request, int32_t count, const PageLoad& firstPage);
     // Reloads the page, empties the pane or leaves it, as the change asks.
     void OnMessagesChanged(MessagesChange change);
 
@@ -76,6 +76,8 @@ protected:
 
 private:
     void ShowTab(int index);
+    // Fills both tab pages and the paging bar with a page read.
+    void ShowPage(const PageLoad& load);
     void SetButtons(const std::array<bool, 4>& usable);
     void Report(const Outcome& failure);
 

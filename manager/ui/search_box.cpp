@@ -171,7 +171,7 @@ void CSearchController::OnCounted(const SearchCount& answer) {
     }
     SetStatus(QString());
     frame_.LeftPane()->ShowSearchItem(QStringLiteral("Search results (%1)").arg(answer.count));
-    frame_.RightPane()->ShowSearchResults(request_, answer.count);
+    frame_.RightPane()->ShowSearchResults(request_, answer.count, answer.firstPage);
 }
 
 void CSearchController::ShowResults() {

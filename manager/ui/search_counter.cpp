@@ -1,5 +1,6 @@
 #include "manager/ui/search_counter.h"
 
+#include "manager/database/read_scope.h"
 #include "manager/database/sqlite_db.h"
 
 #include <QMetaObject>
@@ -48,10 +49,22 @@ void SearchCounter::Run() {
             answer.generation = generation_;
             running_ = db.connection;
         }
-        int32_t count = 0;
-        answer.ok = CountSearch(db, request, count) == 0;
-        answer.count = count;
-        if (!answer.ok) answer.failure = db.lastError;
+        {
+            ReadScope scope(db);  // the count and the page see the same messages
+            int32_t count = 0;
+            answer.ok = CountSearch(db, request, count) == 0;
+            answer.count = count;
+            if (answer.ok) {
+                PaneSelection sel(request);
+                sel.searchTotal = count;
+                answer.firstPage = LoadPage(db, sel, FirstPageState(count));
+                if (answer.firstPage.failure) {
+                    answer.ok = false;
+                    db.lastError = answer.firstPage.failure->text;
+                }
+            }
+            if (!answer.ok) answer.failure = db.lastError;
+        }
         {
             std::lock_guard lock(mutex_);
             running_ = nullptr;

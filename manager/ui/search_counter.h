@@ -1,8 +1,10 @@
-// Counts searches on a worker thread over a connection of its own, so that typing in the search
-// box never waits for the database: each new request interrupts the one under way, and only the
-// newest one's answer comes back, on the receiver's thread.
+// Runs searches on a worker thread over a connection of its own, so that typing in the search
+// box never waits for the database: the count and the first page (with its recipients and
+// marks), read together. Each new request interrupts the one under way, and only the newest
+// one's answer comes back, on the receiver's thread.
 #pragma once
 
+#include "manager/database/pane.h"
 #include "manager/database/search.h"
 
 #include <QObject>
@@ -24,6 +26,7 @@ struct SearchCount {
     bool ok = false;
     int32_t count = 0;
     std::string failure;  // the reason, in the code page, when not ok
+    PageLoad firstPage;   // the results' first page as the pane shows it
 };
 
 class SearchCounter {

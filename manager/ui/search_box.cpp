@@ -153,6 +153,11 @@ void CSearchController::OnFindMessages() {
 
 void CSearchController::Start(const SearchRequest& request) {
     timer_.stop();
+    // A database that failed to open has said why at start; there is nothing to search.
+    if (const auto& failed = frame_.ActiveDocument().OpenOutcome()) {
+        SetStatus(DisplayText(failed->text));
+        return;
+    }
     request_ = request;
     if (!active_) before_ = frame_.RightPane()->Selection();
     active_ = true;

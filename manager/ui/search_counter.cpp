@@ -35,8 +35,7 @@ uint64_t SearchCounter::Count(const SearchRequest& request) {
 
 void SearchCounter::Run() {
     CSqliteDb db;
-    OpenDatabase(db, path_);
-    if (!db.openFailed) SqliteExec(db, "PRAGMA query_only = 1");
+    bool opened = false;
     for (;;) {
         SearchRequest request;
         SearchCount answer;
@@ -47,6 +46,16 @@ void SearchCounter::Run() {
             request = std::move(*pending_);
             pending_.reset();
             answer.generation = generation_;
+        }
+        // Opened at the first search, so a window that never searches never touches the file.
+        if (!opened) {
+            OpenDatabase(db, path_);
+            if (!db.openFailed) SqliteExec(db, "PRAGMA query_only = 1");
+            opened = true;
+        }
+        {
+            std::lock_guard lock(mutex_);
+            if (stop_) return;
             running_ = db.connection;
         }
         {

@@ -1,5 +1,7 @@
 #include "cli/cmd_database.h"
 
+#include "cli/progress_bar.h"
+#include "manager/database/prepare.h"
 #include "platform/codepage.h"
 
 #include <charconv>
@@ -9,11 +11,24 @@
 namespace parvox::cli {
 
 std::unique_ptr<CZorbelDoc> OpenDocument(Context& ctx) {
-    auto doc = std::make_unique<CZorbelDoc>(ctx.dbPath);
+    auto doc = std::make_unique<CZorbelDoc>(ctx.dbPath, false);
     if (doc->OpenOutcome()) {
         Print(ctx, *doc->OpenOutcome());
         return nullptr;
     }
+    // A database of an earlier version gets its tallies and search index first, under the bar
+    // when there are messages to go through (a new file gets them at once).
+    int32_t messages = 0;
+    if (!NeedsPreparing(doc->Db())) return doc;
+    if (SqliteQueryInt(doc->Db(), "select exists (select 1 from SMSMsg)", messages) != 0 ||
+        messages == 0)
+        PrepareDatabase(doc->Db());
+    else
+        RunWithProgressBar(ctx.err, ctx.errIsTerminal, "Preparing the message database",
+                           [&](const ProgressFn& progress) {
+                               PrepareDatabase(doc->Db(), progress);
+                               return Outcome{};
+                           });
     return doc;
 }
 

@@ -29,6 +29,16 @@ const OptionDecl kPageOptions[] = {
     {"--page", "N", "the page to show (default 1; beyond the last shows the last)"},
 };
 
+const OptionDecl kSearchOptions[] = {
+    {"--folder", "FOLDER",
+     "only this folder and its subfolders, by the name tree prints or by its key",
+     kFolderChoices.c_str()},
+    {"--contact", "ADDRESS", "only messages from or to this address"},
+    {"--from", "DATE", "only messages delivered on this day (YYYY-MM-DD) or later"},
+    {"--to", "DATE", "only messages delivered on this day (YYYY-MM-DD) or earlier"},
+    {"--page", "N", "the page to show (default 1; beyond the last shows the last)"},
+};
+
 const OptionDecl kImportOptions[] = {
     {"--format", "FORM",
      "the files' form: a transfer file, or xml (Android SMS backup);\n"
@@ -67,6 +77,9 @@ const Command kCommands[] = {
     {"tree", "", "print the folders with their counts and the contacts", {},
      RunTree},
     {"page", "", "print one page (50 messages) of a folder or a contact", kPageOptions, RunPage},
+    {"search", "WORDS...",
+     "find messages by words of their text, names or numbers, newest first, 50 a page",
+     kSearchOptions, RunSearch},
     {"delete-contact", "ADDRESS", "delete a contact's received and sent messages", kYes,
      RunDeleteContact},
     {"delete", "MSGID...", "delete messages by id", kYes, RunDelete},

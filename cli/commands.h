@@ -52,6 +52,7 @@ int RunExport(Context& ctx, const ParsedArgs& args);
 int RunDeleteAll(Context& ctx, const ParsedArgs& args);
 int RunTree(Context& ctx, const ParsedArgs& args);
 int RunPage(Context& ctx, const ParsedArgs& args);
+int RunSearch(Context& ctx, const ParsedArgs& args);
 int RunDeleteContact(Context& ctx, const ParsedArgs& args);
 int RunDelete(Context& ctx, const ParsedArgs& args);
 int RunEdit(Context& ctx, const ParsedArgs& args);

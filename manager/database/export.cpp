@@ -4,6 +4,7 @@
 #include "manager/database/export_target.h"
 #include "manager/database/listing.h"
 #include "manager/database/records.h"
+#include "manager/database/search_index.h"
 #include "manager/database/strings.h"
 #include "manager/database/tallies.h"
 #include "platform/codepage.h"
@@ -146,14 +147,17 @@ Outcome ExportDatabase(CSqliteDb& db, const std::string& path, ExportForm form,
 Outcomes DeleteAllMessages(CSqliteDb& db, uint64_t* deleted) {
     uint64_t messages = 0;
     Outcomes failure = ChangeAllOrNothing(db, [&] {
-        // Every message goes, so the tallies are emptied with them instead of a trigger run
-        // per row; a failure rolls the triggers back with the rows.
+        // Every message goes, so the tallies and the search index are emptied with them instead
+        // of a trigger run per row; a failure rolls the triggers back with the rows.
         bool done = false;
-        WithoutRowTriggers(db, [&] {
-            done = SqliteExec(db, kDeleteAllRecipientsSql) && SqliteExec(db, kDeleteAllMessagesSql);
-            if (done) messages = static_cast<uint64_t>(SqliteChanges(db));
+        const bool indexed = WithoutSearchTriggers(db, [&] {
+            WithoutRowTriggers(db, [&] {
+                done = SqliteExec(db, kDeleteAllRecipientsSql) &&
+                       SqliteExec(db, kDeleteAllMessagesSql);
+                if (done) messages = static_cast<uint64_t>(SqliteChanges(db));
+            });
         });
-        return done;
+        return done && indexed;
     });
     if (deleted && failure.empty()) *deleted = messages;
     return failure;

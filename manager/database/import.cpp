@@ -1,6 +1,7 @@
 #include "manager/database/import.h"
 
 #include "manager/database/schema.h"
+#include "manager/database/search_index.h"
 #include "manager/database/strings.h"
 #include "manager/database/tallies.h"
 #include "manager/database/time_text.h"
@@ -93,11 +94,13 @@ std::optional<Outcome> ImportInTransaction(CSqliteDb& db,
         return Outcome{WholeFailure(IsBusy(db) ? strings::kDatabaseBusy : db.lastError), true};
     std::optional<Outcome> failure;
     try {
-        // The tallies follow the added rows in a few statements at the end instead of a
-        // trigger run per row, which would cost more than the rows themselves.
-        const bool added = AddWithoutRowTriggers(db, [&] {
-            failure = body();
-            return !failure;
+        // The tallies and the search index follow the added rows in a few statements at the
+        // end instead of a trigger run per row, which would cost more than the rows themselves.
+        const bool added = AddWithoutSearchTriggers(db, [&] {
+            return AddWithoutRowTriggers(db, [&] {
+                failure = body();
+                return !failure;
+            });
         });
         if (!added && !failure) failure = Outcome{WholeFailure(db.lastError), true};
     } catch (...) {

@@ -28,6 +28,11 @@ PageState RefreshedPageState(PageState old, int32_t messages) {
 }
 
 int CountSelection(CSqliteDb& db, const PaneSelection& sel, int32_t& count) {
+    if (sel.mode == ViewMode::Search) {
+        const int rc = CountSearch(db, sel.search, count);
+        sel.searchTotal = rc == 0 ? count : -1;
+        return rc;
+    }
     switch (TalliedCount(db, sel, count)) {
         case Tallied::Answered: return 0;
         case Tallied::Failed: return -1;
@@ -99,7 +104,9 @@ PageLoad LoadPage(CSqliteDb& db, const PaneSelection& sel, const PageState& stat
     const int32_t offset = (state.currentPage - 1) * kPageSize;
     ReadScope scope(db);
     std::unique_ptr<CSqliteList> rows;
-    if (TalliedPage(db, sel, offset, kPageSize, rows) != Tallied::Plain) {
+    if (sel.mode == ViewMode::Search) {
+        rows = SearchPageRows(db, sel.search, offset, kPageSize, sel.searchTotal);
+    } else if (TalliedPage(db, sel, offset, kPageSize, rows) != Tallied::Plain) {
         // answered, or failed with no rows
     } else if (sel.mode == ViewMode::Contact) {
         const std::string& a = sel.contactAddress;
@@ -120,7 +127,13 @@ PageLoad LoadPage(CSqliteDb& db, const PaneSelection& sel, const PageState& stat
     for (const CSqliteRow& row : *rows) {
         CSmsRec rec = RecFromRow(row);
         MessageTexts texts = TextsOf(db, rec);
-        load.messages.push_back({std::move(rec), std::move(texts)});
+        load.messages.push_back({std::move(rec), std::move(texts), {}});
+    }
+    if (sel.mode == ViewMode::Search) {
+        std::vector<std::string> subjects;
+        for (const PageMessage& m : load.messages) subjects.push_back(m.rec.Subject);
+        std::vector<std::string> marked = MarkMatches(sel.search, subjects);
+        for (size_t i = 0; i < marked.size(); ++i) load.messages[i].marked = std::move(marked[i]);
     }
     return load;
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "manager/database/outcome.h"
+#include "manager/database/search.h"
 #include "manager/database/sqlite_db.h"
 #include "manager/database/statements.h"
 #include "transfer/record.h"
@@ -21,13 +22,24 @@ inline constexpr int32_t kPageSize = 50;
 inline constexpr const char* kFolderPageSql =
     "select * from smsmsg where +folder like ? order by DTIME asc, MsgID asc limit ?, ?";
 
-enum class ViewMode { None = 0, Contact = 1, Folder = 2 };
+// Search: the messages a search finds (search.h), newest first.
+enum class ViewMode { None = 0, Contact = 1, Folder = 2, Search = 3 };
 
 // What the pane shows: a contact's conversation or a folder.
 struct PaneSelection {
+    PaneSelection() = default;
+    PaneSelection(ViewMode m, std::string address, std::string pattern)
+        : mode(m), contactAddress(std::move(address)), folderPattern(std::move(pattern)) {}
+    explicit PaneSelection(SearchRequest request)
+        : mode(ViewMode::Search), search(std::move(request)) {}
+
     ViewMode mode = ViewMode::None;
     std::string contactAddress;
     std::string folderPattern;  // "Draft%", "Inbox%", "Outbox%", "Sentedbox%", "Wastebox%"
+    SearchRequest search;
+    // The search's count as last taken, so that the pages near the oldest end are read from
+    // there; -1 until counted.
+    mutable int32_t searchTotal = -1;
 };
 
 struct PageState {
@@ -72,6 +84,9 @@ MessageTexts TextsOf(CSqliteDb& db, const CSmsRec& rec);
 struct PageMessage {
     CSmsRec rec;
     MessageTexts texts;
+    // Search results: the text with the matched words between kMarkStart and kMarkEnd; empty
+    // without a match in the text.
+    std::string marked;
 };
 
 // The rows of the current page in the page query's order, or the error text alone.

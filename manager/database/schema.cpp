@@ -1,5 +1,6 @@
 #include "manager/database/schema.h"
 
+#include "manager/database/search_index.h"
 #include "manager/database/tallies.h"
 
 #include <sqlite3.h>
@@ -105,7 +106,10 @@ void EnsureIndexes(CSqliteDb& db, bool withTallies) {
         if (!SqliteExec(db, sql)) break;
     }
     db.lastError = keep;  // creating indexes is not part of opening: nothing to report
-    if (withTallies) EnsureTallies(db);
+    if (withTallies) {
+        EnsureTallies(db);
+        EnsureSearchIndex(db);
+    }
 }
 
 namespace {

@@ -34,8 +34,8 @@ DatabaseCheck CheckMessageDatabase(CSqliteDb& db);
 // Adds the indexes behind the duplicate test, the folder counts and pages, the contact queries
 // and the per-message recipient queries. An index changes no result. Failures are ignored: on a
 // file that is not a database, the first real operation reports SQLite's error.
-// With withTallies the kept tallies are built too where they are missing (see tallies.h); a
-// window builds them itself, under its progress dialog.
+// With withTallies the kept tallies and the search index are built too where they are missing
+// (see tallies.h, search_index.h); a window builds them itself, under its progress dialog.
 void EnsureIndexes(CSqliteDb& db, bool withTallies = true);
 
 // Gives the connection a page cache of 8 MiB. With 1024-byte pages SQLite's default of 2 MiB is

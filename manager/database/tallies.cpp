@@ -1,5 +1,7 @@
 #include "manager/database/tallies.h"
 
+#include "manager/database/step_progress.h"
+
 #include <sqlite3.h>
 
 #include <array>
@@ -233,31 +235,16 @@ bool BuildTallies(CSqliteDb& db, const ProgressFn& progress) {
     const int32_t depthBefore = db.transactionDepth;
     BeginTransaction(db);
     if (db.transactionDepth == depthBefore) return false;
-    // A step over a million messages takes seconds: progress is also told while one runs.
-    struct Ticker {
-        sqlite3* connection;
-        const ProgressFn& progress;
-        uint64_t done = 0, total = 0;
-        ~Ticker() { sqlite3_progress_handler(connection, 0, nullptr, nullptr); }
-    } ticker{db.connection, progress, 0, steps.size()};
-    if (progress)
-        sqlite3_progress_handler(
-            db.connection, 100000,
-            [](void* p) {
-                auto* t = static_cast<Ticker*>(p);
-                t->progress(t->done, t->total);
-                return 0;
-            },
-            &ticker);
+    StepProgress told(db, progress, steps.size());
     for (size_t i = 0; i < steps.size(); ++i) {
-        ticker.done = i;
+        told.Running(i);
         if (!SqliteExec(db, steps[i])) {
             const std::string error = db.lastError;
             RollbackTransaction(db);
             db.lastError = error;
             return false;
         }
-        if (progress) progress(i + 1, steps.size());
+        told.Finished(i);
     }
     CommitTransaction(db);
     if (db.transactionDepth != depthBefore) {

@@ -78,6 +78,8 @@ inline constexpr int ID_DELETE_ALL = 32792;
 // File menu items of the Android SMS backup XML.
 inline constexpr int ID_FILE_EXPORT_ANDROID = 32793;
 inline constexpr int ID_FILE_IMPORT_ANDROID = 32794;
+// Data menu: the search of the messages.
+inline constexpr int ID_FIND_MESSAGES = 32795;
 inline constexpr int ID_APP_ABOUT = 57664;
 
 // Strings.

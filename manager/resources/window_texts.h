@@ -15,7 +15,7 @@ struct MenuItemText {
 };
 
 // Main menu 128, in order.
-inline constexpr std::array<MenuItemText, 10> kMainMenu = {{
+inline constexpr std::array<MenuItemText, 11> kMainMenu = {{
     {"&File", "Import(&I)", ID_FILE_IMPORT},
     {"&File", "Export(&O)", ID_FILE_EXPORT},
     {"&File", "Export to Android XML...", ID_FILE_EXPORT_ANDROID},
@@ -23,6 +23,7 @@ inline constexpr std::array<MenuItemText, 10> kMainMenu = {{
     {"&File", nullptr, 0},
     {"&File", "Exit", ID_APP_EXIT_NOW},
     {"Data", "Delete All Messages", ID_DELETE_ALL},
+    {"Data", "Find Messages...", ID_FIND_MESSAGES},
     {"&Help", "How To &Use", ID_HELP_HOWTO},
     {"&Help", "FA&Q", ID_HELP_FAQ},
     {"&Help", "A&bout", ID_APP_ABOUT},

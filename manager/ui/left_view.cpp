@@ -88,12 +88,13 @@ QTreeWidgetItem* CLeftView::AddItem(QTreeWidgetItem* parent, const QString& text
 
 void CLeftView::FillTree() {
     const TreeSpot before = SpotOf(currentItem());
+    const bool searchWasCurrent = searchItem_ && currentItem() == searchItem_;
     {
         // Items go first, so no item ever points at a deleted contact; emptying the tree is no
         // selection by the user.
         const QSignalBlocker block(this);
         clear();
-        folders_ = contactsNode_ = nullptr;
+        folders_ = contactsNode_ = searchItem_ = nullptr;
     }
     contacts_.clear();
 
@@ -134,6 +135,8 @@ void CLeftView::FillTree() {
         setCurrentItem(item);  // signals blocked: no new selection by the user
         scrollToItem(item);
     }
+    // The results item stays through rebuilds, selected again when it was.
+    if (!searchText_.isEmpty()) ShowSearchItem(searchText_, searchWasCurrent);
     block.unblock();
     emit SelectionKept(shown_);
 }
@@ -167,6 +170,69 @@ QTreeWidgetItem* CLeftView::ItemAt(const TreeSpot& spot) const {
     return nullptr;
 }
 
+void CLeftView::SetTopWidget(QWidget* widget) {
+    top_ = widget;
+    top_->setParent(this);
+    setViewportMargins(0, top_->sizeHint().height(), 0, 0);
+    top_->setGeometry(frameWidth(), frameWidth(), width() - 2 * frameWidth(),
+                      top_->sizeHint().height());
+    top_->show();
+}
+
+void CLeftView::updateGeometries() {
+    QTreeWidget::updateGeometries();
+    // The tree sets the margins for its (hidden) header: the top widget keeps its room.
+    if (top_) setViewportMargins(0, top_->sizeHint().height(), 0, 0);
+}
+
+void CLeftView::resizeEvent(QResizeEvent* event) {
+    QTreeWidget::resizeEvent(event);
+    if (top_)
+        top_->setGeometry(frameWidth(), frameWidth(), width() - 2 * frameWidth(),
+                          top_->sizeHint().height());
+}
+
+void CLeftView::ShowSearchItem(const QString& text, bool select) {
+    const QSignalBlocker block(this);
+    searchText_ = text;
+    if (!searchItem_) {
+        searchItem_ = new QTreeWidgetItem;
+        insertTopLevelItem(0, searchItem_);
+        searchItem_->setIcon(0, Image(kFoldersImage));
+    }
+    searchItem_->setText(0, text);
+    if (!select) return;
+    setCurrentItem(searchItem_);
+    scrollToItem(searchItem_);
+}
+
+void CLeftView::RemoveSearchItem() {
+    const QSignalBlocker block(this);
+    searchText_.clear();
+    delete searchItem_;
+    searchItem_ = nullptr;
+}
+
+bool CLeftView::SelectSelection(const PaneSelection& selection) {
+    QTreeWidgetItem* found = nullptr;
+    for (QTreeWidgetItem* node : {folders_, contactsNode_}) {
+        for (int i = 0; node && !found && i < node->childCount(); ++i) {
+            QTreeWidgetItem* item = node->child(i);
+            const FolderEntry* folder = FolderOf(item);
+            const CSmsRecNameList* contact = ContactOf(item);
+            if ((selection.mode == ViewMode::Folder && folder &&
+                 selection.folderPattern == folder->pattern) ||
+                (selection.mode == ViewMode::Contact && contact &&
+                 selection.contactAddress == contact->Address()))
+                found = item;
+        }
+    }
+    if (!found) return false;
+    if (currentItem() == found) OnSelChanged(found);
+    setCurrentItem(found);
+    return true;
+}
+
 const CSmsRecNameList* CLeftView::ContactOf(const QTreeWidgetItem* item) const {
     if (!item || !contactsNode_ || item->parent() != contactsNode_) return nullptr;
     const qulonglong n = item->data(0, kContactRole).toULongLong();
@@ -189,6 +255,7 @@ void CLeftView::OnSelChanged(QTreeWidgetItem* current) {
         selection.mode = ViewMode::Folder;
         selection.folderPattern = folder->pattern;
     } else {
+        if (current && current == searchItem_) emit SearchItemSelected();
         return;
     }
     shown_ = selection;

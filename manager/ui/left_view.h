@@ -54,6 +54,17 @@ public:
     // The right-click rules at a point of the viewport (also used by the context-menu event).
     void RightClickAt(const QPoint& viewportPos);
 
+    // A widget across the top of the pane, above the items (the search box).
+    void SetTopWidget(QWidget* widget);
+    // The "Search results (N)" item: made (first in the tree) or renamed, and selected (with
+    // `select`) without a selection signal; it stays through rebuilds until removed.
+    void ShowSearchItem(const QString& text, bool select = true);
+    void RemoveSearchItem();
+    QTreeWidgetItem* SearchItem() const { return searchItem_; }
+    // Selects the folder or contact of a selection (emitting SelectionChanged); false when the
+    // tree has no such item.
+    bool SelectSelection(const PaneSelection& selection);
+
 signals:
     // The folder or contact the user selected; never emitted for the two top-level nodes.
     // byKeyboard: selected by the tree's own keys (arrows, Home/End, PageUp/PageDown, typing).
@@ -61,11 +72,15 @@ signals:
     // After a rebuild: what the pane shows now. The same folder or contact as before (the pane
     // keeps its page), another one (the nearest to one that went), or no mode (nothing left).
     void SelectionKept(const PaneSelection& selection);
+    // The user selected the search results item.
+    void SearchItemSelected();
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void updateGeometries() override;
 
 private:
     void OnSelChanged(QTreeWidgetItem* current);
@@ -80,6 +95,9 @@ private:
     QTreeWidgetItem* contactsNode_ = nullptr;
     bool inKeyPress_ = false;  // true while the tree handles a key of its own
     PaneSelection shown_;      // the folder or contact last handed to the pane
+    QWidget* top_ = nullptr;
+    QTreeWidgetItem* searchItem_ = nullptr;
+    QString searchText_;
 };
 
 }  // namespace parvox::ui

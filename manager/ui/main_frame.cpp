@@ -9,6 +9,7 @@
 #include "manager/ui/path_label.h"
 #include "manager/ui/prompter.h"
 #include "manager/ui/right_view.h"
+#include "manager/ui/search_box.h"
 
 #include <QCloseEvent>
 #include <QDir>
@@ -132,6 +133,7 @@ void CMainFrame::OnInitialUpdate() {
     connect(left_, &CLeftView::SelectionKept, right_, &CRightView::FollowTree);
     right_->OnInitialUpdate();
     left_->OnInitialUpdate();
+    search_ = new CSearchController(*this);
     ChangedElsewhere(doc_.Db(), outside_);  // what the tree was filled from
 }
 

@@ -27,6 +27,7 @@ namespace parvox::ui {
 
 class CLeftView;
 class CRightView;
+class CSearchController;
 class Prompter;
 
 // A menu item's object name, from its text: "Import(&I)" gives "importAction".
@@ -50,6 +51,8 @@ public:
 
     CLeftView* LeftPane() const { return left_; }
     CRightView* RightPane() const { return right_; }
+    // The search box, Find Messages and the results item.
+    CSearchController* Search() const { return search_; }
     QSplitter* Splitter() const { return splitter_; }
     CZorbelDoc& ActiveDocument() const { return doc_; }
     Prompter& GetPrompter() const { return prompter_; }
@@ -103,6 +106,7 @@ private:
     QSplitter* splitter_ = nullptr;
     CLeftView* left_ = nullptr;
     CRightView* right_ = nullptr;
+    CSearchController* search_ = nullptr;
     MessagesNotifier messages_;
     bool busy_ = false;
     int progressDelayMs_ = 500;

@@ -34,7 +34,7 @@ CConversationEdit::CConversationEdit(CMainFrame& frame, QWidget* parent) : QText
 }
 
 void CConversationEdit::AppendLine(const QString& line, const QColor& colour, bool indented,
-                             const QString& note) {
+                             const QString& note, bool marked) {
     QTextCursor cursor(document());
     cursor.movePosition(QTextCursor::End);
     QTextBlockFormat block = cursor.blockFormat();
@@ -49,7 +49,28 @@ void CConversationEdit::AppendLine(const QString& line, const QColor& colour, bo
     chars.setForeground(colour);
     cursor.setBlockFormat(block);
     cursor.setBlockCharFormat(chars);
-    cursor.insertText(line, chars);
+    if (!marked) {
+        cursor.insertText(line, chars);
+    } else {
+        QTextCharFormat match = chars;
+        match.setBackground(kMatchYellow);
+        match.setFontWeight(QFont::Bold);
+        bool in = false;
+        QString part;
+        auto flush = [&] {
+            if (!part.isEmpty()) cursor.insertText(part, in ? match : chars);
+            part.clear();
+        };
+        for (QChar c : line) {
+            if (c == QChar(kMarkStart) || c == QChar(kMarkEnd)) {
+                flush();
+                in = c == QChar(kMarkStart);
+            } else {
+                part += c;
+            }
+        }
+        flush();
+    }
     if (!note.isEmpty()) {
         QTextCharFormat noteChars = chars;
         noteChars.setForeground(kNoteGrey);
@@ -115,7 +136,8 @@ void CMessageView::ScrollToTop() {
     edit_->verticalScrollBar()->setValue(0);
 }
 
-void CMessageView::AppendEntry(ViewMode mode, const PageMessage& m, const ShownText& text) {
+void CMessageView::AppendEntry(ViewMode mode, const PageMessage& m, const ShownText& text,
+                               bool marked) {
     const MessageTexts& t = m.texts;
     if (mode == ViewMode::Contact) {
         edit_->AppendLine(DisplayText(t.sender + t.time), t.sent ? kSentGreen : kHeaderBlue,
@@ -128,12 +150,19 @@ void CMessageView::AppendEntry(ViewMode mode, const PageMessage& m, const ShownT
         edit_->AppendLine(QString::fromLatin1(res::kTimeHeader) + DisplayText(t.time),
                           kHeaderBlue, false);
     }
-    const QStringList lines = TextLines(text.start);
+    QStringList lines = TextLines(text.start);
+    // A match that spans a line break (a phrase) goes on in the next line.
+    for (qsizetype i = 1; marked && i < lines.size(); ++i) {
+        const qsizetype start = lines[i - 1].lastIndexOf(QChar(kMarkStart));
+        if (start >= 0 && lines[i - 1].indexOf(QChar(kMarkEnd), start) < 0)
+            lines[i].prepend(QChar(kMarkStart));
+    }
     for (qsizetype i = 0; i < lines.size(); ++i) {
         const bool last = i + 1 == lines.size();
         edit_->AppendLine(lines[i], kTextBlack, true,
                           last && text.moreCharacters ? MoreCharactersNote(text.moreCharacters)
-                                                      : QString());
+                                                      : QString(),
+                          marked);
     }
 }
 

@@ -18,6 +18,7 @@ inline const QColor kHeaderBlue(0, 0, 255);
 inline const QColor kSentGreen(0, 128, 64);
 inline const QColor kTextBlack(0, 0, 0);
 inline const QColor kNoteGrey(112, 112, 112);  // the note after a cut text
+inline const QColor kMatchYellow(255, 236, 139);  // behind a search's matched words
 inline constexpr int kTextIndentTwips = 200;
 inline constexpr int kTextPointSize = 10;
 
@@ -34,9 +35,10 @@ public:
     CConversationEdit(CMainFrame& frame, QWidget* parent);
 
     // Appends one line in the given colour; indented lines get the 200-twip start indent. A
-    // note follows the line in grey italics.
+    // note follows the line in grey italics. With `marked` the parts of the line between
+    // U+0001 and U+0002 (a search's matches) are written bold on yellow, without the marks.
     void AppendLine(const QString& line, const QColor& colour, bool indented,
-                    const QString& note = {});
+                    const QString& note = {}, bool marked = false);
     // The whole text with CR LF line ends, as the entries were written.
     QString TextWithCrlf() const;
 
@@ -61,7 +63,9 @@ public:
     // One message's entry: in folder mode three blue header lines, in contact mode one header
     // line (blue received, green sent); then the text in black, indented.
     // The text shows as far as `text` goes, with a note of what is left out.
-    void AppendEntry(ViewMode mode, const PageMessage& message, const ShownText& text);
+    // `marked`: the text holds a search's marks (see AppendLine).
+    void AppendEntry(ViewMode mode, const PageMessage& message, const ShownText& text,
+                     bool marked = false);
     void Clear();
     void ScrollToTop();
     // Around the entries of one page: the text is laid out once, at the end, instead of after

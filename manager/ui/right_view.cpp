@@ -158,12 +158,22 @@ void CRightView::ShowSelection(const PaneSelection& selection, bool byKeyboard) 
     if (!byKeyboard) FocusCurrentPage();
 }
 
+void CRightView::ShowSearchResults(const SearchRequest& request, int32_t count,
+                                   const PageLoad& firstPage) {
+    sel_ = PaneSelection(request);
+    sel_.searchTotal = count;
+    state_ = FirstPageState(count);
+    if (firstPage.failure) return Report(*firstPage.failure);
+    ShowPage(firstPage);
+}
+
 void CRightView::OnMessagesChanged(MessagesChange change) {
     if (!TreeChanges(change)) RefreshPage();
 }
 
 void CRightView::FollowTree(const PaneSelection& selection) {
-    if (SameSelection(selection, sel_)) return RefreshPage();
+    // Search results stay in the pane through a rebuild: counted and shown again.
+    if (sel_.mode == ViewMode::Search || SameSelection(selection, sel_)) return RefreshPage();
     sel_ = selection;
     if (sel_.mode == ViewMode::None) return ClearPane();
     ShowFirstPage();
@@ -187,6 +197,10 @@ void CRightView::LoadPage() {
     if (sel_.mode == ViewMode::None) return;
     const PageLoad load = parvox::LoadPage(frame_.ActiveDocument().Db(), sel_, state_);
     if (load.failure) return Report(*load.failure);
+    ShowPage(load);
+}
+
+void CRightView::ShowPage(const PageLoad& load) {
     view_->Clear();
     list_->Clear();
     view_->BeginPage();
@@ -200,7 +214,11 @@ void CRightView::AppendMessage(const PageMessage& m) {
     // One conversion and one cut for both pages: a text may be megabytes long.
     const ShownText shown = PageShare(DisplayText(m.rec.Subject));
     list_->AddRow(m, MakeListRow(sel_.mode, m), shown);
-    view_->AppendEntry(sel_.mode, m, shown);
+    // A search's matched words are marked in the conversation.
+    if (!m.marked.empty())
+        view_->AppendEntry(sel_.mode, m, PageShare(DisplayText(m.marked)), true);
+    else
+        view_->AppendEntry(sel_.mode, m, shown);
 }
 
 void CRightView::UpdatePagingBar() {

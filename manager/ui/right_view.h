@@ -35,8 +35,10 @@ public:
     // The tree's selection: its first page, and the focus to the page of the selected tab
     // unless the user walks the tree by keyboard (the focus then stays in the tree).
     void ShowSelection(const PaneSelection& selection, bool byKeyboard);
+    // A search's results from their first page, with the count and that page already read.
+    void ShowSearchResults(const SearchRequest& request, int32_t count, const PageLoad& firstPage);
     // After an edit, reloads the page; the other changes rebuild the tree, which then says
-    // what to show (FollowTree).
+    // what to show (FollowTree); search results are counted and shown again.
     void OnMessagesChanged(MessagesChange change);
     // The tree's selection after its rebuild: the same folder or contact keeps its page number
     // within the new count; another one shows from page 1; none empties the pane. The focus
@@ -82,6 +84,8 @@ protected:
 
 private:
     void ShowTab(int index);
+    // Fills both tab pages and the paging bar with a page read.
+    void ShowPage(const PageLoad& load);
     void SetButtons(const std::array<bool, 4>& usable);
     void Report(const Outcome& failure);
 

@@ -1,7 +1,7 @@
 #include "manager/ui/zorbel_app.h"
 
 #include "manager/database/document.h"
-#include "manager/database/tallies.h"
+#include "manager/database/prepare.h"
 #include "manager/resources/resource.h"
 #include "manager/resources/string_table.h"
 #include "manager/ui/about_dialog.h"
@@ -56,12 +56,13 @@ bool CZorbelApp::InitInstance() {
     bind(res::ID_HELP_HOWTO, [this] { OnHelpHowTo(); });
     bind(res::ID_HELP_FAQ, [this] { OnHelpFaq(); });
     bind(res::ID_APP_ABOUT, [this] { OnAppAbout(); });
-    // A database of an earlier version gets its tallies before the tree is filled from them.
-    if (!doc_->OpenOutcome() && !HasTallies(doc_->Db())) {
+    // A database of an earlier version gets its tallies and search index before the tree is
+    // filled from them.
+    if (!doc_->OpenOutcome() && NeedsPreparing(doc_->Db())) {
         frame_->show();
         RunInWindow(*frame_, QStringLiteral("Preparing the message database..."),
                     [this](TaskProgress& progress) {
-                        EnsureTallies(doc_->Db(), progress.Reporter());
+                        PrepareDatabase(doc_->Db(), progress.Reporter());
                         return Outcome{};
                     });
     }

@@ -52,16 +52,18 @@ protected:
     std::unique_ptr<CZorbelDoc> doc;
 };
 
-// Drops every table, trigger and index of ours (named pvx_...), as in a file of the first
-// version; false when one could not be dropped.
+// Drops every table, view, trigger and index of ours (named pvx_...), as in a file of the first
+// version; false when one could not be dropped. A virtual table goes before its own tables,
+// which go with it.
 inline bool DropOurObjects(CSqliteDb& db) {
-    for (const char* type : {"trigger", "table", "index"}) {
+    for (const char* type : {"trigger", "view", "table", "index"}) {
         const auto names = SqliteQuery(
             db, std::string("select name from sqlite_master where name like 'pvx%' and type = '") +
-                    type + "'");
+                    type + "' order by sql like 'create virtual%' desc");
         if (!names) return false;
         for (const auto& row : *names)
-            if (!SqliteExec(db, std::string("drop ") + type + " " + GetText(row, "name"))) return false;
+            if (!SqliteExec(db, std::string("drop ") + type + " if exists " + GetText(row, "name")))
+                return false;
     }
     return true;
 }

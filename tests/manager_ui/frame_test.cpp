@@ -1,4 +1,5 @@
 // Start-up, the frame, the tree's look and the help commands.
+#include "manager/database/search_index.h"
 #include "manager/database/tallies.h"
 #include "manager/resources/icons.h"
 #include "manager/resources/resource.h"
@@ -263,15 +264,18 @@ TEST_F(WindowTest, ADatabaseOfAnEarlierVersionGetsItsTalliesAtStart) {
     {
         CZorbelDoc doc(dir.File("db.smsdb"));
         CSqliteDb& d = doc.Db();
-        for (const char* type : {"trigger", "table"}) {
+        // A virtual table goes before its own tables, which go with it.
+        for (const char* type : {"trigger", "view", "table"}) {
             const auto names = SqliteQuery(
                 d, std::string("select name from sqlite_master where name like 'pvx%' and type = '") +
-                       type + "'");
+                       type + "' order by sql like 'create virtual%' desc");
             ASSERT_TRUE(names);
             for (const auto& row : *names)
-                ASSERT_TRUE(SqliteExec(d, std::string("drop ") + type + " " + GetText(row, "name")));
+                ASSERT_TRUE(SqliteExec(d, std::string("drop ") + type + " if exists " +
+                                              GetText(row, "name")));
         }
         ASSERT_FALSE(HasTallies(d));
+        ASSERT_FALSE(HasSearchIndex(d));
         ASSERT_TRUE(SqliteExec(d, "insert into SMSMsg(SendAddress, Sender, Folder, DTime) values "
                                   "('+1', 'Ann', 'Inbox', '2009-05-01 10:00:00'), "
                                   "('+1', 'Ann', 'Inbox\\Family', NULL), "
@@ -282,6 +286,7 @@ TEST_F(WindowTest, ADatabaseOfAnEarlierVersionGetsItsTalliesAtStart) {
     Start();
     EXPECT_TRUE(prompter.messages.empty());
     EXPECT_TRUE(HasTallies(db()));
+    EXPECT_TRUE(HasSearchIndex(db()));
     EXPECT_EQ(TreeTexts(tree()->FoldersItem()),
               QStringList({"Drafts(0)", "Inbox(2)", "Outbox(0)", "Sent Items(1)",
                            "Deleted Items(0)"}));

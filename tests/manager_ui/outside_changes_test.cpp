@@ -74,7 +74,7 @@ protected:
         WriteAll(path, bytes);
         ASSERT_FALSE(ImportTransferFile(other->Db(), path).error);
     }
-    void Elsewhere(const std::string& sql) { ASSERT_EQ(SqliteExec(other->Db(), sql), 1) << sql; }
+    void Elsewhere(const std::string& sql) { ASSERT_EQ(SqliteExec(other->Db(), sql), 1) << sql << other->Db().lastError; }
     // The user switches to another window and back.
     void Reactivate() {
         QWidget elsewhere;

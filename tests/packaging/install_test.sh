@@ -147,7 +147,7 @@ completions=$(cd "$work/files" && bash -c '
 expect_completion() {
   grep -qxF "$1|$2" <<<"$completions" || fail "completing '$1' gave '$(grep -F "$1|" <<<"$completions")', not '$2'"
 }
-expect_completion "parvox " "verify dump import export delete-all tree page delete-contact delete edit phone help"
+expect_completion "parvox " "verify dump import export delete-all tree page search delete-contact delete edit phone help"
 expect_completion "parvox de" "delete-all delete-contact delete"
 expect_completion "parvox --db x.smsdb pa" "page"
 expect_completion "parvox page --folder S" "Sent\\ Items Sentedbox"

@@ -1,0 +1,90 @@
+// Finding messages through the full-text index (search_index.h): the rules of a query, its count
+// and its pages (newest first), and the matched words marked in the texts of a page.
+//
+// A query is words and "phrases in double quotes". Every word and phrase must occur (in the
+// text, or in the sender's or a recipient's name or address); a word matches as the start of a
+// word (`birth` finds "birthday"), letter case and accents aside (`zoe` finds "Zoë", `grusse`
+// "Grüße"); digits match anywhere inside a phone number (`364364` finds +491760364364). The
+// words reach the index as a bound parameter, never as SQL.
+#pragma once
+
+#include "manager/database/outcome.h"
+#include "manager/database/sqlite_db.h"
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <variant>
+#include <vector>
+
+namespace parvox {
+
+// What narrows a search. Empty members narrow nothing.
+struct SearchFilter {
+    std::string folderKey;  // "Draft", "Inbox", "Outbox", "Sentedbox", "Wastebox": with subfolders
+    std::string contact;    // an address: messages it sent or that went to it
+    std::string from, to;   // delivery days "YYYY-MM-DD", both included
+    friend bool operator==(const SearchFilter&, const SearchFilter&) = default;
+};
+
+// A search as the user gave it: the words in the code page's bytes, and the filter.
+struct SearchRequest {
+    std::string text;
+    SearchFilter filter;
+    friend bool operator==(const SearchRequest&, const SearchRequest&) = default;
+};
+
+// One word or phrase of a query, folded as the index spells it.
+struct SearchTerm {
+    std::string text;
+    bool phrase = false;
+    friend bool operator==(const SearchTerm&, const SearchTerm&) = default;
+};
+
+// Splits a query into its words and phrases. Nothing but the reason when it cannot be read (a
+// double quote without its closing one, no word at all).
+std::variant<std::vector<SearchTerm>, std::string> SplitSearchText(const std::string& text);
+
+// The index's query for terms: each word a prefix, each phrase exact, all of them required.
+std::string MatchExpression(const std::vector<SearchTerm>& terms);
+
+// The reason a filter cannot be used (an unknown folder key, a date that is no day), or nothing.
+std::optional<std::string> FilterProblem(const SearchFilter& filter);
+
+// A query ready for the index: the match expression and the filter, or the reason it cannot run
+// (the text above, or words without a letter or digit, such as "--" or an emoji alone).
+struct PreparedSearch {
+    std::string match;
+    std::vector<std::string> terms;  // each term's own expression, for marking the matches
+    SearchFilter filter;
+};
+std::variant<PreparedSearch, std::string> PrepareSearch(const SearchRequest& request);
+
+// The number of messages the search finds: 0 with the count, -1 on a failure with the reason in
+// the connection's last error (a reason meant for the user, never an SQL text).
+int CountSearch(CSqliteDb& db, const SearchRequest& request, int32_t& count);
+
+// The SMSMsg rows of one page, newest first (by delivery time, then key): `limit` rows after
+// `offset`. `total` is the search's count when known (-1 otherwise): the second half of the
+// results is then read from the oldest end. Nothing on a failure (the reason as for the count).
+std::unique_ptr<CSqliteList> SearchPageRows(CSqliteDb& db, const SearchRequest& request,
+                                            int32_t offset, int32_t limit, int32_t total = -1);
+
+// Marks for each text the words that the search's terms match, between kMarkStart and kMarkEnd;
+// an empty string for a text without a match, or one that holds either byte itself.
+inline constexpr char kMarkStart = '\x01';
+inline constexpr char kMarkEnd = '\x02';
+std::vector<std::string> MarkMatches(const SearchRequest& request,
+                                     const std::vector<std::string>& texts);
+
+// A stretch of a marked text around its first mark, about `width` bytes, cut at spaces, with
+// "..." where it was cut; line breaks become spaces. A text without a mark gives its start.
+std::string SnippetOf(const std::string& text, size_t width = 80);
+
+// The text when the database has no search index (it could not be built, e.g. read-only).
+inline constexpr const char* kNoSearchIndex =
+    "The message database has no search index yet; it is built when the database is opened "
+    "by a program that can write to it.";
+
+}  // namespace parvox

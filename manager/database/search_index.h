@@ -1,0 +1,68 @@
+// The full-text index of the messages: an SQLite FTS5 table in the database file that holds, for
+// every message, the words of its text and of its sender's and recipients' names and addresses
+// (with every digit run of a phone number also as its suffixes, so that digits match inside a
+// number). It stores no copy of the texts: only the index.
+//
+// Triggers in the file keep it current, so every writer (the import, the edits and deletions,
+// Delete All, an older version of this program, another tool) leaves it right. A message's entry
+// is made from the message and its recipient rows as they stand; before a change the entry to
+// take out is recorded with the values it was made from, after it the new one. The triggers
+// record these in a small table of changes, which a search applies to the index first
+// (ApplySearchChanges), in order.
+//
+// The entry's key orders the messages by delivery time (the time text's seconds, then the
+// message key), so the newest matches come first without a sort. Messages whose key lies
+// outside 0 .. 2^30 - 1 (only a hand-made file has them) are not indexed.
+#pragma once
+
+#include "manager/database/progress.h"
+#include "manager/database/sqlite_db.h"
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+namespace parvox {
+
+inline constexpr int kSearchKeyShift = 30;
+inline constexpr int64_t kSearchMsgIdMask = (int64_t{1} << kSearchKeyShift) - 1;
+
+// Letters that the tokenizer keeps as they are, written as the index spells them: each pair has
+// the same number of bytes in UTF-8, so positions in the folded text are positions in the text.
+// Applied to the texts in the index and to the words of a query.
+std::string FoldSearchText(std::string text);
+
+// Whether the index, its source view and all its triggers are in the database.
+bool HasSearchIndex(CSqliteDb& db);
+
+// Drops whatever of the index the file holds, creates it and fills it from the messages, in one
+// transaction (or inside the caller's). Progress counts the build's steps and ticks while the
+// fill runs. False on a failure (error text in the connection; nothing changed when the
+// transaction was this function's).
+bool BuildSearchIndex(CSqliteDb& db, const ProgressFn& progress = {});
+
+// BuildSearchIndex when the index is missing; a failure is ignored (search then says the index
+// is missing).
+void EnsureSearchIndex(CSqliteDb& db, const ProgressFn& progress = {});
+
+// Runs a writer that only inserts messages and recipient rows of the messages it inserts (the
+// import) without the index's per-row triggers: inside the caller's transaction the triggers are
+// set aside, adds runs, and when it succeeds the messages with keys above the highest before are
+// indexed by one statement; then the triggers are put back, in the same transaction. On false the
+// caller rolls back. Outside a transaction, without the index, or where a trigger of another
+// program acts on the message tables, adds runs with the triggers as they are.
+bool AddWithoutSearchTriggers(CSqliteDb& db, const std::function<bool()>& adds);
+
+// Runs Delete All's statements without a trigger run per row: inside the caller's transaction
+// the triggers are set aside and the index emptied, the statements run, whatever messages are
+// left are indexed again, and the triggers are put back. Outside a transaction, or without the
+// index, the statements run as they are. False when the index could not be made whole again
+// (the reason in the connection's last error): the caller rolls back.
+bool WithoutSearchTriggers(CSqliteDb& db, const std::function<void()>& statements);
+
+// Applies the changes the triggers recorded to the index, all or none. True when there were
+// none or they were applied; false when they could not be (a read-only file: the search then
+// reads the index as it stands). The connection's error text stays as it was.
+bool ApplySearchChanges(CSqliteDb& db);
+
+}  // namespace parvox

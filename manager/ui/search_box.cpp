@@ -1,0 +1,224 @@
+#include "manager/ui/search_box.h"
+
+#include "manager/database/document.h"
+#include "manager/database/search_index.h"
+#include "manager/resources/resource.h"
+#include "manager/resources/string_table.h"
+#include "manager/ui/display_text.h"
+#include "manager/ui/left_view.h"
+#include "manager/ui/main_frame.h"
+#include "manager/ui/prompter.h"
+#include "manager/ui/right_view.h"
+#include "manager/ui/search_counter.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QFormLayout>
+#include <QKeyEvent>
+#include <QLabel>
+
+#include <array>
+
+namespace parvox::ui {
+namespace {
+
+constexpr int kTypingPauseMs = 250;
+
+// The folder filter's choices: all folders, then the five by their tree names.
+struct FolderChoice {
+    const char* text;
+    const char* key;
+};
+constexpr std::array<FolderChoice, 6> kFolderChoices = {{
+    {"All folders", ""},
+    {"Drafts", "Draft"},
+    {"Inbox", "Inbox"},
+    {"Outbox", "Outbox"},
+    {"Sent Items", "Sentedbox"},
+    {"Deleted Items", "Wastebox"},
+}};
+
+}  // namespace
+
+CSearchBox::CSearchBox(QWidget* parent) : QLineEdit(parent) {
+    setObjectName(QStringLiteral("searchBox"));
+    setPlaceholderText(QStringLiteral("Find messages (Ctrl+F)"));
+    setClearButtonEnabled(true);
+}
+
+void CSearchBox::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape) {
+        emit EscapePressed();
+        event->accept();
+        return;
+    }
+    QLineEdit::keyPressEvent(event);
+}
+
+CFindMessagesDlg::CFindMessagesDlg(QWidget* parent, const SearchRequest& current)
+    : QDialog(parent), words_(new QLineEdit(DisplayText(current.text), this)),
+      folder_(new QComboBox(this)), contact_(new QLineEdit(DisplayText(current.filter.contact), this)),
+      from_(new QLineEdit(QString::fromStdString(current.filter.from), this)),
+      to_(new QLineEdit(QString::fromStdString(current.filter.to), this)) {
+    setObjectName(QStringLiteral("findMessagesDialog"));
+    setWindowTitle(QStringLiteral("Find Messages"));
+    words_->setObjectName(QStringLiteral("wordsEdit"));
+    folder_->setObjectName(QStringLiteral("folderCombo"));
+    contact_->setObjectName(QStringLiteral("contactEdit"));
+    from_->setObjectName(QStringLiteral("fromEdit"));
+    to_->setObjectName(QStringLiteral("toEdit"));
+    for (const FolderChoice& f : kFolderChoices) {
+        folder_->addItem(QString::fromLatin1(f.text), QString::fromLatin1(f.key));
+        if (current.filter.folderKey == f.key) folder_->setCurrentIndex(folder_->count() - 1);
+    }
+    contact_->setPlaceholderText(QStringLiteral("any address"));
+    from_->setPlaceholderText(QStringLiteral("YYYY-MM-DD"));
+    to_->setPlaceholderText(QStringLiteral("YYYY-MM-DD"));
+    auto* form = new QFormLayout(this);
+    auto* hint = new QLabel(
+        QStringLiteral("Every word must occur; a word also finds longer words that begin with it; "
+                       "\"words in quotes\" go together; digits match inside phone numbers."),
+        this);
+    hint->setWordWrap(true);
+    form->addRow(hint);
+    form->addRow(QStringLiteral("&Words:"), words_);
+    form->addRow(QStringLiteral("&Folder:"), folder_);
+    form->addRow(QStringLiteral("&Contact:"), contact_);
+    form->addRow(QStringLiteral("F&rom day:"), from_);
+    form->addRow(QStringLiteral("&To day:"), to_);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    form->addRow(buttons);
+}
+
+SearchRequest CFindMessagesDlg::Request() const {
+    SearchRequest r;
+    r.text = AnsiText(words_->text());
+    r.filter.folderKey = folder_->currentData().toString().toStdString();
+    r.filter.contact = AnsiText(contact_->text().trimmed());
+    r.filter.from = from_->text().trimmed().toStdString();
+    r.filter.to = to_->text().trimmed().toStdString();
+    return r;
+}
+
+CSearchController::CSearchController(CMainFrame& frame) : QObject(&frame), frame_(frame) {
+    box_ = new CSearchBox(frame.LeftPane());
+    frame.LeftPane()->SetTopWidget(box_);
+    timer_.setSingleShot(true);
+    timer_.setInterval(kTypingPauseMs);
+    counter_ = std::make_unique<SearchCounter>(frame.ActiveDocument().Path(), this,
+                                               [this](const SearchCount& a) { OnCounted(a); });
+    connect(box_, &QLineEdit::textEdited, this, [this](const QString& text) {
+        if (text.trimmed().isEmpty()) return End();
+        timer_.start();
+    });
+    connect(box_, &QLineEdit::returnPressed, this, [this] {
+        if (!box_->text().trimmed().isEmpty()) timer_.start(0);
+    });
+    connect(box_, &CSearchBox::EscapePressed, this, &CSearchController::End);
+    connect(&timer_, &QTimer::timeout, this, [this] {
+        SearchRequest r = request_;
+        r.text = AnsiText(box_->text());
+        Start(r);
+    });
+    if (QAction* find = frame.CommandAction(res::ID_FIND_MESSAGES)) {
+        find->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F));
+        find->setShortcutContext(Qt::WindowShortcut);
+        connect(find, &QAction::triggered, this, &CSearchController::OnFindMessages);
+    }
+    connect(frame.LeftPane(), &CLeftView::SearchItemSelected, this, [this] {
+        if (active_) ShowResults();
+    });
+    // After the tree and the pane: the item's count follows the refreshed results.
+    connect(&frame.Messages(), &MessagesNotifier::MessagesChanged, this,
+            &CSearchController::OnMessagesChanged);
+}
+
+CSearchController::~CSearchController() = default;
+
+void CSearchController::OnFindMessages() {
+    frame_.CheckOutsideChanges();
+    CFindMessagesDlg dlg(&frame_, request_);
+    if (frame_.GetPrompter().RunDialog(dlg) != QDialog::Accepted) return;
+    const SearchRequest request = dlg.Request();
+    if (auto problem = FilterProblem(request.filter)) {
+        frame_.GetPrompter().Message(&frame_, DisplayText(*problem), BoxIcon::Exclamation);
+        return;
+    }
+    box_->setText(DisplayText(request.text));
+    Start(request);
+}
+
+void CSearchController::Start(const SearchRequest& request) {
+    timer_.stop();
+    // A database that failed to open has said why at start; there is nothing to search.
+    if (const auto& failed = frame_.ActiveDocument().OpenOutcome()) {
+        SetStatus(DisplayText(failed->text));
+        return;
+    }
+    request_ = request;
+    if (!active_) before_ = frame_.RightPane()->Selection();
+    active_ = true;
+    SetStatus(QStringLiteral("Searching..."));
+    // What other programs changed goes into the index first; the worker only reads.
+    ApplySearchChanges(frame_.ActiveDocument().Db());
+    waitingFor_ = counter_->Count(request);
+}
+
+void CSearchController::OnCounted(const SearchCount& answer) {
+    if (!active_ || answer.generation != waitingFor_) return;
+    if (!answer.ok) {
+        // Typing goes on: the reason shows below, without a box to dismiss.
+        SetStatus(DisplayText(answer.failure));
+        return;
+    }
+    SetStatus(QString());
+    frame_.LeftPane()->ShowSearchItem(QStringLiteral("Search results (%1)").arg(answer.count));
+    frame_.RightPane()->ShowSearchResults(request_, answer.count, answer.firstPage);
+}
+
+void CSearchController::ShowResults() {
+    frame_.RightPane()->ShowSelection(PaneSelection(request_), false);
+    frame_.LeftPane()->ShowSearchItem(
+        QStringLiteral("Search results (%1)").arg(frame_.RightPane()->Selection().searchTotal));
+}
+
+void CSearchController::OnMessagesChanged(MessagesChange change) {
+    if (!active_) return;
+    CRightView* pane = frame_.RightPane();
+    // The pane empties after Delete All or a contact's deletion: the results are counted again.
+    if (pane->Selection().mode != ViewMode::Search) {
+        if (change == MessagesChange::ContactDeleted || change == MessagesChange::AllDeleted)
+            ShowResults();
+        return;
+    }
+    frame_.LeftPane()->ShowSearchItem(
+        QStringLiteral("Search results (%1)").arg(std::max(0, pane->Selection().searchTotal)));
+}
+
+void CSearchController::End() {
+    timer_.stop();
+    box_->clear();
+    SetStatus(QString());
+    if (!active_) return;
+    active_ = false;
+    waitingFor_ = 0;
+    request_ = {};
+    const bool showing = frame_.RightPane()->Selection().mode == ViewMode::Search;
+    frame_.LeftPane()->RemoveSearchItem();
+    if (!showing) return;
+    if (before_.mode == ViewMode::None || !frame_.LeftPane()->SelectSelection(before_)) {
+        frame_.RightPane()->ClearPane();
+        frame_.RightPane()->SetViewMode(ViewMode::None);
+        frame_.LeftPane()->setCurrentItem(nullptr);
+    }
+}
+
+void CSearchController::SetStatus(const QString& text) {
+    frame_.StatusMessage()->setText(
+        text.isEmpty() ? QString::fromLatin1(res::LoadStringRes(res::IDS_IDLE_MESSAGE)) : text);
+}
+
+}  // namespace parvox::ui

@@ -1,0 +1,95 @@
+// The search of the window: a box at the top of the tree pane, the Data menu's "Find
+// Messages..." (Ctrl+F) dialog with its filters, and the tree's "Search results (N)" item.
+// Typing searches after a short pause; the count runs on a worker (search_counter.h), so a
+// keystroke never waits for the one before. The results show in the message pane like a
+// folder, newest first, with the matched words marked; Escape or an empty box goes back to
+// what was selected before. GUI thread only.
+#pragma once
+
+#include "manager/database/pane.h"
+#include "manager/database/search.h"
+#include "manager/ui/messages_changed.h"
+
+#include <QDialog>
+#include <QLineEdit>
+#include <QTimer>
+
+#include <memory>
+
+class QComboBox;
+
+namespace parvox::ui {
+
+class CMainFrame;
+class SearchCounter;
+struct SearchCount;
+
+// The box: Escape ends the search.
+class CSearchBox : public QLineEdit {
+    Q_OBJECT
+public:
+    explicit CSearchBox(QWidget* parent);
+signals:
+    void EscapePressed();
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+};
+
+// Find Messages: the words and the filters.
+class CFindMessagesDlg : public QDialog {
+    Q_OBJECT
+public:
+    CFindMessagesDlg(QWidget* parent, const SearchRequest& current);
+    // What the fields ask for (texts in the code page).
+    SearchRequest Request() const;
+
+    QLineEdit* Words() const { return words_; }
+    QComboBox* Folder() const { return folder_; }
+    QLineEdit* Contact() const { return contact_; }
+    QLineEdit* From() const { return from_; }
+    QLineEdit* To() const { return to_; }
+
+private:
+    QLineEdit* words_;
+    QComboBox* folder_;
+    QLineEdit* contact_;
+    QLineEdit* from_;
+    QLineEdit* to_;
+};
+
+class CSearchController : public QObject {
+    Q_OBJECT
+public:
+    explicit CSearchController(CMainFrame& frame);
+    ~CSearchController() override;
+
+    CSearchBox* Box() const { return box_; }
+    // The pause after a keystroke before the search runs.
+    void SetDelayMs(int ms) { timer_.setInterval(ms); }
+    bool Active() const { return active_; }
+    const SearchRequest& Request() const { return request_; }
+
+    // Find Messages: the dialog, then the search it asks for.
+    void OnFindMessages();
+    // Runs a search now (its count on the worker).
+    void Start(const SearchRequest& request);
+    // Leaves the results: the box empties, the item goes, the selection before comes back.
+    void End();
+
+private:
+    void OnCounted(const SearchCount& answer);
+    void OnMessagesChanged(MessagesChange change);
+    void ShowResults();
+    void SetStatus(const QString& text);
+
+    CMainFrame& frame_;
+    CSearchBox* box_ = nullptr;
+    QTimer timer_;
+    std::unique_ptr<SearchCounter> counter_;
+    uint64_t waitingFor_ = 0;
+    SearchRequest request_;
+    bool active_ = false;
+    PaneSelection before_;
+};
+
+}  // namespace parvox::ui

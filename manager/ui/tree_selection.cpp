@@ -48,6 +48,7 @@ bool SameSelection(const PaneSelection& a, const PaneSelection& b) {
         case ViewMode::None: return true;
         case ViewMode::Contact: return a.contactAddress == b.contactAddress;
         case ViewMode::Folder: return a.folderPattern == b.folderPattern;
+        case ViewMode::Search: return a.search == b.search;
     }
     return false;
 }

@@ -1,5 +1,7 @@
 #include "cli/cmd_database.h"
 
+#include "cli/progress_bar.h"
+#include "manager/database/tallies.h"
 #include "platform/codepage.h"
 
 #include <charconv>
@@ -9,11 +11,19 @@
 namespace parvox::cli {
 
 std::unique_ptr<CZorbelDoc> OpenDocument(Context& ctx) {
-    auto doc = std::make_unique<CZorbelDoc>(ctx.dbPath);
+    auto doc = std::make_unique<CZorbelDoc>(ctx.dbPath, false);
     if (doc->OpenOutcome()) {
         Print(ctx, *doc->OpenOutcome());
         return nullptr;
     }
+    // A database of an earlier version gets its tallies before the command reads them: at a
+    // million messages that takes a minute, so the bar shows it.
+    if (!HasTallies(doc->Db()))
+        RunWithProgressBar(ctx.err, ctx.errIsTerminal, kPreparingLabel,
+                           [&doc](const ProgressFn& progress) {
+                               EnsureTallies(doc->Db(), progress);
+                               return Outcome{};
+                           });
     return doc;
 }
 

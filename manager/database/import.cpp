@@ -1,5 +1,6 @@
 #include "manager/database/import.h"
 
+#include "manager/database/bulk_indexes.h"
 #include "manager/database/schema.h"
 #include "manager/database/strings.h"
 #include "manager/database/tallies.h"
@@ -78,7 +79,8 @@ Outcome ImportRecord(CSqliteDb& db, int number, CSmsRec& rec, CSmsRecRecipients&
 }
 
 std::optional<Outcome> ImportInTransaction(CSqliteDb& db,
-                                           const std::function<std::optional<Outcome>()>& body) {
+                                           const std::function<std::optional<Outcome>()>& body,
+                                           uint64_t expected) {
     WidenCacheForImport(db);
     struct CacheBack {
         CSqliteDb& db;
@@ -96,7 +98,10 @@ std::optional<Outcome> ImportInTransaction(CSqliteDb& db,
         // The tallies follow the added rows in a few statements at the end instead of a
         // trigger run per row, which would cost more than the rows themselves.
         const bool added = AddWithoutRowTriggers(db, [&] {
+            IndexesSetAside aside(db, expected);
             failure = body();
+            // A failed record has rolled everything back, the dropped indexes with it.
+            if (!failure && !aside.PutBack()) failure = Outcome{WholeFailure(db.lastError), true};
             return !failure;
         });
         if (!added && !failure) failure = Outcome{WholeFailure(db.lastError), true};
@@ -144,7 +149,7 @@ Outcome ImportTransferFile(CSqliteDb& db, const std::string& path, const Progres
                 if (progress) progress(i, count);
             }
             return std::nullopt;
-        });
+        }, count);
         if (failure) return *failure;
         return {strings::kIds103ImportSucceeded, false};
     } catch (const FileException& e) {

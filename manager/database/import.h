@@ -41,9 +41,12 @@ Outcome ImportRecord(CSqliteDb& db, int number, CSmsRec& rec, CSmsRecRecipients&
 
 // Runs body inside one transaction, as every import does: nothing when it committed; else the
 // failure (body's own, the busy database before the start, or the failed commit), with the
-// transaction undone. An exception from body undoes it too and passes on.
+// transaction undone. An exception from body undoes it too and passes on. `expected`, when
+// known, is how many records body stores at most: more than the database holds, and the indexes
+// body does not read are built after its rows are in (bulk_indexes.h).
 std::optional<Outcome> ImportInTransaction(CSqliteDb& db,
-                                           const std::function<std::optional<Outcome>()>& body);
+                                           const std::function<std::optional<Outcome>()>& body,
+                                           uint64_t expected = 0);
 
 // Imports the file: "Import Succeeded." (not an error), or the failure's message (an error):
 // "File Validation Failed.", "No.%d %s, %s", or the file error's text.

@@ -362,15 +362,15 @@ std::vector<std::string> CatchUpStatements(bool rebuildLinkOrder) {
     // sort.
     if (rebuildLinkOrder) statements.push_back("DROP INDEX pvx_link_order");
     statements.insert(statements.end(), {
-        // An added message has no links yet: each of its links is new.
-        "INSERT INTO pvx_link(MsgID, Addr, DTime, SRefs, RRefs) SELECT MsgID, Addr, DTime, max(s), "
-        "sum(r) FROM (SELECT MsgID, SendAddress AS Addr, DTime, 1 AS s, 0 AS r FROM SMSMsg NOT "
-        "INDEXED WHERE " + added + " AND SendAddress IS NOT NULL AND " + ConversationSql("SMSMsg") +
-            " UNION ALL SELECT m.MsgID, r.RecAddress, m.DTime, 0, 1 FROM MsgRec r JOIN SMSMsg m ON "
-            "m.MsgID = r.MsgID WHERE r.MsgID > ?1 AND r.RecAddress IS NOT NULL AND " +
-            ConversationSql("m") +
-            ") GROUP BY MsgID, Addr ON CONFLICT(MsgID, Addr) DO UPDATE SET SRefs = max(SRefs, "
-            "excluded.SRefs), RRefs = RRefs + excluded.RRefs"});
+        // The links go in in key order, senders first, then each recipient row, as the triggers
+        // would have put them (a repeated address counts up): no sort of them all is needed.
+        "INSERT INTO pvx_link(MsgID, Addr, DTime, SRefs, RRefs) SELECT MsgID, SendAddress, DTime, "
+        "1, 0 FROM SMSMsg NOT INDEXED WHERE " + added + " AND SendAddress IS NOT NULL AND " +
+            ConversationSql("SMSMsg") + " ON CONFLICT(MsgID, Addr) DO UPDATE SET SRefs = 1",
+        "INSERT INTO pvx_link(MsgID, Addr, DTime, SRefs, RRefs) SELECT m.MsgID, r.RecAddress, "
+        "m.DTime, 0, 1 FROM MsgRec r JOIN SMSMsg m ON m.MsgID = r.MsgID WHERE r.MsgID > ?1 AND "
+        "r.RecAddress IS NOT NULL AND " + ConversationSql("m") +
+            " ORDER BY r.MsgID ON CONFLICT(MsgID, Addr) DO UPDATE SET RRefs = RRefs + 1"});
     if (rebuildLinkOrder) statements.push_back(kLinkOrderIndex);
     statements.push_back(
         "INSERT INTO pvx_link_day(Addr, Day, n) SELECT Addr, " + DayGroupSql("pvx_link") +

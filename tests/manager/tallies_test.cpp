@@ -434,6 +434,66 @@ TEST_F(Tallies, AnImportIntoAnEmptyDatabaseBuildsThemAsTheFillDoes) {
     CompareAll();
 }
 
+// An import of more messages than the database holds builds the indexes it does not read after
+// its rows are in: the same indexes come back, they hold every row, and a failed import leaves
+// them as they were. A smaller import keeps them all the way.
+TEST_F(Tallies, AnImportLargerThanTheDatabaseBuildsItsIndexesAfterItsRows) {
+    const auto indexes = [&] {
+        std::string all;
+        const auto rows = SqliteQuery(db(), "select name, sql from sqlite_master where type = "
+                                            "'index' and sql is not null order by name");
+        for (const auto& row : *rows) all += GetText(row, "name") + ": " + GetText(row, "sql") + "\n";
+        return all;
+    };
+    const auto setAside = [&](const std::string& bytes) {
+        std::vector<std::string> dropped;
+        sqlite3_trace_v2(
+            db().connection, SQLITE_TRACE_STMT,
+            [](unsigned, void* out, void*, void* sql) {
+                const std::string text = static_cast<const char*>(sql);
+                if (text.rfind("DROP INDEX \"", 0) == 0)
+                    static_cast<std::vector<std::string>*>(out)->push_back(text.substr(11));
+                return 0;
+            },
+            &dropped);
+        const Outcome outcome = ImportTransferFile(db(), WriteFile("in.pvx", bytes));
+        sqlite3_trace_v2(db().connection, 0, nullptr, nullptr);
+        return std::pair{outcome, dropped};
+    };
+    Fill(200, 41);
+    const std::string before = indexes();
+    const std::vector<std::string> ours = {"\"pvx_msgrec_address\"", "\"pvx_msgrec_recname\"",
+                                           "\"pvx_smsmsg_dtime_desc\"",
+                                           "\"pvx_smsmsg_folder_order\"", "\"pvx_smsmsg_sender\""};
+
+    // More records than messages stored: set aside; the last record is cut short, so all undone.
+    test::TransferBytes cut = TransferRecords(399, 42);
+    cut.Line("IPM.SMStext").Line("Inbox").U32(1);
+    auto [failed, droppedByFailed] = setAside(cut.File(400));
+    EXPECT_TRUE(failed.error);
+    EXPECT_EQ(droppedByFailed, ours);
+    EXPECT_EQ(indexes(), before);
+    EXPECT_EQ(Count("select count(*) from SMSMsg"), 200);
+
+    auto [large, droppedByLarge] = setAside(TransferFile(400, 42));
+    ASSERT_FALSE(large.error) << large.text;
+    EXPECT_EQ(droppedByLarge, ours);
+    EXPECT_EQ(indexes(), before);
+    EXPECT_GT(Count("select count(*) from SMSMsg"), 500);
+    const auto check = SqliteQuery(db(), "pragma integrity_check");
+    ASSERT_TRUE(check && check->size() == 1);
+    EXPECT_EQ(GetText(check->front(), "integrity_check"), "ok");
+    ExpectKeptAsBuilt();
+    CompareAll();
+
+    // Fewer records than stored: every index is kept.
+    auto [small, droppedBySmall] = setAside(TransferFile(300, 43));
+    ASSERT_FALSE(small.error) << small.text;
+    EXPECT_TRUE(droppedBySmall.empty());
+    EXPECT_EQ(indexes(), before);
+    CompareAll();
+}
+
 // Another trigger on the message tables could write rows anywhere: the import then keeps the
 // row triggers, and the tallies stay right.
 TEST_F(Tallies, AnImportBesideAnotherTriggerRunsTheRowTriggers) {

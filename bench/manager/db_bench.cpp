@@ -212,7 +212,8 @@ double Baseline(const std::string& db, const std::string& file, Schema schema) {
             for (const char* sql :
                  {"drop table pvx_link", "drop table pvx_link_day", "drop table pvx_name",
                   "drop table pvx_folder_count", "drop table pvx_folder_day",
-                  "drop table pvx_sent_sender", "drop index pvx_smsmsg_folder_order",
+                  "drop table pvx_sent_sender", "drop table pvx_folder_month",
+                  "drop table pvx_link_month", "drop index pvx_smsmsg_folder_order",
                   "drop trigger pvx_smsmsg_insert", "drop trigger pvx_smsmsg_delete",
                   "drop trigger pvx_smsmsg_update", "drop trigger pvx_msgrec_insert",
                   "drop trigger pvx_msgrec_delete", "drop trigger pvx_msgrec_update"})

@@ -11,9 +11,12 @@ constexpr const char* kSetAsideSql =
     "lower(tbl_name) in ('smsmsg', 'msgrec') and name like 'pvx\\_%' escape '\\' and name not in "
     "('pvx_smsmsg_duplicate', 'pvx_msgrec_msgid') order by name";
 
-// An upper bound of the messages stored, read from the key alone.
+// The messages stored: the kept folder counts (a few rows) and the messages without a folder
+// (through the folder order index); without the tallies, counted.
 constexpr const char* kStoredSql =
-    "select coalesce(max(MsgID) - min(MsgID) + 1, 0) from SMSMsg";
+    "select coalesce(sum(n), 0) + (select count(*) from SMSMsg where Folder is null) from "
+    "pvx_folder_count";
+constexpr const char* kCountedSql = "select count(*) from SMSMsg";
 
 }  // namespace
 
@@ -21,7 +24,9 @@ IndexesSetAside::IndexesSetAside(CSqliteDb& db, uint64_t expected) : db_(db) {
     if (expected == 0 || !db.connection || sqlite3_get_autocommit(db.connection)) return;
     const std::string keep = db.lastError;
     int32_t stored = 0;
-    if (SqliteQueryInt(db, kStoredSql, stored) == -1 || static_cast<uint64_t>(stored) >= expected) {
+    if ((SqliteQueryInt(db, kStoredSql, stored) == -1 &&
+         SqliteQueryInt(db, kCountedSql, stored) == -1) ||
+        static_cast<uint64_t>(stored) >= expected) {
         db.lastError = keep;
         return;
     }

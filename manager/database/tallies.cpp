@@ -30,11 +30,15 @@ std::string ConversationSql(const std::string& alias) {
 // message tables, so that they compare exactly as those columns do.
 constexpr const char* kLinkOrderIndex =
     "CREATE INDEX pvx_link_order ON pvx_link(Addr, DTime, MsgID)";
-const std::array<const char*, 8> kTables = {
+const std::array<const char*, 10> kTables = {
     "CREATE TABLE pvx_folder_count(Folder NOT NULL PRIMARY KEY, n INTEGER NOT NULL) "
     "WITHOUT ROWID",
     "CREATE TABLE pvx_folder_day(Folder NOT NULL, Day NOT NULL, n INTEGER NOT NULL, "
     "PRIMARY KEY(Folder, Day)) WITHOUT ROWID",
+    // The same per month group (MonthGroupSql), so that a page is found by summing a few
+    // months and then the days of one.
+    "CREATE TABLE pvx_folder_month(Folder NOT NULL, Month NOT NULL, n INTEGER NOT NULL, "
+    "PRIMARY KEY(Folder, Month)) WITHOUT ROWID",
     "CREATE TABLE pvx_sent_sender(Address NOT NULL PRIMARY KEY, n INTEGER NOT NULL) "
     "WITHOUT ROWID",
     // One row per name on each side (0 recipients, 1 senders); NULL is a name of its own.
@@ -48,6 +52,8 @@ const std::array<const char*, 8> kTables = {
     kLinkOrderIndex,
     "CREATE TABLE pvx_link_day(Addr NOT NULL, Day NOT NULL, n INTEGER NOT NULL, "
     "PRIMARY KEY(Addr, Day)) WITHOUT ROWID",
+    "CREATE TABLE pvx_link_month(Addr NOT NULL, Month NOT NULL, n INTEGER NOT NULL, "
+    "PRIMARY KEY(Addr, Month)) WITHOUT ROWID",
 };
 
 const std::array<const char*, 9> kTriggerNames = {
@@ -55,8 +61,14 @@ const std::array<const char*, 9> kTriggerNames = {
     "pvx_msgrec_insert", "pvx_msgrec_delete", "pvx_msgrec_update",
     "pvx_link_insert",   "pvx_link_delete",   "pvx_link_update",
 };
-// 9 triggers, 6 tables, the 2 indexes of the tables and the folder order index of SMSMsg.
-constexpr int kTallyObjects = 9 + 6 + 2 + 1;
+// 9 triggers, 8 tables, the 2 indexes of the tables and the folder order index of SMSMsg.
+constexpr int kTallyObjects = 9 + 8 + 2 + 1;
+
+// A month table's rows summed from its day table (key: the selection's key column).
+std::string MonthFillSql(const char* table, const char* key, const char* days) {
+    return std::string("INSERT INTO ") + table + "(" + key + ", Month, n) SELECT " + key + ", " +
+           MonthGroupSql("Day") + ", sum(n) FROM " + days + " GROUP BY 1, 2";
+}
 
 // Decrements a counter row and removes it at zero.
 std::string CountDown(const std::string& table, const std::string& where) {
@@ -73,6 +85,9 @@ std::string SmsInsertEffects(const std::string& a) {
                a) +
            "INSERT INTO pvx_folder_day(Folder, Day, n) SELECT " + a + ".Folder, " + day +
            ", 1 WHERE " + a + ".Folder IS NOT NULL ON CONFLICT(Folder, Day) DO UPDATE SET n = n + 1; " +
+           "INSERT INTO pvx_folder_month(Folder, Month, n) SELECT " + a + ".Folder, " +
+           MonthGroupSql(day) + ", 1 WHERE " + a +
+           ".Folder IS NOT NULL ON CONFLICT(Folder, Month) DO UPDATE SET n = n + 1; " +
            WithAlias(
                "INSERT INTO pvx_sent_sender(Address, n) SELECT $.SendAddress, 1 WHERE "
                "$.SendAddress IS NOT NULL AND $.Folder LIKE 'Sentedbox%' ON CONFLICT(Address) DO "
@@ -97,6 +112,8 @@ std::string SmsInsertEffects(const std::string& a) {
 std::string SmsDeleteEffects(const std::string& a) {
     return CountDown("pvx_folder_count", WithAlias("Folder = $.Folder", a)) +
            CountDown("pvx_folder_day", WithAlias("Folder = $.Folder AND Day = ", a) + DayGroupSql(a)) +
+           CountDown("pvx_folder_month",
+                     WithAlias("Folder = $.Folder AND Month = ", a) + MonthGroupSql(DayGroupSql(a))) +
            CountDown("pvx_sent_sender",
                      WithAlias("Address = $.SendAddress AND $.Folder LIKE 'Sentedbox%'", a)) +
            // The name's row moves to the earliest message left with that name.
@@ -139,11 +156,15 @@ std::string RecDeleteEffects(const std::string& a) {
 
 std::string LinkInsertEffects(const std::string& a) {
     return "INSERT INTO pvx_link_day(Addr, Day, n) VALUES(" + a + ".Addr, " + DayGroupSql(a) +
-           ", 1) ON CONFLICT(Addr, Day) DO UPDATE SET n = n + 1; ";
+           ", 1) ON CONFLICT(Addr, Day) DO UPDATE SET n = n + 1; "
+           "INSERT INTO pvx_link_month(Addr, Month, n) VALUES(" + a + ".Addr, " +
+           MonthGroupSql(DayGroupSql(a)) + ", 1) ON CONFLICT(Addr, Month) DO UPDATE SET n = n + 1; ";
 }
 
 std::string LinkDeleteEffects(const std::string& a) {
-    return CountDown("pvx_link_day", WithAlias("Addr = $.Addr AND Day = ", a) + DayGroupSql(a));
+    return CountDown("pvx_link_day", WithAlias("Addr = $.Addr AND Day = ", a) + DayGroupSql(a)) +
+           CountDown("pvx_link_month",
+                     WithAlias("Addr = $.Addr AND Month = ", a) + MonthGroupSql(DayGroupSql(a)));
 }
 
 std::vector<std::string> TriggerStatements() {
@@ -189,12 +210,14 @@ std::vector<std::string> FillStatements() {
             ") GROUP BY MsgID, Addr",
         "INSERT INTO pvx_link_day(Addr, Day, n) SELECT Addr, " + DayGroupSql("pvx_link") +
             ", count(*) FROM pvx_link GROUP BY 1, 2",
+        MonthFillSql("pvx_folder_month", "Folder", "pvx_folder_day"),
+        MonthFillSql("pvx_link_month", "Addr", "pvx_link_day"),
     };
 }
 
-const std::array<const char*, 6> kTableNames = {
-    "pvx_folder_count", "pvx_folder_day", "pvx_sent_sender",
-    "pvx_name",         "pvx_link",       "pvx_link_day",
+const std::array<const char*, 8> kTableNames = {
+    "pvx_folder_count", "pvx_folder_day", "pvx_sent_sender", "pvx_name",
+    "pvx_link",         "pvx_link_day",   "pvx_folder_month", "pvx_link_month",
 };
 
 }  // namespace
@@ -207,6 +230,11 @@ std::string DayGroupSql(const std::string& alias) {
         alias);
 }
 
+std::string MonthGroupSql(const std::string& day) {
+    return "(CASE WHEN typeof(" + day + ") = 'integer' THEN (" + day + ") >> " +
+           std::to_string(kMonthShift) + " ELSE CAST(substr(CAST(" + day + " AS BLOB), 1, 7) AS TEXT) END)";
+}
+
 bool HasTallies(CSqliteDb& db) {
     int32_t n = 0;
     const int rc = SqliteQueryInt(
@@ -215,7 +243,8 @@ bool HasTallies(CSqliteDb& db) {
         "'pvx_sent_sender', 'pvx_name', 'pvx_name_address', 'pvx_link', 'pvx_link_order', "
         "'pvx_link_day', 'pvx_smsmsg_insert', 'pvx_smsmsg_delete', 'pvx_smsmsg_update', "
         "'pvx_msgrec_insert', 'pvx_msgrec_delete', 'pvx_msgrec_update', 'pvx_link_insert', "
-        "'pvx_link_delete', 'pvx_link_update', 'pvx_smsmsg_folder_order')",
+        "'pvx_link_delete', 'pvx_link_update', 'pvx_smsmsg_folder_order', 'pvx_folder_month', "
+        "'pvx_link_month')",
         n);
     return rc == 0 && n == kTallyObjects;
 }
@@ -344,6 +373,10 @@ std::vector<std::string> CatchUpStatements(bool rebuildLinkOrder) {
             ", count(*) FROM SMSMsg NOT INDEXED WHERE " + added +
             " AND Folder IS NOT NULL GROUP BY 1, 2 ON CONFLICT(Folder, Day) DO UPDATE SET n = n + "
             "excluded.n",
+        "INSERT INTO pvx_folder_month(Folder, Month, n) SELECT Folder, " +
+            MonthGroupSql(DayGroupSql("SMSMsg")) + ", count(*) FROM SMSMsg NOT INDEXED WHERE " +
+            added + " AND Folder IS NOT NULL GROUP BY 1, 2 ON CONFLICT(Folder, Month) DO UPDATE "
+            "SET n = n + excluded.n",
         "INSERT INTO pvx_sent_sender(Address, n) SELECT SendAddress, count(*) FROM SMSMsg NOT "
         "INDEXED WHERE " + added +
             " AND SendAddress IS NOT NULL AND Folder LIKE 'Sentedbox%' GROUP BY SendAddress ON "
@@ -376,6 +409,10 @@ std::vector<std::string> CatchUpStatements(bool rebuildLinkOrder) {
         "INSERT INTO pvx_link_day(Addr, Day, n) SELECT Addr, " + DayGroupSql("pvx_link") +
             ", count(*) FROM pvx_link WHERE " + added +
             " GROUP BY +Addr, 2 ON CONFLICT(Addr, Day) DO UPDATE SET n = n + excluded.n");
+    statements.push_back(
+        "INSERT INTO pvx_link_month(Addr, Month, n) SELECT Addr, " +
+            MonthGroupSql(DayGroupSql("pvx_link")) + ", count(*) FROM pvx_link WHERE " + added +
+            " GROUP BY +Addr, 2 ON CONFLICT(Addr, Month) DO UPDATE SET n = n + excluded.n");
     return statements;
 }
 

@@ -93,6 +93,16 @@ protected:
         Raw("insert into SMSMsg(SendAddress, Sender, Subject, Folder, DTime) values " + rows);
         if (!recs.empty())
             Raw("insert into MsgRec(RecAddress, RecName, RecFlag, MsgID) values " + recs);
+        // Messages without a time under keys far apart, so that they fall into several month
+        // groups (4,096 keys each) and pages begin in each of them.
+        std::string far;
+        const int32_t base = nextId_ + messages;
+        for (int i = 0; i < 3 * 40; ++i) {
+            if (!far.empty()) far += ", ";
+            far += "(" + std::to_string(base + 4100 * (i / 40) + i % 40) + ", '+491', 'far " +
+                   std::to_string(i) + "', " + (i % 4 ? "'Inbox'" : "'Draft'") + ")";
+        }
+        Raw("insert into SMSMsg(MsgID, SendAddress, Subject, Folder) values " + far);
     }
 
     // Changes through the program's own commands and through plain statements.
@@ -144,7 +154,8 @@ protected:
                   0);
         ASSERT_EQ(CountSelection(db(), sel, got), 0) << db().lastError;
         std::unique_ptr<CSqliteList> probe;
-        ++(TalliedPage(db(), sel, 0, kPageSize, probe) == Tallied::Plain ? plain_ : tallied_);
+        const bool tallied = TalliedPage(db(), sel, 0, kPageSize, probe) != Tallied::Plain;
+        ++(tallied ? tallied_ : plain_);
         EXPECT_EQ(got, want) << (contact ? a : sel.folderPattern);
         ++compared_;
         PageState state;
@@ -156,6 +167,13 @@ protected:
             const auto expected =
                 SqliteQuery(plain, contact ? kPlainContactPage : kPlainFolderPage, params);
             ASSERT_TRUE(expected);
+            // A selection the tallies answer is answered by them on every page (the months
+            // and days found add up), not by the plain statements.
+            if (tallied) {
+                EXPECT_EQ(TalliedPage(db(), sel, (page - 1) * kPageSize, kPageSize, probe),
+                          Tallied::Answered)
+                    << (contact ? a : sel.folderPattern) << " page " << page;
+            }
             const PageLoad load = LoadPage(db(), sel, {state.pageCount, page});
             ASSERT_FALSE(load.failure) << load.failure->text;
             std::string ids;
@@ -219,7 +237,11 @@ protected:
               "':' || FirstID as v from pvx_name order by 1",
               "select MsgID || ':' || Addr || ':' || coalesce(DTime, '-') || ':' || SRefs || ':' || "
               "RRefs as v from pvx_link order by MsgID, Addr",
-              "select Addr || ':' || Day || ':' || n as v from pvx_link_day order by Addr, Day"}) {
+              "select Addr || ':' || Day || ':' || n as v from pvx_link_day order by Addr, Day",
+              "select Folder || ':' || Month || ':' || n as v from pvx_folder_month order by "
+              "Folder, Month",
+              "select Addr || ':' || Month || ':' || n as v from pvx_link_month order by Addr, "
+              "Month"}) {
             const auto rows = SqliteQuery(db(), sql);
             if (!rows) {
                 ADD_FAILURE() << sql << ": " << db().lastError;
@@ -334,13 +356,14 @@ TEST_F(Tallies, StayRightThroughEveryKindOfChange) {
 TEST_F(Tallies, DeleteAllEmptiesThemAndNewMessagesCountAgain) {
     Fill(400, 3);
     EXPECT_TRUE(DeleteAllMessages(db()).empty());
-    EXPECT_EQ(TallyContents(), "--\n--\n--\n--\n--\n--\n");
+    EXPECT_EQ(TallyContents(), "--\n--\n--\n--\n--\n--\n--\n--\n");  // every table empty
     Fill(200, 4);
     CompareAll();
 }
 
 TEST_F(Tallies, ADeleteAllThatFailsHalfWayChangesNothingAndLeavesThemRight) {
     Fill(300, 8);
+    const int32_t stored = Count("select count(*) from SMSMsg");
     // The recipients cannot be deleted: the whole Delete All is rolled back, the triggers set
     // aside for it and the emptied tallies with it.
     Raw("create trigger boom before delete on MsgRec begin select raise(abort, 'kept'); end");
@@ -348,7 +371,7 @@ TEST_F(Tallies, ADeleteAllThatFailsHalfWayChangesNothingAndLeavesThemRight) {
     const Outcomes messages = DeleteAllMessages(db());
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_EQ(messages[0].text, "Error occurred, kept");
-    EXPECT_EQ(Count("select count(*) from SMSMsg"), 300);
+    EXPECT_EQ(Count("select count(*) from SMSMsg"), stored);
     EXPECT_GT(Count("select count(*) from MsgRec"), 0);
     ASSERT_TRUE(HasTallies(db()));
     EXPECT_EQ(TallyContents(), before);
@@ -461,6 +484,7 @@ TEST_F(Tallies, AnImportLargerThanTheDatabaseBuildsItsIndexesAfterItsRows) {
         return std::pair{outcome, dropped};
     };
     Fill(200, 41);
+    const int32_t stored = Count("select count(*) from SMSMsg");
     const std::string before = indexes();
     const std::vector<std::string> ours = {"\"pvx_msgrec_address\"", "\"pvx_msgrec_recname\"",
                                            "\"pvx_smsmsg_dtime_desc\"",
@@ -473,13 +497,13 @@ TEST_F(Tallies, AnImportLargerThanTheDatabaseBuildsItsIndexesAfterItsRows) {
     EXPECT_TRUE(failed.error);
     EXPECT_EQ(droppedByFailed, ours);
     EXPECT_EQ(indexes(), before);
-    EXPECT_EQ(Count("select count(*) from SMSMsg"), 200);
+    EXPECT_EQ(Count("select count(*) from SMSMsg"), stored);
 
     auto [large, droppedByLarge] = setAside(TransferFile(400, 42));
     ASSERT_FALSE(large.error) << large.text;
     EXPECT_EQ(droppedByLarge, ours);
     EXPECT_EQ(indexes(), before);
-    EXPECT_GT(Count("select count(*) from SMSMsg"), 500);
+    EXPECT_GT(Count("select count(*) from SMSMsg"), stored + 300);
     const auto check = SqliteQuery(db(), "pragma integrity_check");
     ASSERT_TRUE(check && check->size() == 1);
     EXPECT_EQ(GetText(check->front(), "integrity_check"), "ok");
@@ -487,7 +511,7 @@ TEST_F(Tallies, AnImportLargerThanTheDatabaseBuildsItsIndexesAfterItsRows) {
     CompareAll();
 
     // Fewer records than stored: every index is kept.
-    auto [small, droppedBySmall] = setAside(TransferFile(300, 43));
+    auto [small, droppedBySmall] = setAside(TransferFile(stored, 43));
     ASSERT_FALSE(small.error) << small.text;
     EXPECT_TRUE(droppedBySmall.empty());
     EXPECT_EQ(indexes(), before);

@@ -29,6 +29,8 @@ constexpr const char* kMonthColumns =
     "select case when typeof(Month) = 'integer' then Month + 288230376151711744 end as g, case "
     "when typeof(Month) = 'text' then Month end as d, sum(n) as n ";
 // The day groups of the month ?2 (tallies.h: MonthGroupSql).
+static_assert(kMonthShift == 4 && (kUntimedGroupBase >> kMonthShift) == -288230376151711744LL,
+              "the month statements shift and offset untimed groups as MonthGroupSql does");
 constexpr const char* kUntimedMonthDays =
     "Day >= ((?2 - 288230376151711744) << 4) and Day < ((?2 - 288230376151711743) << 4) group by "
     "Day order by Day ";

@@ -86,7 +86,7 @@ std::string SmsInsertEffects(const std::string& a) {
            "INSERT INTO pvx_folder_day(Folder, Day, n) SELECT " + a + ".Folder, " + day +
            ", 1 WHERE " + a + ".Folder IS NOT NULL ON CONFLICT(Folder, Day) DO UPDATE SET n = n + 1; " +
            "INSERT INTO pvx_folder_month(Folder, Month, n) SELECT " + a + ".Folder, " +
-           MonthGroupSql(day) + ", 1 WHERE " + a +
+           MonthOfRowSql(a) + ", 1 WHERE " + a +
            ".Folder IS NOT NULL ON CONFLICT(Folder, Month) DO UPDATE SET n = n + 1; " +
            WithAlias(
                "INSERT INTO pvx_sent_sender(Address, n) SELECT $.SendAddress, 1 WHERE "
@@ -113,7 +113,7 @@ std::string SmsDeleteEffects(const std::string& a) {
     return CountDown("pvx_folder_count", WithAlias("Folder = $.Folder", a)) +
            CountDown("pvx_folder_day", WithAlias("Folder = $.Folder AND Day = ", a) + DayGroupSql(a)) +
            CountDown("pvx_folder_month",
-                     WithAlias("Folder = $.Folder AND Month = ", a) + MonthGroupSql(DayGroupSql(a))) +
+                     WithAlias("Folder = $.Folder AND Month = ", a) + MonthOfRowSql(a)) +
            CountDown("pvx_sent_sender",
                      WithAlias("Address = $.SendAddress AND $.Folder LIKE 'Sentedbox%'", a)) +
            // The name's row moves to the earliest message left with that name.
@@ -158,13 +158,13 @@ std::string LinkInsertEffects(const std::string& a) {
     return "INSERT INTO pvx_link_day(Addr, Day, n) VALUES(" + a + ".Addr, " + DayGroupSql(a) +
            ", 1) ON CONFLICT(Addr, Day) DO UPDATE SET n = n + 1; "
            "INSERT INTO pvx_link_month(Addr, Month, n) VALUES(" + a + ".Addr, " +
-           MonthGroupSql(DayGroupSql(a)) + ", 1) ON CONFLICT(Addr, Month) DO UPDATE SET n = n + 1; ";
+           MonthOfRowSql(a) + ", 1) ON CONFLICT(Addr, Month) DO UPDATE SET n = n + 1; ";
 }
 
 std::string LinkDeleteEffects(const std::string& a) {
     return CountDown("pvx_link_day", WithAlias("Addr = $.Addr AND Day = ", a) + DayGroupSql(a)) +
            CountDown("pvx_link_month",
-                     WithAlias("Addr = $.Addr AND Month = ", a) + MonthGroupSql(DayGroupSql(a)));
+                     WithAlias("Addr = $.Addr AND Month = ", a) + MonthOfRowSql(a));
 }
 
 std::vector<std::string> TriggerStatements() {
@@ -233,6 +233,14 @@ std::string DayGroupSql(const std::string& alias) {
 std::string MonthGroupSql(const std::string& day) {
     return "(CASE WHEN typeof(" + day + ") = 'integer' THEN (" + day + ") >> " +
            std::to_string(kMonthShift) + " ELSE CAST(substr(CAST(" + day + " AS BLOB), 1, 7) AS TEXT) END)";
+}
+
+std::string MonthOfRowSql(const std::string& alias) {
+    return WithAlias(
+        "(CASE WHEN $.DTime IS NULL THEN ($.MsgID >> 12) - 288230376151711744 WHEN "
+        "typeof($.DTime) = 'text' AND substr($.DTime, 5, 1) = '-' AND substr($.DTime, 8, 1) = '-' "
+        "THEN CAST(substr(CAST($.DTime AS BLOB), 1, 7) AS TEXT) ELSE 0 END)",
+        alias);
 }
 
 bool HasTallies(CSqliteDb& db) {
@@ -374,7 +382,7 @@ std::vector<std::string> CatchUpStatements(bool rebuildLinkOrder) {
             " AND Folder IS NOT NULL GROUP BY 1, 2 ON CONFLICT(Folder, Day) DO UPDATE SET n = n + "
             "excluded.n",
         "INSERT INTO pvx_folder_month(Folder, Month, n) SELECT Folder, " +
-            MonthGroupSql(DayGroupSql("SMSMsg")) + ", count(*) FROM SMSMsg NOT INDEXED WHERE " +
+            MonthOfRowSql("SMSMsg") + ", count(*) FROM SMSMsg NOT INDEXED WHERE " +
             added + " AND Folder IS NOT NULL GROUP BY 1, 2 ON CONFLICT(Folder, Month) DO UPDATE "
             "SET n = n + excluded.n",
         "INSERT INTO pvx_sent_sender(Address, n) SELECT SendAddress, count(*) FROM SMSMsg NOT "
@@ -411,7 +419,7 @@ std::vector<std::string> CatchUpStatements(bool rebuildLinkOrder) {
             " GROUP BY +Addr, 2 ON CONFLICT(Addr, Day) DO UPDATE SET n = n + excluded.n");
     statements.push_back(
         "INSERT INTO pvx_link_month(Addr, Month, n) SELECT Addr, " +
-            MonthGroupSql(DayGroupSql("pvx_link")) + ", count(*) FROM pvx_link WHERE " + added +
+            MonthOfRowSql("pvx_link") + ", count(*) FROM pvx_link WHERE " + added +
             " GROUP BY +Addr, 2 ON CONFLICT(Addr, Month) DO UPDATE SET n = n + excluded.n");
     return statements;
 }

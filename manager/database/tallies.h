@@ -34,6 +34,9 @@ inline constexpr int64_t kUntimedGroupBase = -4611686018427387904LL;  // -(2^62)
 // month << 4 to (month << 4) + 15, or the texts that begin with its seven bytes.
 inline constexpr int kMonthShift = 4;
 std::string MonthGroupSql(const std::string& day);
+// The same straight from a row (alias) of SMSMsg or pvx_link: MonthGroupSql(DayGroupSql(alias))
+// with half the work per row.
+std::string MonthOfRowSql(const std::string& alias);
 
 // Whether every table, index and trigger of the current design is in the database.
 bool HasTallies(CSqliteDb& db);

@@ -13,8 +13,7 @@
 #include "manager/ui/left_view.h"
 #include "manager/ui/main_frame.h"
 #include "manager/ui/right_view.h"
-#include "manager/ui/zorbel_app.h"
-#include "tools/silent_prompter.h"
+#include "tools/unattended_window.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -25,8 +24,8 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <functional>
 #include <ctime>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -76,15 +75,10 @@ int main(int argc, char** argv) {
     }
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication qapp(argc, argv);
-    parvox::test::SilentPrompter prompter;
-    parvox::ui::ManagerOptions options;
-    options.dbPath = argv[1];
-    parvox::ui::CZorbelApp app(options, prompter, {});
-    if (!app.InitInstance()) return 1;
-    parvox::ui::CMainFrame* frame = app.MainFrame();
-    frame->resize(1000, 700);
-    QApplication::processEvents();
-    parvox::CSqliteDb& db = app.Document()->Db();
+    parvox::test::UnattendedWindow started(argv[1]);
+    if (!started.Start(1000, 700)) return 1;
+    parvox::ui::CMainFrame* frame = started.Frame();
+    parvox::CSqliteDb& db = started.App().Document()->Db();
     parvox::ui::CLeftView* tree = frame->LeftPane();
     parvox::ui::CRightView* pane = frame->RightPane();
 

@@ -13,7 +13,7 @@
 namespace parvox::cli {
 
 // The progress bar's label while a database of an earlier version gets its tallies.
-inline constexpr const char* kPreparingLabel = "Preparing the database";
+inline constexpr const char* kPreparingLabel = "Preparing the message database";
 
 // The database of --db or the default location; nullptr (after printing
 // "Failed to open database file.") when it cannot be opened. Missing tallies are built here,

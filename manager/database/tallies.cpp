@@ -222,25 +222,34 @@ const std::array<const char*, 8> kTableNames = {
 
 }  // namespace
 
-std::string DayGroupSql(const std::string& alias) {
-    return WithAlias(
-        "(CASE WHEN $.DTime IS NULL THEN ($.MsgID >> 8) - 4611686018427387904 WHEN "
-        "typeof($.DTime) = 'text' AND substr($.DTime, 5, 1) = '-' AND substr($.DTime, 8, 1) = '-' "
-        "THEN CAST(substr(CAST($.DTime AS BLOB), 1, 10) AS TEXT) ELSE 0 END)",
-        alias);
+namespace {
+
+// A row's group by its delivery time: without one, its key shifted right by `shift` and moved
+// below every other group; a time text shaped "....-..-" by its first `bytes` bytes; any other
+// time the odd group 0.
+std::string TimeGroupSql(const std::string& alias, int shift, int bytes) {
+    const int64_t below = -(kUntimedGroupBase >> (shift - 8));
+    const std::string text =
+        "(CASE WHEN $.DTime IS NULL THEN ($.MsgID >> " + std::to_string(shift) + ") - " +
+        std::to_string(below) +
+        " WHEN typeof($.DTime) = 'text' AND substr($.DTime, 5, 1) = '-' AND substr($.DTime, 8, 1) "
+        "= '-' THEN CAST(substr(CAST($.DTime AS BLOB), 1, " + std::to_string(bytes) +
+        ") AS TEXT) ELSE 0 END)";
+    return WithAlias(text.c_str(), alias);
 }
+
+}  // namespace
+
+std::string DayGroupSql(const std::string& alias) { return TimeGroupSql(alias, 8, 10); }
 
 std::string MonthGroupSql(const std::string& day) {
     return "(CASE WHEN typeof(" + day + ") = 'integer' THEN (" + day + ") >> " +
-           std::to_string(kMonthShift) + " ELSE CAST(substr(CAST(" + day + " AS BLOB), 1, 7) AS TEXT) END)";
+           std::to_string(kMonthShift) + " ELSE CAST(substr(CAST(" + day +
+           " AS BLOB), 1, 7) AS TEXT) END)";
 }
 
 std::string MonthOfRowSql(const std::string& alias) {
-    return WithAlias(
-        "(CASE WHEN $.DTime IS NULL THEN ($.MsgID >> 12) - 288230376151711744 WHEN "
-        "typeof($.DTime) = 'text' AND substr($.DTime, 5, 1) = '-' AND substr($.DTime, 8, 1) = '-' "
-        "THEN CAST(substr(CAST($.DTime AS BLOB), 1, 7) AS TEXT) ELSE 0 END)",
-        alias);
+    return TimeGroupSql(alias, 8 + kMonthShift, 7);
 }
 
 bool HasTallies(CSqliteDb& db) {

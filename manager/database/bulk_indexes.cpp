@@ -1,5 +1,7 @@
 #include "manager/database/bulk_indexes.h"
 
+#include "manager/database/added_keys.h"
+
 #include <sqlite3.h>
 
 namespace parvox {
@@ -9,7 +11,7 @@ namespace {
 constexpr const char* kSetAsideSql =
     "select name, sql from sqlite_master where type = 'index' and sql is not null and "
     "lower(tbl_name) in ('smsmsg', 'msgrec') and name like 'pvx\\_%' escape '\\' and name not in "
-    "('pvx_smsmsg_duplicate', 'pvx_msgrec_msgid') order by name";
+    "(?, 'pvx_msgrec_msgid') order by name";
 
 // The messages stored: the kept folder counts (a few rows) and the messages without a folder
 // (through the folder order index); without the tallies, counted.
@@ -20,7 +22,8 @@ constexpr const char* kCountedSql = "select count(*) from SMSMsg";
 
 }  // namespace
 
-IndexesSetAside::IndexesSetAside(CSqliteDb& db, uint64_t expected) : db_(db) {
+IndexesSetAside::IndexesSetAside(CSqliteDb& db, uint64_t expected, bool duplicatesInMemory)
+    : db_(db) {
     if (expected == 0 || !db.connection || sqlite3_get_autocommit(db.connection)) return;
     const std::string keep = db.lastError;
     int32_t stored = 0;
@@ -30,7 +33,10 @@ IndexesSetAside::IndexesSetAside(CSqliteDb& db, uint64_t expected) : db_(db) {
         db.lastError = keep;
         return;
     }
-    const auto rows = SqliteQuery(db, kSetAsideSql);
+    const bool withDuplicates = duplicatesInMemory && HoldsNoMessage(db);
+    const auto rows = SqliteQuery(
+        db, kSetAsideSql,
+        {CSqliteParam::Text(withDuplicates ? "" : "pvx_smsmsg_duplicate")});
     std::vector<std::pair<std::string, std::string>> indexes;
     if (rows)
         for (const CSqliteRow& row : *rows)

@@ -15,9 +15,11 @@ class IndexesSetAside {
 public:
     // Inside the caller's open transaction, when `expected` messages outnumber those stored:
     // drops our indexes of the message tables except those the import's own look-ups read (the
-    // duplicate test's, and a message's recipients). Otherwise, and on any failure, nothing is
-    // dropped. The connection's error text stays as it was.
-    IndexesSetAside(CSqliteDb& db, uint64_t expected);
+    // duplicate test's, and a message's recipients). The duplicate test's goes too into a
+    // database without any message when the caller tests for duplicates in memory (added_keys.h).
+    // Otherwise, and on any failure, nothing is dropped. The connection's error text stays as it
+    // was.
+    IndexesSetAside(CSqliteDb& db, uint64_t expected, bool duplicatesInMemory = false);
     IndexesSetAside(const IndexesSetAside&) = delete;
     IndexesSetAside& operator=(const IndexesSetAside&) = delete;
 

@@ -1,5 +1,6 @@
 #include "manager/database/import.h"
 
+#include "manager/database/added_keys.h"
 #include "manager/database/bulk_indexes.h"
 #include "manager/database/schema.h"
 #include "manager/database/strings.h"
@@ -80,7 +81,7 @@ Outcome ImportRecord(CSqliteDb& db, int number, CSmsRec& rec, CSmsRecRecipients&
 
 std::optional<Outcome> ImportInTransaction(CSqliteDb& db,
                                            const std::function<std::optional<Outcome>()>& body,
-                                           uint64_t expected) {
+                                           uint64_t expected, bool duplicatesInMemory) {
     WidenCacheForImport(db);
     struct CacheBack {
         CSqliteDb& db;
@@ -98,7 +99,7 @@ std::optional<Outcome> ImportInTransaction(CSqliteDb& db,
         // The tallies follow the added rows in a few statements at the end instead of a
         // trigger run per row, which would cost more than the rows themselves.
         const bool added = AddWithoutRowTriggers(db, [&] {
-            IndexesSetAside aside(db, expected);
+            IndexesSetAside aside(db, expected, duplicatesInMemory);
             failure = body();
             // A failed record has rolled everything back, the dropped indexes with it.
             if (!failure && !aside.PutBack()) failure = Outcome{WholeFailure(db.lastError), true};
@@ -133,6 +134,11 @@ Outcome ImportTransferFile(CSqliteDb& db, const std::string& path, const Progres
         const auto failure = ImportInTransaction(db, [&]() -> std::optional<Outcome> {
             CSmsRec rec;
             CSmsRecRecipients recipients;
+            // Into an empty database the duplicates can only be this file's own records.
+            AddedKeys added(db, count);
+            const FindStoredMessage inMemory = [&added](const CSqliteParams& key, int32_t& found) {
+                return added.Find(key, found);
+            };
             for (uint32_t i = 1; i <= count; ++i) {
                 const int number = static_cast<int>(i);
                 const RecordRead read = ReadTransferRecord(file, rec, recipients);
@@ -144,12 +150,15 @@ Outcome ImportTransferFile(CSqliteDb& db, const std::string& path, const Progres
                                        RecordReadText(read),
                                    true};
                 }
-                Outcome o = ImportRecord(db, number, rec, recipients);
+                rec.MsgID = 0;
+                Outcome o = ImportRecord(db, number, rec, recipients,
+                                         added.Active() ? inMemory : FindStoredMessage{});
                 if (o.error) return o;
+                if (added.Active() && rec.MsgID != 0) added.Remember(rec.MsgID);
                 if (progress) progress(i, count);
             }
             return std::nullopt;
-        }, count);
+        }, count, true);
         if (failure) return *failure;
         return {strings::kIds103ImportSucceeded, false};
     } catch (const FileException& e) {

@@ -43,10 +43,11 @@ Outcome ImportRecord(CSqliteDb& db, int number, CSmsRec& rec, CSmsRecRecipients&
 // failure (body's own, the busy database before the start, or the failed commit), with the
 // transaction undone. An exception from body undoes it too and passes on. `expected`, when
 // known, is how many records body stores at most: more than the database holds, and the indexes
-// body does not read are built after its rows are in (bulk_indexes.h).
+// body does not read are built after its rows are in (bulk_indexes.h); with duplicatesInMemory,
+// body tests for duplicates with AddedKeys where that can be done.
 std::optional<Outcome> ImportInTransaction(CSqliteDb& db,
                                            const std::function<std::optional<Outcome>()>& body,
-                                           uint64_t expected = 0);
+                                           uint64_t expected = 0, bool duplicatesInMemory = false);
 
 // Imports the file: "Import Succeeded." (not an error), or the failure's message (an error):
 // "File Validation Failed.", "No.%d %s, %s", or the file error's text.

@@ -518,6 +518,59 @@ TEST_F(Tallies, AnImportLargerThanTheDatabaseBuildsItsIndexesAfterItsRows) {
     CompareAll();
 }
 
+// Into an empty database the duplicate test runs in memory, without the duplicate index (built
+// after the rows): the file's own repeated records, and records that differ in one compared
+// value each, come out as through the index into a database that holds a message already.
+TEST_F(Tallies, AnImportIntoAnEmptyDatabaseFindsTheFilesOwnDuplicatesInMemory) {
+    test::TransferBytes b = TransferRecords(300, 51);
+    const auto record = [&](const std::string& folder, const std::string& sender,
+                            const std::string& text, uint32_t low, uint32_t flags) {
+        b.Record("IPM.SMStext", folder, low, 7, low, 7, flags, static_cast<uint32_t>(text.size()),
+                 "", sender, text);
+    };
+    for (int twice = 0; twice < 2; ++twice) {
+        record("Inbox", "\"Ann\" <+491>", "same", 5, 1);
+        record("Inbox", "\"Ann\" <+491>", "same", 6, 1);      // another time
+        record("Inbox", "\"Ann\" <+491>", "same", 5, 2);      // other flags
+        record("Draft", "\"Ann\" <+491>", "same", 5, 1);      // another folder
+        record("Inbox", "\"Bo\" <+491>", "same", 5, 1);       // another name
+        record("Inbox", "\"Ann\" <+492>", "same", 5, 1);      // another address
+        record("Inbox", "\"Ann\" <+491>", "same ", 5, 1);     // another text
+        record("Inbox", "", "", 0, 0);                         // nothing at all
+    }
+    const std::string file = b.File(316);
+    const auto contents = [&](CSqliteDb& d) {
+        std::string all;
+        const auto rows = SqliteQuery(
+            d, "select coalesce(SendAddress, '-') || '|' || coalesce(Sender, '-') || '|' || "
+               "coalesce(Subject, '-') || '|' || coalesce(Folder, '-') || '|' || "
+               "coalesce(LWDTime, '-') || '|' || coalesce(MsgFlag, '-') as v from SMSMsg where "
+               "Subject is not 'earlier' order by MsgID");
+        for (const auto& row : *rows) all += GetText(row, "v") + "\n";
+        return all;
+    };
+    int runs = -1;
+    ASSERT_FALSE(Import(file, runs).error);
+    const int32_t stored = Count("select count(*) from SMSMsg");
+    EXPECT_LT(stored, 300 + 8);  // the repeats and the file's own duplicates left out
+    EXPECT_GT(stored, 250);
+    ExpectKeptAsBuilt();
+    CompareAll();
+    const auto check = SqliteQuery(db(), "pragma integrity_check");
+    EXPECT_EQ(GetText(check->front(), "integrity_check"), "ok");
+    EXPECT_EQ(Count("select count(*) from sqlite_master where name = 'pvx_smsmsg_duplicate'"), 1);
+    // Again: every record is found stored, now through the index.
+    ASSERT_FALSE(Import(file, runs).error);
+    EXPECT_EQ(Count("select count(*) from SMSMsg"), stored);
+
+    // The same file into a database holding one message: the index answers every probe.
+    CZorbelDoc other(dir.File("other.smsdb"));
+    ASSERT_TRUE(SqliteExec(other.Db(), "insert into SMSMsg(Subject, Folder) values ('earlier', "
+                                       "'Inbox')"));
+    ASSERT_FALSE(ImportTransferFile(other.Db(), WriteFile("again.pvx", file)).error);
+    EXPECT_EQ(contents(other.Db()), contents(db()));
+}
+
 // Another trigger on the message tables could write rows anywhere: the import then keeps the
 // row triggers, and the tallies stay right.
 TEST_F(Tallies, AnImportBesideAnotherTriggerRunsTheRowTriggers) {

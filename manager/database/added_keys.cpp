@@ -1,5 +1,6 @@
 #include "manager/database/added_keys.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -44,7 +45,8 @@ AddedKeys::AddedKeys(CSqliteDb& db, uint64_t expected) : db_(db) {
     const std::string keep = db.lastError;
     active_ = expected > 0 && HoldsNoMessage(db);
     db.lastError = keep;
-    if (active_) byHash_.reserve(static_cast<size_t>(expected));
+    // The room grows with what is stored, not with what the file says it holds.
+    if (active_) byHash_.reserve(static_cast<size_t>(std::min<uint64_t>(expected, 1u << 20)));
 }
 
 int AddedKeys::Find(const CSqliteParams& key, int32_t& found) {

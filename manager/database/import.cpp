@@ -10,6 +10,8 @@
 #include "platform/file.h"
 #include "transfer/reader.h"
 
+#include <algorithm>
+
 namespace parvox {
 namespace {
 
@@ -24,6 +26,10 @@ std::string RecordFailure(CSqliteDb& db, int number, const char* what, const std
 }
 
 std::string TimeTextOrEmpty(int64_t t) { return t == 0 ? std::string() : FormatTimeText(t); }
+
+// No record is shorter (six words and four line ends): a count in the header beyond the file's
+// length over this is not believed.
+constexpr uint64_t kSmallestRecordBytes = 28;
 
 }  // namespace
 
@@ -158,7 +164,7 @@ Outcome ImportTransferFile(CSqliteDb& db, const std::string& path, const Progres
                 if (progress) progress(i, count);
             }
             return std::nullopt;
-        }, count, true);
+        }, std::min<uint64_t>(count, file.Length() / kSmallestRecordBytes), true);
         if (failure) return *failure;
         return {strings::kIds103ImportSucceeded, false};
     } catch (const FileException& e) {

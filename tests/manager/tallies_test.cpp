@@ -571,6 +571,17 @@ TEST_F(Tallies, AnImportIntoAnEmptyDatabaseFindsTheFilesOwnDuplicatesInMemory) {
     EXPECT_EQ(contents(other.Db()), contents(db()));
 }
 
+// The import sizes what it sets up by what the file can hold, not by the count in its header.
+TEST_F(Tallies, AHeaderClaimingBillionsOfRecordsIsNotBelieved) {
+    const std::string kept = TallyContents();
+    int runs = -1;
+    EXPECT_EQ(Import(TransferRecords(3, 61).File(0xFFFFFFFFu), runs),
+              (Outcome{"No.4 SMS Import Failed., unexpected end of file", true}));
+    EXPECT_EQ(Count("select count(*) from SMSMsg"), 0);
+    EXPECT_EQ(TallyContents(), kept);
+    EXPECT_EQ(Count("select count(*) from sqlite_master where name = 'pvx_smsmsg_duplicate'"), 1);
+}
+
 // Another trigger on the message tables could write rows anywhere: the import then keeps the
 // row triggers, and the tallies stay right.
 TEST_F(Tallies, AnImportBesideAnotherTriggerRunsTheRowTriggers) {

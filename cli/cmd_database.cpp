@@ -24,7 +24,7 @@ std::unique_ptr<CZorbelDoc> OpenDocument(Context& ctx) {
         messages == 0)
         PrepareDatabase(doc->Db());
     else
-        RunWithProgressBar(ctx.err, ctx.errIsTerminal, "Preparing the message database",
+        RunWithProgressBar(ctx.err, ctx.errIsTerminal, kPreparingLabel,
                            [&](const ProgressFn& progress) {
                                PrepareDatabase(doc->Db(), progress);
                                return Outcome{};

@@ -12,8 +12,12 @@
 
 namespace parvox::cli {
 
+// The progress bar's label while a database of an earlier version gets its tallies.
+inline constexpr const char* kPreparingLabel = "Preparing the message database";
+
 // The database of --db or the default location; nullptr (after printing
-// "Failed to open database file.") when it cannot be opened.
+// "Failed to open database file.") when it cannot be opened. Missing tallies are built here,
+// with the progress bar on a terminal.
 std::unique_ptr<CZorbelDoc> OpenDocument(Context& ctx);
 
 // Prints the question and reads one line from ctx.in; true only for "y" or "yes" (any case).

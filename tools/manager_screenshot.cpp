@@ -5,8 +5,7 @@
 #include "manager/ui/main_frame.h"
 #include "manager/ui/message_list.h"
 #include "manager/ui/right_view.h"
-#include "manager/ui/zorbel_app.h"
-#include "tools/silent_prompter.h"
+#include "tools/unattended_window.h"
 
 #include <QApplication>
 #include <QPainter>
@@ -22,14 +21,9 @@ int main(int argc, char** argv) {
     }
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication qapp(argc, argv);
-    parvox::test::SilentPrompter prompter;
-    parvox::ui::ManagerOptions options;
-    options.dbPath = argv[1];
-    parvox::ui::CZorbelApp app(options, prompter, {});
-    if (!app.InitInstance()) return 1;
-    parvox::ui::CMainFrame* frame = app.MainFrame();
-    frame->resize(880, 560);
-    QApplication::processEvents();
+    parvox::test::UnattendedWindow window(argv[1]);
+    if (!window.Start(880, 560)) return 1;
+    parvox::ui::CMainFrame* frame = window.Frame();
 
     // The contact with the most messages on its first page, unless one is named.
     parvox::ui::CLeftView* tree = frame->LeftPane();

@@ -49,6 +49,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <functional>
 #include <random>
@@ -137,14 +138,27 @@ void MakeDraftsFile(const std::string& path, int n) {
     file.Close();
 }
 
+double ProcessCpuSeconds() {
+    timespec ts{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+    return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) / 1e9;
+}
+
+// The processor time of the last Seconds() call: on a machine shared with other work the
+// ratios of processor times are steadier than those of wall-clock times.
+double lastCpuSeconds = 0;
+
 double Seconds(const std::function<void()>& work) {
+    const double cpu = ProcessCpuSeconds();
     const auto start = std::chrono::steady_clock::now();
     work();
+    lastCpuSeconds = ProcessCpuSeconds() - cpu;
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
 struct ChildResult {
     double seconds = 0;
+    double cpuSeconds = 0;  // of the child's last Seconds() call
     long peakKb = 0;
     bool ok = false;
 };
@@ -158,14 +172,16 @@ ChildResult InChild(const std::function<double()>& work) {
     const pid_t pid = fork();
     if (pid == 0) {
         close(fds[0]);
-        const double report = work();
-        (void)!write(fds[1], &report, sizeof report);
+        const double report[2] = {work(), lastCpuSeconds};
+        (void)!write(fds[1], report, sizeof report);
         _exit(0);
     }
     close(fds[1]);
     ChildResult r;
-    double s = -1;
-    const bool got = read(fds[0], &s, sizeof s) == static_cast<ssize_t>(sizeof s);
+    double report[2] = {-1, 0};
+    const bool got = read(fds[0], report, sizeof report) == static_cast<ssize_t>(sizeof report);
+    const double s = report[0];
+    r.cpuSeconds = report[1];
     close(fds[0]);
     int status = 0;
     struct rusage usage {};
@@ -212,7 +228,8 @@ double Baseline(const std::string& db, const std::string& file, Schema schema) {
             for (const char* sql :
                  {"drop table pvx_link", "drop table pvx_link_day", "drop table pvx_name",
                   "drop table pvx_folder_count", "drop table pvx_folder_day",
-                  "drop table pvx_sent_sender", "drop index pvx_smsmsg_folder_order",
+                  "drop table pvx_sent_sender", "drop table pvx_folder_month",
+                  "drop table pvx_link_month", "drop index pvx_smsmsg_folder_order",
                   "drop trigger pvx_smsmsg_insert", "drop trigger pvx_smsmsg_delete",
                   "drop trigger pvx_smsmsg_update", "drop trigger pvx_msgrec_insert",
                   "drop trigger pvx_msgrec_delete", "drop trigger pvx_msgrec_update"})
@@ -352,25 +369,28 @@ void RunSize(const fs::path& dir, int n) {
                 static_cast<double>(fs::file_size(file)) / 1e6);
 
     // In a child too: the parent stays small, so the imports' peak memory is their own.
-    const double baseline =
-        InChild([&] { return Baseline(baseDb, file, Schema::Program); }).seconds;
+    const ChildResult baselineRun =
+        InChild([&] { return Baseline(baseDb, file, Schema::Program); });
+    const double baseline = baselineRun.seconds;
     std::printf("  %-38s %9.1f ms\n", "baseline: plain SQLite inserts", baseline * 1000);
-    double before = 0;
-    // At a million the other schemas would double the run; they change by size as at 100,000.
+    const ChildResult beforeRun =
+        InChild([&] { return Baseline(bareDb, file, Schema::WithoutTallies); });
+    const double before = beforeRun.seconds;
+    std::printf("  %-38s %9.1f ms   %6.2fx baseline\n", "  the same without the tallies",
+                before * 1000, before / baseline);
+    // At a million the other schemas would lengthen the run; they change by size as at 100,000.
     if (n < 1000000) {
-        before = InChild([&] { return Baseline(bareDb, file, Schema::WithoutTallies); }).seconds;
         // A database of the previous version gets its tallies when it first opens.
         const double upgrade = InChild([&] {
             return Seconds([&] { CZorbelDoc doc(bareDb); });
         }).seconds;
         fs::remove(bareDb);
         const double bare = InChild([&] { return Baseline(bareDb, file, Schema::Bare); }).seconds;
-        std::printf("  %-38s %9.1f ms   %6.2fx baseline\n", "  the same without the tallies",
-                    before * 1000, before / baseline);
         std::printf("  %-38s %9.1f ms   %6.2fx baseline\n",
                     "  the same into tables without indexes", bare * 1000, bare / baseline);
         std::printf("  %-38s %9.1f ms\n", "first open of a previous version's file", upgrade * 1000);
     }
+    fs::remove(bareDb);
     const ChildResult first = ImportInChild(db, file);
     const ChildResult again = ImportInChild(db, file);
     if (!first.ok || !again.ok) {
@@ -380,9 +400,12 @@ void RunSize(const fs::path& dir, int n) {
     Row("import into an empty database", first.seconds, baseline);
     // The import sets the triggers aside and catches the tallies up at the end: its cost beside
     // the same rows stored with the previous version's indexes alone.
-    if (before > 0)
-        std::printf("  %-38s %9.2fx\n", "  import / the same without the tallies",
-                    first.seconds / before);
+    std::printf("  %-38s %9.2fx\n", "  import / the same without the tallies",
+                first.seconds / before);
+    std::printf("  %-38s %9.1f s / %.1f s / %.1f s   (import / without tallies %.2fx)\n",
+                "  processor time: import / baseline / without tallies", first.cpuSeconds,
+                baselineRun.cpuSeconds, beforeRun.cpuSeconds,
+                first.cpuSeconds / beforeRun.cpuSeconds);
     Row("import again (all duplicates)", again.seconds, baseline);
     std::printf("  %-38s %9.1f MB\n", "import peak memory (first import)",
                 static_cast<double>(first.peakKb) / 1024);

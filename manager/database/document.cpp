@@ -61,7 +61,9 @@ CZorbelDoc::CZorbelDoc(const std::string& path, bool buildTallies)
             return;
     }
     TuneConnection(*m_pDb);
-    EnsureIndexes(*m_pDb, buildTallies);
+    // A database made just now has no messages: its tallies take no time to build.
+    const bool empty = missing || (S_ISREG(st.st_mode) && st.st_size == 0);
+    EnsureIndexes(*m_pDb, buildTallies || empty);
 }
 
 void CZorbelDoc::Fail(std::string text) {

@@ -18,8 +18,8 @@ public:
     // file that is not a message database (no SQLite file, another program's tables), fails
     // the open and is left as it was: the connection is closed and every later statement
     // fails with the open's message.
-    // buildTallies false leaves missing tallies (tallies.h) to the caller, to build them with
-    // progress.
+    // buildTallies false leaves missing tallies (tallies.h) of an existing file to the caller,
+    // to build them with progress; a file made here gets them at once.
     explicit CZorbelDoc(const std::string& path = {}, bool buildTallies = true);
 
     CSqliteDb& Db() { return *m_pDb; }

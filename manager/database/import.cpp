@@ -1,5 +1,7 @@
 #include "manager/database/import.h"
 
+#include "manager/database/added_keys.h"
+#include "manager/database/bulk_indexes.h"
 #include "manager/database/schema.h"
 #include "manager/database/search_index.h"
 #include "manager/database/strings.h"
@@ -8,6 +10,8 @@
 #include "platform/codepage.h"
 #include "platform/file.h"
 #include "transfer/reader.h"
+
+#include <algorithm>
 
 namespace parvox {
 namespace {
@@ -23,6 +27,10 @@ std::string RecordFailure(CSqliteDb& db, int number, const char* what, const std
 }
 
 std::string TimeTextOrEmpty(int64_t t) { return t == 0 ? std::string() : FormatTimeText(t); }
+
+// No record is shorter (six words and four line ends): a count in the header beyond the file's
+// length over this is not believed.
+constexpr uint64_t kSmallestRecordBytes = 28;
 
 }  // namespace
 
@@ -79,7 +87,8 @@ Outcome ImportRecord(CSqliteDb& db, int number, CSmsRec& rec, CSmsRecRecipients&
 }
 
 std::optional<Outcome> ImportInTransaction(CSqliteDb& db,
-                                           const std::function<std::optional<Outcome>()>& body) {
+                                           const std::function<std::optional<Outcome>()>& body,
+                                           uint64_t expected, bool duplicatesInMemory) {
     WidenCacheForImport(db);
     struct CacheBack {
         CSqliteDb& db;
@@ -98,7 +107,11 @@ std::optional<Outcome> ImportInTransaction(CSqliteDb& db,
         // end instead of a trigger run per row, which would cost more than the rows themselves.
         const bool added = AddWithoutSearchTriggers(db, [&] {
             return AddWithoutRowTriggers(db, [&] {
+                IndexesSetAside aside(db, expected, duplicatesInMemory);
                 failure = body();
+                // A failed record has rolled everything back, the dropped indexes with it.
+                if (!failure && !aside.PutBack())
+                    failure = Outcome{WholeFailure(db.lastError), true};
                 return !failure;
             });
         });
@@ -133,6 +146,11 @@ Outcome ImportTransferFile(CSqliteDb& db, const std::string& path, const Progres
         const auto failure = ImportInTransaction(db, [&]() -> std::optional<Outcome> {
             CSmsRec rec;
             CSmsRecRecipients recipients;
+            // Into an empty database the duplicates can only be this file's own records.
+            AddedKeys added(db, count);
+            const FindStoredMessage inMemory = [&added](const CSqliteParams& key, int32_t& found) {
+                return added.Find(key, found);
+            };
             for (uint32_t i = 1; i <= count; ++i) {
                 const int number = static_cast<int>(i);
                 const RecordRead read = ReadTransferRecord(file, rec, recipients);
@@ -145,13 +163,15 @@ Outcome ImportTransferFile(CSqliteDb& db, const std::string& path, const Progres
                                    true};
                 }
                 rec.MsgID = 0;  // set by ImportRecord only when it adds the message
-                Outcome o = ImportRecord(db, number, rec, recipients);
+                Outcome o = ImportRecord(db, number, rec, recipients,
+                                         added.Active() ? inMemory : FindStoredMessage{});
                 if (o.error) return o;
                 ++(rec.MsgID != 0 ? counted.added : counted.stored);
+                if (added.Active() && rec.MsgID != 0) added.Remember(rec.MsgID);
                 if (progress) progress(i, count);
             }
             return std::nullopt;
-        });
+        }, std::min<uint64_t>(count, file.Length() / kSmallestRecordBytes), true);
         if (failure) return *failure;
         if (tally) *tally = counted;
         return {strings::kIds103ImportSucceeded, false};

@@ -42,9 +42,13 @@ Outcome ImportRecord(CSqliteDb& db, int number, CSmsRec& rec, CSmsRecRecipients&
 
 // Runs body inside one transaction, as every import does: nothing when it committed; else the
 // failure (body's own, the busy database before the start, or the failed commit), with the
-// transaction undone. An exception from body undoes it too and passes on.
+// transaction undone. An exception from body undoes it too and passes on. `expected`, when
+// known, is how many records body stores at most: more than the database holds, and the indexes
+// body does not read are built after its rows are in (bulk_indexes.h); with duplicatesInMemory,
+// body tests for duplicates with AddedKeys where that can be done.
 std::optional<Outcome> ImportInTransaction(CSqliteDb& db,
-                                           const std::function<std::optional<Outcome>()>& body);
+                                           const std::function<std::optional<Outcome>()>& body,
+                                           uint64_t expected = 0, bool duplicatesInMemory = false);
 
 // What an import that succeeded did with the file's messages.
 struct ImportTally {

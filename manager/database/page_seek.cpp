@@ -18,13 +18,29 @@ constexpr const char* kFolderValuesSql =
 constexpr const char* kFolderOddSql =
     "select count(*) from pvx_folder_day where Day = 0 and Folder in (select Folder from "
     "pvx_folder_count where Folder like ?)";
-// The day groups read as numbers and texts: an untimed group as its key shifted right by 8.
+// A page's messages are found by summing the month groups from the nearer end up to the month
+// that holds the page's first message, then that month's day groups. Both read as numbers and
+// texts: an untimed day group as its key shifted right by 8, an untimed month as its key shifted
+// right by 12 (the offsets undo kUntimedGroupBase).
 constexpr const char* kDayColumns =
     "select case when typeof(Day) = 'integer' then Day + 4611686018427387904 end as g, case "
     "when typeof(Day) = 'text' then Day end as d, sum(n) as n ";
-constexpr const char* kFolderDaysWhere =
+constexpr const char* kMonthColumns =
+    "select case when typeof(Month) = 'integer' then Month + 288230376151711744 end as g, case "
+    "when typeof(Month) = 'text' then Month end as d, sum(n) as n ";
+// The day groups of the month ?2 (tallies.h: MonthGroupSql).
+static_assert(kMonthShift == 4 && (kUntimedGroupBase >> kMonthShift) == -288230376151711744LL,
+              "the month statements shift and offset untimed groups as MonthGroupSql does");
+constexpr const char* kUntimedMonthDays =
+    "Day >= ((?2 - 288230376151711744) << 4) and Day < ((?2 - 288230376151711743) << 4) group by "
+    "Day order by Day ";
+constexpr const char* kTimedMonthDays = "Day >= ?2 and Day < ?2 || x'ff' group by Day order by Day ";
+constexpr const char* kFolderMonths =
+    "from pvx_folder_month where Folder in (select Folder from pvx_folder_count where Folder like "
+    "?1) group by Month order by Month ";
+constexpr const char* kFolderDaysFrom =
     "from pvx_folder_day where Folder in (select Folder from pvx_folder_count where Folder like "
-    "?) group by Day order by Day ";
+    "?1) and ";
 
 // A contact's conversation also holds the messages sent to an address that equals one of the
 // contact's names. Where such a name has recipient links, its messages are merged in by the
@@ -32,10 +48,12 @@ constexpr const char* kFolderDaysWhere =
 constexpr const char* kContactHasNameLinksSql =
     "select count(*) from pvx_name n where n.Address = ?1 and n.NameNull = 0 and n.NameKey is "
     "not ?1 and exists (select 1 from pvx_link l where l.Addr = n.NameKey and l.RRefs > 0)";
-constexpr const char* kLinkCountSql = "select sum(n) from pvx_link_day where Addr = ?";
+constexpr const char* kLinkCountSql = "select sum(n) from pvx_link_month where Addr = ?";
 constexpr const char* kContactOddSql =
     "select count(*) from pvx_link_day where Addr = ? and Day = 0";
-constexpr const char* kContactDaysWhere = "from pvx_link_day where Addr = ? group by Day order by Day ";
+constexpr const char* kContactMonths =
+    "from pvx_link_month where Addr = ?1 group by Month order by Month ";
+constexpr const char* kContactDaysFrom = "from pvx_link_day where Addr = ?1 and ";
 constexpr const char* kContactWithNamesWhere =
     "from pvx_link where Addr = ?1 or (RRefs > 0 and Addr in (select NameKey from pvx_name where "
     "Address = ?1 and NameNull = 0)) group by MsgID";
@@ -45,8 +63,9 @@ struct Streams {
     const char* table = "";
     const char* keyColumn = "";
     std::vector<std::string> keys;
-    std::string daysSql;  // without "asc"/"desc"
-    std::string pattern;  // folder mode: the LIKE pattern bound to daysSql
+    std::string monthsSql;  // without "asc"/"desc"
+    const char* daysFrom = "";  // the day groups' table and key, before a month's range
+    std::string pattern;  // the folder mode's LIKE pattern or the contact's address (?1)
 };
 
 Tallied QueryCount(CSqliteDb& db, const char* sql, const std::string& param, int32_t& count) {
@@ -71,7 +90,8 @@ Tallied FolderStreams(CSqliteDb& db, const std::string& pattern, Streams& s) {
     if (s.keys.size() > kMaxStreams) return Tallied::Plain;
     s.table = "SMSMsg";
     s.keyColumn = "Folder";
-    s.daysSql = std::string(kDayColumns) + kFolderDaysWhere;
+    s.monthsSql = std::string(kMonthColumns) + kFolderMonths;
+    s.daysFrom = kFolderDaysFrom;
     s.pattern = pattern;
     return Tallied::Answered;
 }
@@ -91,7 +111,8 @@ Tallied ContactStreams(CSqliteDb& db, const std::string& address, Streams& s,
     s.table = "pvx_link";
     s.keyColumn = "Addr";
     s.keys = {address};
-    s.daysSql = std::string(kDayColumns) + kContactDaysWhere;
+    s.monthsSql = std::string(kMonthColumns) + kContactMonths;
+    s.daysFrom = kContactDaysFrom;
     s.pattern = address;
     return Tallied::Answered;
 }
@@ -106,27 +127,64 @@ struct DayStart {
     int32_t before = 0;
 };
 
-Tallied FindDay(CSqliteDb& db, const Streams& s, int32_t total, int32_t offset, DayStart& start) {
-    // From the nearer end: the last pages are as quick as the first.
-    const bool forward = offset < total / 2;
+// A group of rows (a month or a day) as the tallies count them, and how many of the selection's
+// messages come before it from the end the count started at.
+struct Group {
+    bool found = false;
+    bool untimed = false;
+    int32_t g = 0;  // untimed: the key shifted right
+    std::string d;  // timed: the group's text
+    int32_t n = 0, before = 0;
+};
+
+// The group of the statement's rows (in the order counted) that holds the target-th message.
+Tallied FindGroup(CSqliteDb& db, const std::string& sql, CSqliteParams params, int32_t target,
+                  Group& group) {
     int32_t seen = 0;
-    const int ok = SqliteForEachRow(
-        db, s.daysSql + (forward ? "asc" : "desc"), {CSqliteParam::Text(s.pattern)},
-        [&](const CSqliteRow& row) {
-            const int32_t n = GetInt(row, "n");
-            const int32_t first = forward ? seen : total - seen - n;
-            if (first <= offset && offset < first + n) {
-                start.found = true;
-                start.untimed = IsNull(row, "d");
-                start.group = start.untimed ? static_cast<int64_t>(GetInt(row, "g")) : 0;
-                start.day = GetText(row, "d");
-                start.before = first;
-                return false;
-            }
-            seen += n;
-            return true;
-        });
+    const int ok = SqliteForEachRow(db, sql, std::move(params), [&](const CSqliteRow& row) {
+        const int32_t n = GetInt(row, "n");
+        if (target < seen + n) {
+            group.found = true;
+            group.untimed = IsNull(row, "d");
+            group.g = group.untimed ? GetInt(row, "g") : 0;
+            group.d = GetText(row, "d");
+            group.n = n;
+            group.before = seen;
+            return false;
+        }
+        seen += n;
+        return true;
+    });
     return ok ? Tallied::Answered : Tallied::Failed;
+}
+
+Tallied FindDay(CSqliteDb& db, const Streams& s, int32_t total, int32_t offset, DayStart& start) {
+    // From the nearer end: the last pages are as quick as the first. Counted from that end, the
+    // message at offset is the target-th.
+    const bool forward = offset < total / 2;
+    const std::string order = forward ? "asc" : "desc";
+    const int32_t target = forward ? offset : total - 1 - offset;
+    Group month;
+    if (FindGroup(db, s.monthsSql + order, {CSqliteParam::Text(s.pattern)}, target, month) ==
+        Tallied::Failed)
+        return Tallied::Failed;
+    if (!month.found) return Tallied::Answered;
+    Group day;
+    const CSqliteParam bound =
+        month.untimed ? CSqliteParam::Int(month.g) : CSqliteParam::Text(month.d);
+    const std::string daysSql = std::string(kDayColumns) + s.daysFrom +
+                                (month.untimed ? kUntimedMonthDays : kTimedMonthDays) + order;
+    if (FindGroup(db, daysSql, {CSqliteParam::Text(s.pattern), bound}, target - month.before,
+                  day) == Tallied::Failed)
+        return Tallied::Failed;
+    if (!day.found) return Tallied::Answered;
+    const int32_t seen = month.before + day.before;
+    start.found = true;
+    start.untimed = day.untimed;
+    start.group = day.g;
+    start.day = day.d;
+    start.before = forward ? seen : total - seen - day.n;
+    return Tallied::Answered;
 }
 
 // The keys of the page: from the day's start in every stream, skip, then take.

@@ -32,11 +32,15 @@ std::string ConversationSql(const std::string& alias) {
 // message tables, so that they compare exactly as those columns do.
 constexpr const char* kLinkOrderIndex =
     "CREATE INDEX pvx_link_order ON pvx_link(Addr, DTime, MsgID)";
-const std::array<const char*, 8> kTables = {
+const std::array<const char*, 10> kTables = {
     "CREATE TABLE pvx_folder_count(Folder NOT NULL PRIMARY KEY, n INTEGER NOT NULL) "
     "WITHOUT ROWID",
     "CREATE TABLE pvx_folder_day(Folder NOT NULL, Day NOT NULL, n INTEGER NOT NULL, "
     "PRIMARY KEY(Folder, Day)) WITHOUT ROWID",
+    // The same per month group (MonthGroupSql), so that a page is found by summing a few
+    // months and then the days of one.
+    "CREATE TABLE pvx_folder_month(Folder NOT NULL, Month NOT NULL, n INTEGER NOT NULL, "
+    "PRIMARY KEY(Folder, Month)) WITHOUT ROWID",
     "CREATE TABLE pvx_sent_sender(Address NOT NULL PRIMARY KEY, n INTEGER NOT NULL) "
     "WITHOUT ROWID",
     // One row per name on each side (0 recipients, 1 senders); NULL is a name of its own.
@@ -50,6 +54,8 @@ const std::array<const char*, 8> kTables = {
     kLinkOrderIndex,
     "CREATE TABLE pvx_link_day(Addr NOT NULL, Day NOT NULL, n INTEGER NOT NULL, "
     "PRIMARY KEY(Addr, Day)) WITHOUT ROWID",
+    "CREATE TABLE pvx_link_month(Addr NOT NULL, Month NOT NULL, n INTEGER NOT NULL, "
+    "PRIMARY KEY(Addr, Month)) WITHOUT ROWID",
 };
 
 const std::array<const char*, 9> kTriggerNames = {
@@ -57,8 +63,14 @@ const std::array<const char*, 9> kTriggerNames = {
     "pvx_msgrec_insert", "pvx_msgrec_delete", "pvx_msgrec_update",
     "pvx_link_insert",   "pvx_link_delete",   "pvx_link_update",
 };
-// 9 triggers, 6 tables, the 2 indexes of the tables and the folder order index of SMSMsg.
-constexpr int kTallyObjects = 9 + 6 + 2 + 1;
+// 9 triggers, 8 tables, the 2 indexes of the tables and the folder order index of SMSMsg.
+constexpr int kTallyObjects = 9 + 8 + 2 + 1;
+
+// A month table's rows summed from its day table (key: the selection's key column).
+std::string MonthFillSql(const char* table, const char* key, const char* days) {
+    return std::string("INSERT INTO ") + table + "(" + key + ", Month, n) SELECT " + key + ", " +
+           MonthGroupSql("Day") + ", sum(n) FROM " + days + " GROUP BY 1, 2";
+}
 
 // Decrements a counter row and removes it at zero.
 std::string CountDown(const std::string& table, const std::string& where) {
@@ -75,6 +87,9 @@ std::string SmsInsertEffects(const std::string& a) {
                a) +
            "INSERT INTO pvx_folder_day(Folder, Day, n) SELECT " + a + ".Folder, " + day +
            ", 1 WHERE " + a + ".Folder IS NOT NULL ON CONFLICT(Folder, Day) DO UPDATE SET n = n + 1; " +
+           "INSERT INTO pvx_folder_month(Folder, Month, n) SELECT " + a + ".Folder, " +
+           MonthOfRowSql(a) + ", 1 WHERE " + a +
+           ".Folder IS NOT NULL ON CONFLICT(Folder, Month) DO UPDATE SET n = n + 1; " +
            WithAlias(
                "INSERT INTO pvx_sent_sender(Address, n) SELECT $.SendAddress, 1 WHERE "
                "$.SendAddress IS NOT NULL AND $.Folder LIKE 'Sentedbox%' ON CONFLICT(Address) DO "
@@ -99,6 +114,8 @@ std::string SmsInsertEffects(const std::string& a) {
 std::string SmsDeleteEffects(const std::string& a) {
     return CountDown("pvx_folder_count", WithAlias("Folder = $.Folder", a)) +
            CountDown("pvx_folder_day", WithAlias("Folder = $.Folder AND Day = ", a) + DayGroupSql(a)) +
+           CountDown("pvx_folder_month",
+                     WithAlias("Folder = $.Folder AND Month = ", a) + MonthOfRowSql(a)) +
            CountDown("pvx_sent_sender",
                      WithAlias("Address = $.SendAddress AND $.Folder LIKE 'Sentedbox%'", a)) +
            // The name's row moves to the earliest message left with that name.
@@ -141,11 +158,15 @@ std::string RecDeleteEffects(const std::string& a) {
 
 std::string LinkInsertEffects(const std::string& a) {
     return "INSERT INTO pvx_link_day(Addr, Day, n) VALUES(" + a + ".Addr, " + DayGroupSql(a) +
-           ", 1) ON CONFLICT(Addr, Day) DO UPDATE SET n = n + 1; ";
+           ", 1) ON CONFLICT(Addr, Day) DO UPDATE SET n = n + 1; "
+           "INSERT INTO pvx_link_month(Addr, Month, n) VALUES(" + a + ".Addr, " +
+           MonthOfRowSql(a) + ", 1) ON CONFLICT(Addr, Month) DO UPDATE SET n = n + 1; ";
 }
 
 std::string LinkDeleteEffects(const std::string& a) {
-    return CountDown("pvx_link_day", WithAlias("Addr = $.Addr AND Day = ", a) + DayGroupSql(a));
+    return CountDown("pvx_link_day", WithAlias("Addr = $.Addr AND Day = ", a) + DayGroupSql(a)) +
+           CountDown("pvx_link_month",
+                     WithAlias("Addr = $.Addr AND Month = ", a) + MonthOfRowSql(a));
 }
 
 std::vector<std::string> TriggerStatements() {
@@ -191,22 +212,46 @@ std::vector<std::string> FillStatements() {
             ") GROUP BY MsgID, Addr",
         "INSERT INTO pvx_link_day(Addr, Day, n) SELECT Addr, " + DayGroupSql("pvx_link") +
             ", count(*) FROM pvx_link GROUP BY 1, 2",
+        MonthFillSql("pvx_folder_month", "Folder", "pvx_folder_day"),
+        MonthFillSql("pvx_link_month", "Addr", "pvx_link_day"),
     };
 }
 
-const std::array<const char*, 6> kTableNames = {
-    "pvx_folder_count", "pvx_folder_day", "pvx_sent_sender",
-    "pvx_name",         "pvx_link",       "pvx_link_day",
+const std::array<const char*, 8> kTableNames = {
+    "pvx_folder_count", "pvx_folder_day", "pvx_sent_sender", "pvx_name",
+    "pvx_link",         "pvx_link_day",   "pvx_folder_month", "pvx_link_month",
 };
 
 }  // namespace
 
-std::string DayGroupSql(const std::string& alias) {
-    return WithAlias(
-        "(CASE WHEN $.DTime IS NULL THEN ($.MsgID >> 8) - 4611686018427387904 WHEN "
-        "typeof($.DTime) = 'text' AND substr($.DTime, 5, 1) = '-' AND substr($.DTime, 8, 1) = '-' "
-        "THEN CAST(substr(CAST($.DTime AS BLOB), 1, 10) AS TEXT) ELSE 0 END)",
-        alias);
+namespace {
+
+// A row's group by its delivery time: without one, its key shifted right by `shift` and moved
+// below every other group; a time text shaped "....-..-" by its first `bytes` bytes; any other
+// time the odd group 0.
+std::string TimeGroupSql(const std::string& alias, int shift, int bytes) {
+    const int64_t below = -(kUntimedGroupBase >> (shift - 8));
+    const std::string text =
+        "(CASE WHEN $.DTime IS NULL THEN ($.MsgID >> " + std::to_string(shift) + ") - " +
+        std::to_string(below) +
+        " WHEN typeof($.DTime) = 'text' AND substr($.DTime, 5, 1) = '-' AND substr($.DTime, 8, 1) "
+        "= '-' THEN CAST(substr(CAST($.DTime AS BLOB), 1, " + std::to_string(bytes) +
+        ") AS TEXT) ELSE 0 END)";
+    return WithAlias(text.c_str(), alias);
+}
+
+}  // namespace
+
+std::string DayGroupSql(const std::string& alias) { return TimeGroupSql(alias, 8, 10); }
+
+std::string MonthGroupSql(const std::string& day) {
+    return "(CASE WHEN typeof(" + day + ") = 'integer' THEN (" + day + ") >> " +
+           std::to_string(kMonthShift) + " ELSE CAST(substr(CAST(" + day +
+           " AS BLOB), 1, 7) AS TEXT) END)";
+}
+
+std::string MonthOfRowSql(const std::string& alias) {
+    return TimeGroupSql(alias, 8 + kMonthShift, 7);
 }
 
 bool HasTallies(CSqliteDb& db) {
@@ -217,7 +262,8 @@ bool HasTallies(CSqliteDb& db) {
         "'pvx_sent_sender', 'pvx_name', 'pvx_name_address', 'pvx_link', 'pvx_link_order', "
         "'pvx_link_day', 'pvx_smsmsg_insert', 'pvx_smsmsg_delete', 'pvx_smsmsg_update', "
         "'pvx_msgrec_insert', 'pvx_msgrec_delete', 'pvx_msgrec_update', 'pvx_link_insert', "
-        "'pvx_link_delete', 'pvx_link_update', 'pvx_smsmsg_folder_order')",
+        "'pvx_link_delete', 'pvx_link_update', 'pvx_smsmsg_folder_order', 'pvx_folder_month', "
+        "'pvx_link_month')",
         n);
     return rc == 0 && n == kTallyObjects;
 }
@@ -331,6 +377,10 @@ std::vector<std::string> CatchUpStatements(bool rebuildLinkOrder) {
             ", count(*) FROM SMSMsg NOT INDEXED WHERE " + added +
             " AND Folder IS NOT NULL GROUP BY 1, 2 ON CONFLICT(Folder, Day) DO UPDATE SET n = n + "
             "excluded.n",
+        "INSERT INTO pvx_folder_month(Folder, Month, n) SELECT Folder, " +
+            MonthOfRowSql("SMSMsg") + ", count(*) FROM SMSMsg NOT INDEXED WHERE " +
+            added + " AND Folder IS NOT NULL GROUP BY 1, 2 ON CONFLICT(Folder, Month) DO UPDATE "
+            "SET n = n + excluded.n",
         "INSERT INTO pvx_sent_sender(Address, n) SELECT SendAddress, count(*) FROM SMSMsg NOT "
         "INDEXED WHERE " + added +
             " AND SendAddress IS NOT NULL AND Folder LIKE 'Sentedbox%' GROUP BY SendAddress ON "
@@ -349,20 +399,24 @@ std::vector<std::string> CatchUpStatements(bool rebuildLinkOrder) {
     // sort.
     if (rebuildLinkOrder) statements.push_back("DROP INDEX pvx_link_order");
     statements.insert(statements.end(), {
-        // An added message has no links yet: each of its links is new.
-        "INSERT INTO pvx_link(MsgID, Addr, DTime, SRefs, RRefs) SELECT MsgID, Addr, DTime, max(s), "
-        "sum(r) FROM (SELECT MsgID, SendAddress AS Addr, DTime, 1 AS s, 0 AS r FROM SMSMsg NOT "
-        "INDEXED WHERE " + added + " AND SendAddress IS NOT NULL AND " + ConversationSql("SMSMsg") +
-            " UNION ALL SELECT m.MsgID, r.RecAddress, m.DTime, 0, 1 FROM MsgRec r JOIN SMSMsg m ON "
-            "m.MsgID = r.MsgID WHERE r.MsgID > ?1 AND r.RecAddress IS NOT NULL AND " +
-            ConversationSql("m") +
-            ") GROUP BY MsgID, Addr ON CONFLICT(MsgID, Addr) DO UPDATE SET SRefs = max(SRefs, "
-            "excluded.SRefs), RRefs = RRefs + excluded.RRefs"});
+        // The links go in in key order, senders first, then each recipient row, as the triggers
+        // would have put them (a repeated address counts up): no sort of them all is needed.
+        "INSERT INTO pvx_link(MsgID, Addr, DTime, SRefs, RRefs) SELECT MsgID, SendAddress, DTime, "
+        "1, 0 FROM SMSMsg NOT INDEXED WHERE " + added + " AND SendAddress IS NOT NULL AND " +
+            ConversationSql("SMSMsg") + " ON CONFLICT(MsgID, Addr) DO UPDATE SET SRefs = 1",
+        "INSERT INTO pvx_link(MsgID, Addr, DTime, SRefs, RRefs) SELECT m.MsgID, r.RecAddress, "
+        "m.DTime, 0, 1 FROM MsgRec r JOIN SMSMsg m ON m.MsgID = r.MsgID WHERE r.MsgID > ?1 AND "
+        "r.RecAddress IS NOT NULL AND " + ConversationSql("m") +
+            " ORDER BY r.MsgID ON CONFLICT(MsgID, Addr) DO UPDATE SET RRefs = RRefs + 1"});
     if (rebuildLinkOrder) statements.push_back(kLinkOrderIndex);
     statements.push_back(
         "INSERT INTO pvx_link_day(Addr, Day, n) SELECT Addr, " + DayGroupSql("pvx_link") +
             ", count(*) FROM pvx_link WHERE " + added +
             " GROUP BY +Addr, 2 ON CONFLICT(Addr, Day) DO UPDATE SET n = n + excluded.n");
+    statements.push_back(
+        "INSERT INTO pvx_link_month(Addr, Month, n) SELECT Addr, " +
+            MonthOfRowSql("pvx_link") + ", count(*) FROM pvx_link WHERE " + added +
+            " GROUP BY +Addr, 2 ON CONFLICT(Addr, Month) DO UPDATE SET n = n + excluded.n");
     return statements;
 }
 

@@ -28,6 +28,16 @@ std::string DayGroupSql(const std::string& alias);
 // The group value of a row without a delivery time is this plus its key shifted right by 8.
 inline constexpr int64_t kUntimedGroupBase = -4611686018427387904LL;  // -(2^62)
 
+// The month group of a day group `day` (an SQL expression), in the same order: an untimed
+// group's number shifted right by 4 (16 groups of 256 keys), a time text's first seven bytes
+// ("YYYY-MM"), 0 for the odd group 0. So a month's day groups are the integers from
+// month << 4 to (month << 4) + 15, or the texts that begin with its seven bytes.
+inline constexpr int kMonthShift = 4;
+std::string MonthGroupSql(const std::string& day);
+// The same straight from a row (alias) of SMSMsg or pvx_link: MonthGroupSql(DayGroupSql(alias))
+// with half the work per row.
+std::string MonthOfRowSql(const std::string& alias);
+
 // Whether every table, index and trigger of the current design is in the database.
 bool HasTallies(CSqliteDb& db);
 

@@ -62,6 +62,15 @@ private:
     }
     QComboBox* pages_;
 };
+
+// Whether the page list holds these entries: "1" to "N" or the single "0", so their number and
+// the first and last of them tell.
+bool SameEntries(const QComboBox& list, const std::vector<std::string>& entries) {
+    return list.count() == static_cast<int>(entries.size()) && !entries.empty() &&
+           list.itemText(0) == QString::fromStdString(entries.front()) &&
+           list.itemText(list.count() - 1) == QString::fromStdString(entries.back());
+}
+
 }  // namespace
 
 CRightView::CRightView(CMainFrame& frame) : frame_(frame) {
@@ -225,11 +234,15 @@ void CRightView::UpdatePagingBar() {
     const PagingBar bar = PagingBarFor(state_);
     SetButtons({bar.firstUsable, bar.prevUsable, bar.nextUsable, bar.lastUsable});
     const QSignalBlocker block(pageList_);
-    pageList_->clear();
-    QStringList entries;
-    entries.reserve(static_cast<qsizetype>(bar.entries.size()));
-    for (const std::string& e : bar.entries) entries << QString::fromStdString(e);
-    pageList_->addItems(entries);
+    // A million messages make thousands of entries: they are made again only when they change
+    // (they follow from the page count alone), not for every page shown.
+    if (!SameEntries(*pageList_, bar.entries)) {
+        pageList_->clear();
+        QStringList entries;
+        entries.reserve(static_cast<qsizetype>(bar.entries.size()));
+        for (const std::string& e : bar.entries) entries << QString::fromStdString(e);
+        pageList_->addItems(entries);
+    }
     pageList_->setCurrentIndex(bar.selected);
     labels_[kCountLabel]->setText(QString::fromStdString(bar.countLabel));
     Relayout();  // the count label is sized to its new text

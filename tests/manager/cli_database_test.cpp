@@ -1,5 +1,7 @@
 #include "cli/cli.h"
+#include "cli/cmd_database.h"
 #include "cli/progress_bar.h"
+#include "manager/database/tallies.h"
 #include "tests/manager/db_fixture.h"
 #include "tests/support/cli_runner.h"
 #include "tests/support/data_home.h"
@@ -220,6 +222,35 @@ TEST_F(DatabaseCommands, ProgressBarOnlyOnATerminal) {
     ASSERT_EQ(Run({"export", dir.File("out2.pvx")}), 0);
     EXPECT_EQ(err.str(), "");
     EXPECT_EQ(test::ReadAll(dir.File("out.pvx")), test::ReadAll(dir.File("out2.pvx")));
+}
+
+// A database of an earlier version gets its tallies when a command opens it: on a terminal the
+// bar shows that step, and the command's own output is the same as on a file that had them.
+TEST_F(DatabaseCommands, ABarShowsTheTalliesBeingBuiltAtOpen) {
+    ASSERT_EQ(Run({"import", Import3()}), 0);
+    const auto dropTallies = [&] {
+        CZorbelDoc doc(dir.File("db.smsdb"));
+        ASSERT_TRUE(test::DropOurObjects(doc.Db()));
+        ASSERT_FALSE(HasTallies(doc.Db()));
+    };
+    const std::string preparing = "\r" + cli::ProgressBarText(cli::kPreparingLabel, 0);
+    terminal = true;
+    ASSERT_EQ(Run({"tree"}), 0);
+    const std::string tree = out.str();
+    EXPECT_EQ(err.str(), "");  // the tallies are there: no bar
+    dropTallies();
+    ASSERT_EQ(Run({"tree"}), 0);
+    EXPECT_EQ(out.str(), tree);
+    EXPECT_EQ(err.str().rfind(preparing, 0), 0u) << err.str();
+    {
+        CZorbelDoc doc(dir.File("db.smsdb"), false);
+        EXPECT_TRUE(HasTallies(doc.Db()));
+    }
+    dropTallies();
+    terminal = false;
+    ASSERT_EQ(Run({"tree"}), 0);
+    EXPECT_EQ(out.str(), tree);
+    EXPECT_EQ(err.str(), "");
 }
 
 // Export through a link to a private archive: the link stays, the archive stays private and

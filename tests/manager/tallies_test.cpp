@@ -93,6 +93,16 @@ protected:
         Raw("insert into SMSMsg(SendAddress, Sender, Subject, Folder, DTime) values " + rows);
         if (!recs.empty())
             Raw("insert into MsgRec(RecAddress, RecName, RecFlag, MsgID) values " + recs);
+        // Messages without a time under keys far apart, so that they fall into several month
+        // groups (4,096 keys each) and pages begin in each of them.
+        std::string far;
+        const int32_t base = nextId_ + messages;
+        for (int i = 0; i < 3 * 40; ++i) {
+            if (!far.empty()) far += ", ";
+            far += "(" + std::to_string(base + 4100 * (i / 40) + i % 40) + ", '+491', 'far " +
+                   std::to_string(i) + "', " + (i % 4 ? "'Inbox'" : "'Draft'") + ")";
+        }
+        Raw("insert into SMSMsg(MsgID, SendAddress, Subject, Folder) values " + far);
     }
 
     // Changes through the program's own commands and through plain statements.
@@ -144,7 +154,8 @@ protected:
                   0);
         ASSERT_EQ(CountSelection(db(), sel, got), 0) << db().lastError;
         std::unique_ptr<CSqliteList> probe;
-        ++(TalliedPage(db(), sel, 0, kPageSize, probe) == Tallied::Plain ? plain_ : tallied_);
+        const bool tallied = TalliedPage(db(), sel, 0, kPageSize, probe) != Tallied::Plain;
+        ++(tallied ? tallied_ : plain_);
         EXPECT_EQ(got, want) << (contact ? a : sel.folderPattern);
         ++compared_;
         PageState state;
@@ -156,6 +167,13 @@ protected:
             const auto expected =
                 SqliteQuery(plain, contact ? kPlainContactPage : kPlainFolderPage, params);
             ASSERT_TRUE(expected);
+            // A selection the tallies answer is answered by them on every page (the months
+            // and days found add up), not by the plain statements.
+            if (tallied) {
+                EXPECT_EQ(TalliedPage(db(), sel, (page - 1) * kPageSize, kPageSize, probe),
+                          Tallied::Answered)
+                    << (contact ? a : sel.folderPattern) << " page " << page;
+            }
             const PageLoad load = LoadPage(db(), sel, {state.pageCount, page});
             ASSERT_FALSE(load.failure) << load.failure->text;
             std::string ids;
@@ -219,7 +237,11 @@ protected:
               "':' || FirstID as v from pvx_name order by 1",
               "select MsgID || ':' || Addr || ':' || coalesce(DTime, '-') || ':' || SRefs || ':' || "
               "RRefs as v from pvx_link order by MsgID, Addr",
-              "select Addr || ':' || Day || ':' || n as v from pvx_link_day order by Addr, Day"}) {
+              "select Addr || ':' || Day || ':' || n as v from pvx_link_day order by Addr, Day",
+              "select Folder || ':' || Month || ':' || n as v from pvx_folder_month order by "
+              "Folder, Month",
+              "select Addr || ':' || Month || ':' || n as v from pvx_link_month order by Addr, "
+              "Month"}) {
             const auto rows = SqliteQuery(db(), sql);
             if (!rows) {
                 ADD_FAILURE() << sql << ": " << db().lastError;
@@ -334,13 +356,14 @@ TEST_F(Tallies, StayRightThroughEveryKindOfChange) {
 TEST_F(Tallies, DeleteAllEmptiesThemAndNewMessagesCountAgain) {
     Fill(400, 3);
     EXPECT_TRUE(DeleteAllMessages(db()).empty());
-    EXPECT_EQ(TallyContents(), "--\n--\n--\n--\n--\n--\n");
+    EXPECT_EQ(TallyContents(), "--\n--\n--\n--\n--\n--\n--\n--\n");  // every table empty
     Fill(200, 4);
     CompareAll();
 }
 
 TEST_F(Tallies, ADeleteAllThatFailsHalfWayChangesNothingAndLeavesThemRight) {
     Fill(300, 8);
+    const int32_t stored = Count("select count(*) from SMSMsg");
     // The recipients cannot be deleted: the whole Delete All is rolled back, the triggers set
     // aside for it and the emptied tallies with it.
     Raw("create trigger boom before delete on MsgRec begin select raise(abort, 'kept'); end");
@@ -348,7 +371,7 @@ TEST_F(Tallies, ADeleteAllThatFailsHalfWayChangesNothingAndLeavesThemRight) {
     const Outcomes messages = DeleteAllMessages(db());
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_EQ(messages[0].text, "Error occurred, kept");
-    EXPECT_EQ(Count("select count(*) from SMSMsg"), 300);
+    EXPECT_EQ(Count("select count(*) from SMSMsg"), stored);
     EXPECT_GT(Count("select count(*) from MsgRec"), 0);
     ASSERT_TRUE(HasTallies(db()));
     EXPECT_EQ(TallyContents(), before);
@@ -432,6 +455,131 @@ TEST_F(Tallies, AnImportIntoAnEmptyDatabaseBuildsThemAsTheFillDoes) {
     EXPECT_EQ(runs, 0);
     ExpectKeptAsBuilt();
     CompareAll();
+}
+
+// An import of more messages than the database holds builds the indexes it does not read after
+// its rows are in: the same indexes come back, they hold every row, and a failed import leaves
+// them as they were. A smaller import keeps them all the way.
+TEST_F(Tallies, AnImportLargerThanTheDatabaseBuildsItsIndexesAfterItsRows) {
+    const auto indexes = [&] {
+        std::string all;
+        const auto rows = SqliteQuery(db(), "select name, sql from sqlite_master where type = "
+                                            "'index' and sql is not null order by name");
+        for (const auto& row : *rows) all += GetText(row, "name") + ": " + GetText(row, "sql") + "\n";
+        return all;
+    };
+    const auto setAside = [&](const std::string& bytes) {
+        std::vector<std::string> dropped;
+        sqlite3_trace_v2(
+            db().connection, SQLITE_TRACE_STMT,
+            [](unsigned, void* out, void*, void* sql) {
+                const std::string text = static_cast<const char*>(sql);
+                if (text.rfind("DROP INDEX \"", 0) == 0)
+                    static_cast<std::vector<std::string>*>(out)->push_back(text.substr(11));
+                return 0;
+            },
+            &dropped);
+        const Outcome outcome = ImportTransferFile(db(), WriteFile("in.pvx", bytes));
+        sqlite3_trace_v2(db().connection, 0, nullptr, nullptr);
+        return std::pair{outcome, dropped};
+    };
+    Fill(200, 41);
+    const int32_t stored = Count("select count(*) from SMSMsg");
+    const std::string before = indexes();
+    const std::vector<std::string> ours = {"\"pvx_msgrec_address\"", "\"pvx_msgrec_recname\"",
+                                           "\"pvx_smsmsg_dtime_desc\"",
+                                           "\"pvx_smsmsg_folder_order\"", "\"pvx_smsmsg_sender\""};
+
+    // More records than messages stored: set aside; the last record is cut short, so all undone.
+    test::TransferBytes cut = TransferRecords(399, 42);
+    cut.Line("IPM.SMStext").Line("Inbox").U32(1);
+    auto [failed, droppedByFailed] = setAside(cut.File(400));
+    EXPECT_TRUE(failed.error);
+    EXPECT_EQ(droppedByFailed, ours);
+    EXPECT_EQ(indexes(), before);
+    EXPECT_EQ(Count("select count(*) from SMSMsg"), stored);
+
+    auto [large, droppedByLarge] = setAside(TransferFile(400, 42));
+    ASSERT_FALSE(large.error) << large.text;
+    EXPECT_EQ(droppedByLarge, ours);
+    EXPECT_EQ(indexes(), before);
+    EXPECT_GT(Count("select count(*) from SMSMsg"), stored + 300);
+    const auto check = SqliteQuery(db(), "pragma integrity_check");
+    ASSERT_TRUE(check && check->size() == 1);
+    EXPECT_EQ(GetText(check->front(), "integrity_check"), "ok");
+    ExpectKeptAsBuilt();
+    CompareAll();
+
+    // Fewer records than stored: every index is kept.
+    auto [small, droppedBySmall] = setAside(TransferFile(stored, 43));
+    ASSERT_FALSE(small.error) << small.text;
+    EXPECT_TRUE(droppedBySmall.empty());
+    EXPECT_EQ(indexes(), before);
+    CompareAll();
+}
+
+// Into an empty database the duplicate test runs in memory, without the duplicate index (built
+// after the rows): the file's own repeated records, and records that differ in one compared
+// value each, come out as through the index into a database that holds a message already.
+TEST_F(Tallies, AnImportIntoAnEmptyDatabaseFindsTheFilesOwnDuplicatesInMemory) {
+    test::TransferBytes b = TransferRecords(300, 51);
+    const auto record = [&](const std::string& folder, const std::string& sender,
+                            const std::string& text, uint32_t low, uint32_t flags) {
+        b.Record("IPM.SMStext", folder, low, 7, low, 7, flags, static_cast<uint32_t>(text.size()),
+                 "", sender, text);
+    };
+    for (int twice = 0; twice < 2; ++twice) {
+        record("Inbox", "\"Ann\" <+491>", "same", 5, 1);
+        record("Inbox", "\"Ann\" <+491>", "same", 6, 1);      // another time
+        record("Inbox", "\"Ann\" <+491>", "same", 5, 2);      // other flags
+        record("Draft", "\"Ann\" <+491>", "same", 5, 1);      // another folder
+        record("Inbox", "\"Bo\" <+491>", "same", 5, 1);       // another name
+        record("Inbox", "\"Ann\" <+492>", "same", 5, 1);      // another address
+        record("Inbox", "\"Ann\" <+491>", "same ", 5, 1);     // another text
+        record("Inbox", "", "", 0, 0);                         // nothing at all
+    }
+    const std::string file = b.File(316);
+    const auto contents = [&](CSqliteDb& d) {
+        std::string all;
+        const auto rows = SqliteQuery(
+            d, "select coalesce(SendAddress, '-') || '|' || coalesce(Sender, '-') || '|' || "
+               "coalesce(Subject, '-') || '|' || coalesce(Folder, '-') || '|' || "
+               "coalesce(LWDTime, '-') || '|' || coalesce(MsgFlag, '-') as v from SMSMsg where "
+               "Subject is not 'earlier' order by MsgID");
+        for (const auto& row : *rows) all += GetText(row, "v") + "\n";
+        return all;
+    };
+    int runs = -1;
+    ASSERT_FALSE(Import(file, runs).error);
+    const int32_t stored = Count("select count(*) from SMSMsg");
+    EXPECT_LT(stored, 300 + 8);  // the repeats and the file's own duplicates left out
+    EXPECT_GT(stored, 250);
+    ExpectKeptAsBuilt();
+    CompareAll();
+    const auto check = SqliteQuery(db(), "pragma integrity_check");
+    EXPECT_EQ(GetText(check->front(), "integrity_check"), "ok");
+    EXPECT_EQ(Count("select count(*) from sqlite_master where name = 'pvx_smsmsg_duplicate'"), 1);
+    // Again: every record is found stored, now through the index.
+    ASSERT_FALSE(Import(file, runs).error);
+    EXPECT_EQ(Count("select count(*) from SMSMsg"), stored);
+
+    // The same file into a database holding one message: the index answers every probe.
+    CZorbelDoc other(dir.File("other.smsdb"));
+    ASSERT_TRUE(SqliteExec(other.Db(), "insert into SMSMsg(Subject, Folder) values ('earlier', "
+                                       "'Inbox')"));
+    ASSERT_FALSE(ImportTransferFile(other.Db(), WriteFile("again.pvx", file)).error);
+    EXPECT_EQ(contents(other.Db()), contents(db()));
+}
+
+// The import sizes what it sets up by what the file can hold, not by the count in its header.
+TEST_F(Tallies, AHeaderClaimingBillionsOfRecordsIsNotBelieved) {
+    const std::string kept = TallyContents();
+    int runs = -1;
+    EXPECT_EQ(Import(TransferRecords(3, 61).File(0xFFFFFFFFu), runs),
+              (Outcome{"No.4 SMS Import Failed., unexpected end of file", true}));
+    EXPECT_EQ(Count("select count(*) from SMSMsg"), 0);
+    EXPECT_EQ(TallyContents(), kept);
+    EXPECT_EQ(Count("select count(*) from sqlite_master where name = 'pvx_smsmsg_duplicate'"), 1);
 }
 
 // Another trigger on the message tables could write rows anywhere: the import then keeps the

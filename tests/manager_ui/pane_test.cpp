@@ -239,6 +239,44 @@ TEST_F(WindowTest, PagingThroughAFolder) {
     EXPECT_EQ(Row(0).at(4), "message 1");
 }
 
+// A million messages give the page list thousands of entries: moving between pages keeps them,
+// and they are made again only when the page count changes.
+TEST_F(WindowTest, MovingBetweenPagesKeepsThePageListEntries) {
+    ImportFile(InboxFile(120));
+    Select(FolderItem(1));
+    const auto entries = [&] {
+        QStringList texts;
+        for (int i = 0; i < pane()->PageList()->count(); ++i)
+            texts << pane()->PageList()->itemText(i);
+        return texts;
+    };
+    int remade = 0;
+    QObject counter;
+    QObject::connect(pane()->PageList()->model(), &QAbstractItemModel::rowsInserted, &counter,
+                     [&] { ++remade; });
+    pane()->Button(PagingMove::Next)->click();
+    EXPECT_EQ(pane()->PageList()->currentIndex(), 1);
+    pane()->Button(PagingMove::Last)->click();
+    EXPECT_EQ(pane()->PageList()->currentIndex(), 2);
+    emit pane()->PageList()->activated(0);
+    EXPECT_EQ(pane()->PageList()->currentIndex(), 0);
+    Select(FolderItem(1));
+    EXPECT_EQ(remade, 0);
+    EXPECT_EQ(entries(), QStringList({"1", "2", "3"}));
+    // One more page, then none: the entries follow.
+    ImportFile(InboxFile(160), "more");
+    Select(FolderItem(1));
+    EXPECT_EQ(entries(), QStringList({"1", "2", "3", "4"}));
+    EXPECT_EQ(pane()->PageList()->currentIndex(), 0);
+    Raw("delete from smsmsg");
+    tree()->FillTree();
+    Select(FolderItem(1));
+    EXPECT_EQ(entries(), QStringList({"0"}));
+    ImportFile(InboxFile(50), "one");
+    Select(FolderItem(1));
+    EXPECT_EQ(entries(), QStringList({"1"}));
+}
+
 TEST_F(WindowTest, ChoosingTheShownPageDoesNotReload) {
     ImportFile(InboxFile(120));
     Select(FolderItem(1));

@@ -92,7 +92,7 @@ TEST_F(SearchCommand, ErrorsSayWhy) {
     EXPECT_EQ(Run({"search", "--", "--"}), 1);
     EXPECT_EQ(err.str(), "Nothing to search for: the search needs a word of letters or digits.\n");
     EXPECT_EQ(Run({"search", "x", "--folder", "Inbox\\Family"}), 2);
-    EXPECT_NE(err.str().find("search: unknown folder 'Inbox\\Family'"), std::string::npos)
+    EXPECT_NE(err.str().find("search: unknown folder 'Inbox\\\\Family'"), std::string::npos)
         << err.str();
     EXPECT_EQ(Run({"search", "x", "--to", "2009-06-31"}), 2);
     EXPECT_NE(err.str().find("'2009-06-31' is no day"), std::string::npos);

@@ -5,6 +5,7 @@
 #include "manager/database/edits.h"
 #include "manager/database/export.h"
 #include "manager/database/strings.h"
+#include "manager/database/warning_lines.h"
 #include "manager/formats/summary.h"
 #include "platform/codepage.h"
 
@@ -31,7 +32,7 @@ int NoMessagesOf(Context& ctx, const std::string& address) {
 // Asks before a deletion unless --yes was given. A question not answered yes (no answer at all
 // included, as from /dev/null) deletes nothing and is said to: a script must not take it for a
 // deletion that took place.
-bool ConfirmDeletion(Context& ctx, const ParsedArgs& args, const char* question) {
+bool ConfirmDeletion(Context& ctx, const ParsedArgs& args, const std::string& question) {
     if (args.Has("--yes") || Confirm(ctx, question)) return true;
     ctx.out.flush();
     ctx.err << "Nothing deleted.\n";
@@ -44,7 +45,7 @@ int RunDeleteAll(Context& ctx, const ParsedArgs& args) {
     if (!args.operands.empty()) return UsageError(ctx, "delete-all takes only --yes");
     auto doc = OpenDocument(ctx);
     if (!doc) return kExitFailure;
-    if (!ConfirmDeletion(ctx, args, strings::kDeleteAllWarning)) return kExitFailure;
+    if (!ConfirmDeletion(ctx, args, WarningLines(strings::kDeleteAllWarning))) return kExitFailure;
     uint64_t deleted = 0;
     if (!Print(ctx, DeleteAllMessages(doc->Db(), &deleted))) return kExitFailure;
     ctx.out << "Deleted " << Messages(deleted) << ".\n";

@@ -1,6 +1,7 @@
 #include "manager/ui/warning_dialog.h"
 
 #include "manager/database/strings.h"
+#include "manager/database/warning_lines.h"
 #include "manager/resources/resource.h"
 #include "manager/resources/window_texts.h"
 #include "manager/ui/dialogs_base.h"
@@ -8,15 +9,11 @@
 #include <QDialogButtonBox>
 #include <QLabel>
 #include <QPushButton>
-#include <QRegularExpression>
 #include <QVBoxLayout>
 
 namespace parvox::ui {
 
-QString WarningLines(const char* text) {
-    static const QRegularExpression run(QStringLiteral(" {2,}"));
-    return QString::fromLatin1(text).replace(run, QStringLiteral("\n"));
-}
+QString WarningLines(const char* text) { return QString::fromLatin1(parvox::WarningLines(text)); }
 
 CDeleteAllMessagesDlg::CDeleteAllMessagesDlg(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("deleteAllDialog"));

@@ -116,6 +116,13 @@ TEST_F(DatabaseCommands, DeletionsAskUnlessYes) {
         ASSERT_EQ(Run(c.args, c.answer), c.status) << c.args[0] << " " << err.str();
         EXPECT_EQ(err.str(), c.status == 0 ? "" : "Nothing deleted.\n") << c.args[0];
         EXPECT_EQ(out.str().find("[y/N]") != std::string::npos, c.args.back() != "--yes");
+        if (c.args[0] == "delete-all") {  // the warning's second line starts at "Click 'OK'"
+            EXPECT_EQ(out.str().rfind("Are you sure to delete all folders' messages?\nClick 'OK' "
+                                      "and all messages will be lost! [y/N] ",
+                                      0),
+                      0u)
+                << out.str();
+        }
         ASSERT_EQ(Run({"tree"}), 0);
         EXPECT_EQ(out.str().substr(0, c.wantTree.size()), c.wantTree) << c.args[0];
     }

@@ -1,6 +1,9 @@
 #include "platform/file_filter.h"
 
+#include <fnmatch.h>
+
 #include <algorithm>
+#include <filesystem>
 
 namespace parvox {
 
@@ -48,6 +51,20 @@ size_t InitialFilter(const std::vector<std::string>& entries,
         if (!patterns.empty() && !everything && folderHas(patterns)) return i;
     }
     return 0;
+}
+
+size_t InitialFilterIn(const std::vector<std::string>& entries, const std::string& folder) {
+    return InitialFilter(entries, [&folder](const std::vector<std::string>& patterns) {
+        std::error_code error;  // a folder that cannot be read holds nothing to show
+        for (std::filesystem::directory_iterator it(folder, error), end; !error && it != end;
+             it.increment(error)) {
+            if (!it->is_regular_file(error)) continue;
+            const std::string name = it->path().filename().string();
+            for (const std::string& p : patterns)
+                if (fnmatch(p.c_str(), name.c_str(), FNM_CASEFOLD) == 0) return true;
+        }
+        return false;
+    });
 }
 
 }  // namespace parvox

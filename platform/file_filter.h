@@ -25,4 +25,8 @@ std::vector<std::string> FilterPatterns(std::string_view entry);
 size_t InitialFilter(const std::vector<std::string>& entries,
                      const std::function<bool(const std::vector<std::string>& patterns)>& folderHas);
 
+// InitialFilter over the files of `folder`, their names matched in any letter case, as the
+// file dialogs match them. 0 when the folder cannot be read.
+size_t InitialFilterIn(const std::vector<std::string>& entries, const std::string& folder);
+
 }  // namespace parvox

@@ -137,20 +137,16 @@ std::string CreateTriggerSql(const TriggerDef& t, bool ifNotExists) {
 
 // Runs statements as one group: inside the caller's transaction through a savepoint, else in a
 // transaction of its own. The connection's error text tells a failure; nothing stays of it.
-bool RunAllOrNothing(CSqliteDb& db, const std::vector<std::string>& steps,
-                     const ProgressFn& progress = {}) {
+bool RunAllOrNothing(CSqliteDb& db, const std::vector<std::string>& steps) {
     if (!SqliteExec(db, "SAVEPOINT pvx_search_steps")) return false;
-    StepProgress told(db, progress, steps.size());
-    for (size_t i = 0; i < steps.size(); ++i) {
-        told.Running(i);
-        if (!SqliteExec(db, steps[i])) {
+    for (const std::string& step : steps) {
+        if (!SqliteExec(db, step)) {
             const std::string error = db.lastError;
             SqliteExec(db, "ROLLBACK TO pvx_search_steps");
             SqliteExec(db, "RELEASE pvx_search_steps");
             db.lastError = error;
             return false;
         }
-        told.Finished(i);
     }
     if (SqliteExec(db, "RELEASE pvx_search_steps")) return true;
     const std::string error = db.lastError;
@@ -244,23 +240,7 @@ bool BuildSearchIndex(CSqliteDb& db, const ProgressFn& progress) {
     steps.push_back("INSERT INTO pvx_search(pvx_search) VALUES('optimize')");
     for (const TriggerDef& t : Triggers()) steps.push_back(CreateTriggerSql(t, false));
 
-    const int32_t depthBefore = db.transactionDepth;
-    BeginTransaction(db);
-    if (db.transactionDepth == depthBefore) return false;
-    if (!RunAllOrNothing(db, steps, progress)) {
-        const std::string error = db.lastError;
-        RollbackTransaction(db);
-        db.lastError = error;
-        return false;
-    }
-    CommitTransaction(db);
-    if (db.transactionDepth != depthBefore) {
-        const std::string error = db.lastError;
-        RollbackTransaction(db);
-        db.lastError = error;
-        return false;
-    }
-    return true;
+    return RunStepsInTransaction(db, steps, progress);
 }
 
 void EnsureSearchIndex(CSqliteDb& db, const ProgressFn& progress) {

@@ -7,6 +7,8 @@
 #include "manager/database/sqlite_db.h"
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 namespace parvox {
 
@@ -28,5 +30,11 @@ private:
     const ProgressFn& progress_;
     uint64_t done_ = 0, total_ = 0;
 };
+
+// Runs the steps in one transaction (nested into an open one if there is), telling progress:
+// all of them, or none with the failing step's error in last error. False also when the
+// transaction cannot begin or commit.
+bool RunStepsInTransaction(CSqliteDb& db, const std::vector<std::string>& steps,
+                           const ProgressFn& progress);
 
 }  // namespace parvox

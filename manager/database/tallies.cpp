@@ -278,28 +278,7 @@ bool BuildTallies(CSqliteDb& db, const ProgressFn& progress) {
     for (std::string& sql : FillStatements()) steps.push_back(std::move(sql));
     for (std::string& sql : TriggerStatements()) steps.push_back(std::move(sql));
 
-    const int32_t depthBefore = db.transactionDepth;
-    BeginTransaction(db);
-    if (db.transactionDepth == depthBefore) return false;
-    StepProgress told(db, progress, steps.size());
-    for (size_t i = 0; i < steps.size(); ++i) {
-        told.Running(i);
-        if (!SqliteExec(db, steps[i])) {
-            const std::string error = db.lastError;
-            RollbackTransaction(db);
-            db.lastError = error;
-            return false;
-        }
-        told.Finished(i);
-    }
-    CommitTransaction(db);
-    if (db.transactionDepth != depthBefore) {
-        const std::string error = db.lastError;
-        RollbackTransaction(db);
-        db.lastError = error;
-        return false;
-    }
-    return true;
+    return RunStepsInTransaction(db, steps, progress);
 }
 
 void EnsureTallies(CSqliteDb& db, const ProgressFn& progress) {

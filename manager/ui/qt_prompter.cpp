@@ -6,7 +6,6 @@
 
 #include <QDesktopServices>
 #include <QDialog>
-#include <QDirIterator>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMenu>
@@ -25,20 +24,14 @@ QString SuffixOf(const QString& filter) {
     return m.hasMatch() ? m.captured(1) : QString();
 }
 
-// Starts the dialog on the entry that shows a file of the folder it opens in (InitialFilter):
+// Starts the dialog on the entry that shows a file of the folder it opens in (InitialFilterIn):
 // a folder of phone backups opens showing them.
 void StartOnEntryWithFiles(QFileDialog& dialog) {
     const QStringList entries = dialog.nameFilters();
-    if (entries.isEmpty()) return;
     std::vector<std::string> names;
     for (const QString& e : entries) names.push_back(e.toStdString());
-    const QString folder = dialog.directory().absolutePath();
-    const size_t start = InitialFilter(names, [&folder](const std::vector<std::string>& patterns) {
-        QStringList globs;
-        for (const std::string& p : patterns) globs << QString::fromStdString(p);
-        return QDirIterator(folder, globs, QDir::Files).hasNext();  // letter case aside
-    });
-    dialog.selectNameFilter(entries[static_cast<qsizetype>(start)]);
+    const size_t start = InitialFilterIn(names, dialog.directory().absolutePath().toStdString());
+    if (start < names.size()) dialog.selectNameFilter(entries[static_cast<qsizetype>(start)]);
 }
 
 }  // namespace

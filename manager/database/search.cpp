@@ -103,25 +103,60 @@ constexpr std::array<const char*, 5> kFolderKeys = {"Draft", "Inbox", "Outbox", 
 struct SearchSql {
     std::string from, where;
     CSqliteParams params;
-    std::string folderPattern;
+    std::string match, folderPattern;
 };
 
-void BuildSql(const PreparedSearch& p, SearchSql& sql) {
+constexpr const char* kJoinMessages = " JOIN SMSMsg m ON m.MsgID = (pvx_search.rowid & 4294967295)";
+static_assert(kSearchMsgIdMask == 4294967295);
+
+// The index's expression: each term in the texts or, for the people whose words it matches, as
+// their person word; all terms required.
+std::optional<std::string> IndexExpression(CSqliteDb& db, const PreparedSearch& p) {
+    std::string match;
+    for (const std::string& expression : p.terms) {
+        const auto people = SqliteQuery(db,
+                                        "SELECT rowid AS id FROM pvx_search_people WHERE "
+                                        "pvx_search_people MATCH ? ORDER BY rowid",
+                                        {CSqliteParam::Text(expression)});
+        if (!people) return std::nullopt;
+        std::string term = "{Body} : " + expression;
+        if (!people->empty()) {
+            std::string ids;
+            for (const CSqliteRow& row : *people)
+                ids += (ids.empty() ? "p" : " OR p") + std::to_string(GetInt(row, "id"));
+            term = "(" + term + " OR {People} : (" + ids + "))";
+        }
+        match += (match.empty() ? "" : " AND ") + term;
+    }
+    return match;
+}
+
+bool BuildSql(CSqliteDb& db, const PreparedSearch& p, SearchSql& sql) {
+    const auto match = IndexExpression(db, p);
+    if (!match) return false;
+    sql.match = *match;
     const SearchFilter& f = p.filter;
-    const bool join = !f.folderKey.empty() || !f.contact.empty();
-    sql.from = join ? " FROM pvx_search JOIN SMSMsg m ON m.MsgID = (pvx_search.rowid & " +
-                          std::to_string(kSearchMsgIdMask) + ")"
-                    : " FROM pvx_search";
+    const bool join =
+        !f.folderKey.empty() || !f.contact.empty() || !f.from.empty() || !f.to.empty();
+    sql.from = join ? std::string(" FROM pvx_search") + kJoinMessages : " FROM pvx_search";
     sql.where = " WHERE pvx_search MATCH ?";
-    sql.params.push_back(CSqliteParam::Text(p.match));
+    sql.params.push_back(CSqliteParam::Text(sql.match));
     const std::string shift = std::to_string(kSearchKeyShift);
+    // The days narrow the keys to their months, and the times within them.
     if (!f.from.empty()) {
-        sql.where += " AND pvx_search.rowid >= (CAST(strftime('%s', ?) AS INTEGER) << " + shift + ")";
+        sql.where += " AND pvx_search.rowid >= (" + SearchMonthSql("?") + " << " + shift +
+                     ") AND CAST(strftime('%s', m.DTime) AS INTEGER) >= CAST(strftime('%s', ?) "
+                     "AS INTEGER)";
+        sql.params.push_back(CSqliteParam::Text(f.from));
+        sql.params.push_back(CSqliteParam::Text(f.from));
         sql.params.push_back(CSqliteParam::Text(f.from));
     }
     if (!f.to.empty()) {
-        sql.where += " AND pvx_search.rowid < (CAST(strftime('%s', ?, '+1 day') AS INTEGER) << " +
-                     shift + ")";
+        sql.where += " AND pvx_search.rowid < ((" + SearchMonthSql("?") + " + 1) << " + shift +
+                     ") AND CAST(strftime('%s', m.DTime) AS INTEGER) < CAST(strftime('%s', ?, "
+                     "'+1 day') AS INTEGER)";
+        sql.params.push_back(CSqliteParam::Text(f.to));
+        sql.params.push_back(CSqliteParam::Text(f.to));
         sql.params.push_back(CSqliteParam::Text(f.to));
     }
     if (!f.folderKey.empty()) {
@@ -136,6 +171,7 @@ void BuildSql(const PreparedSearch& p, SearchSql& sql) {
         sql.params.push_back(CSqliteParam::Text(f.contact));
         sql.params.push_back(CSqliteParam::Text(f.contact));
     }
+    return true;
 }
 
 // Prepares the request, or leaves the reason in the connection's last error.
@@ -157,6 +193,40 @@ std::optional<PreparedSearch> PrepareFor(CSqliteDb& db, const SearchRequest& req
 void ExplainFailure(CSqliteDb& db) {
     if (IsBusy(db)) return;  // the busy text is the program's own
     db.lastError = kUnreadable;
+}
+
+// The months a page of results spans, walking the keys from one end: the month of the page's
+// first match and of its last, and how many matches lie before the first month's.
+struct PageSpan {
+    bool empty = true;
+    int64_t first = 0, last = 0;
+    int32_t before = 0;
+};
+
+std::optional<PageSpan> PageMonths(CSqliteDb& db, const SearchSql& sql, const char* order,
+                                   int32_t skip, int32_t take) {
+    PageSpan span;
+    int32_t at = 0, monthStart = 0, month = 0;
+    const int ok = SqliteForEachRow(
+        db,
+        "SELECT pvx_search.rowid >> " + std::to_string(kSearchKeyShift) + " AS month" + sql.from +
+            sql.where + " ORDER BY pvx_search.rowid" + order,
+        sql.params, [&](const CSqliteRow& row) {
+            const int32_t m = GetInt(row, "month");
+            if (at == 0 || m != month) {
+                month = m;
+                monthStart = at;
+            }
+            if (at == skip) {
+                span.empty = false;
+                span.first = m;
+                span.before = monthStart;
+            }
+            if (at >= skip) span.last = m;
+            return at++ < skip + take - 1;
+        });
+    if (!ok) return std::nullopt;
+    return span;
 }
 
 }  // namespace
@@ -237,9 +307,12 @@ std::variant<PreparedSearch, std::string> PrepareSearch(const SearchRequest& req
 
 int CountSearch(CSqliteDb& db, const SearchRequest& request, int32_t& count) {
     const auto prepared = PrepareFor(db, request);
-    if (!prepared) return -1;
     SearchSql sql;
-    BuildSql(*prepared, sql);
+    if (!prepared) return -1;
+    if (!BuildSql(db, *prepared, sql)) {
+        ExplainFailure(db);
+        return -1;
+    }
     int32_t n = 0;
     const int rc = SqliteQueryInt(db, "SELECT count(*)" + sql.from + sql.where, n, sql.params);
     if (rc == -1) {
@@ -253,9 +326,12 @@ int CountSearch(CSqliteDb& db, const SearchRequest& request, int32_t& count) {
 std::unique_ptr<CSqliteList> SearchPageRows(CSqliteDb& db, const SearchRequest& request,
                                             int32_t offset, int32_t limit, int32_t total) {
     const auto prepared = PrepareFor(db, request);
-    if (!prepared) return nullptr;
     SearchSql sql;
-    BuildSql(*prepared, sql);
+    if (!prepared) return nullptr;
+    if (!BuildSql(db, *prepared, sql)) {
+        ExplainFailure(db);
+        return nullptr;
+    }
     // Near the oldest end the page is read from there: the index then walks the page's own
     // distance instead of every newer match.
     const bool fromOldest = total >= 0 && offset > total / 2;
@@ -265,16 +341,28 @@ std::unique_ptr<CSqliteList> SearchPageRows(CSqliteDb& db, const SearchRequest& 
         take = std::max(0, std::min(limit, after));
         skip = std::max(0, after - limit);
     }
-    const std::string join = sql.from.find("JOIN") == std::string::npos
-                                 ? sql.from + " JOIN SMSMsg m ON m.MsgID = (pvx_search.rowid & " +
-                                       std::to_string(kSearchMsgIdMask) + ")"
-                                 : sql.from;
+    const char* order = fromOldest ? " ASC" : " DESC";
+    if (take <= 0 || skip < 0) return std::make_unique<CSqliteList>();
+    const auto span = PageMonths(db, sql, order, skip, take);
+    if (!span) {
+        ExplainFailure(db);
+        return nullptr;
+    }
+    if (span->empty) return std::make_unique<CSqliteList>();
+    // The page's rows: the months it spans, sorted by time within each.
+    const std::string join =
+        sql.from.find("JOIN") == std::string::npos ? sql.from + kJoinMessages : sql.from;
     CSqliteParams params = sql.params;
+    const int64_t low = std::min(span->first, span->last), high = std::max(span->first, span->last);
+    params.push_back(CSqliteParam::Int64(low * (int64_t{1} << kSearchKeyShift)));
+    params.push_back(CSqliteParam::Int64(high * (int64_t{1} << kSearchKeyShift) + kSearchMsgIdMask));
     params.push_back(CSqliteParam::Int(take));
-    params.push_back(CSqliteParam::Int(skip));
+    params.push_back(CSqliteParam::Int(skip - span->before));
     auto rows = SqliteQuery(db,
-                            "SELECT m.*" + join + sql.where + " ORDER BY pvx_search.rowid " +
-                                (fromOldest ? "ASC" : "DESC") + " LIMIT ? OFFSET ?",
+                            "SELECT m.*" + join + sql.where +
+                                " AND pvx_search.rowid BETWEEN ? AND ? ORDER BY pvx_search.rowid >> " +
+                                std::to_string(kSearchKeyShift) + order + ", m.DTime" + order +
+                                ", m.MsgID" + order + " LIMIT ? OFFSET ?",
                             params);
     if (!rows) {
         ExplainFailure(db);

@@ -55,7 +55,7 @@ std::optional<std::string> FilterProblem(const SearchFilter& filter);
 // A query ready for the index: the match expression and the filter, or the reason it cannot run
 // (the text above, or words without a letter or digit, such as "--" or an emoji alone).
 struct PreparedSearch {
-    std::string match;
+    std::string match;               // the terms in the texts alone
     std::vector<std::string> terms;  // each term's own expression, for marking the matches
     SearchFilter filter;
 };

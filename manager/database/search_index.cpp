@@ -5,6 +5,7 @@
 #include <sqlite3.h>
 
 #include <array>
+#include <limits>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -54,34 +55,48 @@ std::string NumberSuffixesSql(const std::string& address) {
            " ELSE '' END FROM (SELECT " + digits + " AS d)), '')";
 }
 
-std::string PersonSql(const std::string& name, const std::string& address) {
-    return "coalesce(" + name + ", '') || ' ' || coalesce(" + address + ", '') || " +
-           NumberSuffixesSql(address);
+// The words of a person (a name and an address) as the person index holds them.
+std::string PersonWordsSql(const std::string& name, const std::string& address) {
+    return FoldSql(name + " || ' ' || " + address + " || " + NumberSuffixesSql(address));
 }
 
-// The entry of each message: its key in delivery-time order, the text, and the people. Two views,
-// since SQLite's parser takes only so much nesting in one statement.
+// A person's word in the message index: "p" and the person's key.
+std::string PersonTokenSql(const std::string& name, const std::string& address) {
+    return "coalesce((SELECT 'p' || Id FROM pvx_search_person WHERE Name = coalesce(" + name +
+           ", '') AND Address = coalesce(" + address + ", '')), '')";
+}
+
+// The entry of each message: its key (month, then message key), the text, and the words of
+// its sender and recipients (in key order, so the entry is the same whenever it is made).
 std::string RawViewSql() {
-    const std::string key =
-        "((coalesce(max(min(CAST(strftime('%s', m.DTime) AS INTEGER), 4294967295), -4294967296), "
-        "-4294967296) << " + std::to_string(kSearchKeyShift) + ") + m.MsgID)";
-    // Recipients in key order, so the entry is the same whenever it is made.
+    const std::string key = "((" + SearchMonthSql("m.DTime") + " << " +
+                            std::to_string(kSearchKeyShift) + ") + m.MsgID)";
     const std::string recipients =
-        "coalesce((SELECT group_concat(p, ' ') FROM (SELECT " + PersonSql("r.RecName", "r.RecAddress") +
+        "coalesce((SELECT group_concat(p, ' ') FROM (SELECT " +
+        PersonTokenSql("r.RecName", "r.RecAddress") +
         " AS p FROM MsgRec r WHERE r.MsgID = m.MsgID ORDER BY r.MsgRecID)), '')";
     return "CREATE VIEW pvx_search_raw AS SELECT " + key + " AS SearchKey, m.MsgID AS MsgID, " +
-           "coalesce(m.Subject, '') AS Body, " + PersonSql("m.Sender", "m.SendAddress") +
+           "coalesce(m.Subject, '') AS Body, " + PersonTokenSql("m.Sender", "m.SendAddress") +
            " || ' ' || " + recipients + " AS People FROM SMSMsg m WHERE m.MsgID BETWEEN 0 AND " +
            std::to_string(kSearchMsgIdMask);
 }
 
 std::string SourceViewSql() {
     return "CREATE VIEW pvx_search_source AS SELECT SearchKey, MsgID, " + FoldSql("Body") +
-           " AS Body, " + FoldSql("People") + " AS People FROM pvx_search_raw";
+           " AS Body, People FROM pvx_search_raw";
 }
 
 constexpr const char* kTableSql =
     "CREATE VIRTUAL TABLE pvx_search USING fts5(Body, People, content='', columnsize=0, "
+    "tokenize='unicode61 remove_diacritics 2')";
+// Everyone who sent or received a message, once: a name and an address ('' for none). A key
+// stays with its person for as long as the index does, since the message entries hold it.
+constexpr const char* kPersonSql =
+    "CREATE TABLE pvx_search_person(Id INTEGER PRIMARY KEY, Name TEXT NOT NULL, "
+    "Address TEXT NOT NULL, UNIQUE(Name, Address))";
+// The words of each person, under the person's key.
+constexpr const char* kPeopleSql =
+    "CREATE VIRTUAL TABLE pvx_search_people USING fts5(Words, "
     "tokenize='unicode61 remove_diacritics 2')";
 // The changes the triggers record, in order: an entry to take out of the index (Op 1, with the
 // values it was made from) or to put in (Op 0). The triggers never write the index itself: with
@@ -91,6 +106,34 @@ constexpr const char* kTableSql =
 constexpr const char* kQueueSql =
     "CREATE TABLE pvx_search_queue(Id INTEGER PRIMARY KEY, Op INTEGER NOT NULL, "
     "SearchKey INTEGER NOT NULL, Body, People)";
+
+// Adds the people a name and address make, unless known. A plain insert guarded by NOT EXISTS:
+// an OR IGNORE in a trigger would take the outer statement's OR REPLACE, which gives a known
+// person a new key.
+std::string AddPersonSql(const std::string& name, const std::string& address) {
+    const std::string n = "coalesce(" + name + ", '')", a = "coalesce(" + address + ", '')";
+    return "INSERT INTO pvx_search_person(Name, Address) SELECT " + n + ", " + a +
+           " WHERE NOT EXISTS (SELECT 1 FROM pvx_search_person WHERE Name = " + n +
+           " AND Address = " + a + ")";
+}
+
+// The people of the messages with keys above `above`, at once.
+std::string AddPeopleAboveSql(int64_t above) {
+    const std::string k = std::to_string(above);
+    return "INSERT INTO pvx_search_person(Name, Address) SELECT n, a FROM (SELECT "
+           "coalesce(Sender, '') AS n, coalesce(SendAddress, '') AS a FROM SMSMsg WHERE MsgID > " +
+           k + " UNION SELECT coalesce(RecName, ''), coalesce(RecAddress, '') FROM MsgRec WHERE "
+           "MsgID > " + k + ") WHERE NOT EXISTS (SELECT 1 FROM pvx_search_person p WHERE p.Name "
+           "= n AND p.Address = a)";
+}
+
+// Puts the people not yet in the person index into it (people are only ever added).
+std::string IndexNewPeopleSql() {
+    return "INSERT INTO pvx_search_people(rowid, Words) SELECT Id, " +
+           PersonWordsSql("Name", "Address") +
+           " FROM pvx_search_person WHERE Id > coalesce((SELECT max(rowid) FROM "
+           "pvx_search_people), 0) ORDER BY Id";
+}
 
 // Indexes the messages a condition on the view's MsgID picks, at once.
 std::string IndexSql(const std::string& which) {
@@ -115,18 +158,21 @@ struct TriggerDef {
 std::vector<TriggerDef> Triggers() {
     const std::string msgUpdate = "UPDATE OF MsgID, SendAddress, Sender, Subject, DTime ON SMSMsg";
     const std::string recUpdate = "UPDATE OF MsgID, RecAddress, RecName ON MsgRec";
+    const std::string sender = AddPersonSql("new.Sender", "new.SendAddress") + "; ";
+    const std::string recipient = AddPersonSql("new.RecName", "new.RecAddress") + "; ";
     return {
-        {"pvx_search_msg_insert", "AFTER INSERT ON SMSMsg", AddSql("= new.MsgID")},
+        {"pvx_search_msg_insert", "AFTER INSERT ON SMSMsg", sender + AddSql("= new.MsgID")},
         {"pvx_search_msg_delete", "BEFORE DELETE ON SMSMsg", DropSql("= old.MsgID")},
         {"pvx_search_msg_update_old", "BEFORE " + msgUpdate, DropSql("= old.MsgID")},
-        {"pvx_search_msg_update_new", "AFTER " + msgUpdate, AddSql("= new.MsgID")},
+        {"pvx_search_msg_update_new", "AFTER " + msgUpdate, sender + AddSql("= new.MsgID")},
         {"pvx_search_rec_insert_old", "BEFORE INSERT ON MsgRec", DropSql("= new.MsgID")},
-        {"pvx_search_rec_insert_new", "AFTER INSERT ON MsgRec", AddSql("= new.MsgID")},
+        {"pvx_search_rec_insert_new", "AFTER INSERT ON MsgRec", recipient + AddSql("= new.MsgID")},
         {"pvx_search_rec_delete_old", "BEFORE DELETE ON MsgRec", DropSql("= old.MsgID")},
         {"pvx_search_rec_delete_new", "AFTER DELETE ON MsgRec", AddSql("= old.MsgID")},
         // An IN list takes a message once when both keys are the same.
         {"pvx_search_rec_update_old", "BEFORE " + recUpdate, DropSql("IN (old.MsgID, new.MsgID)")},
-        {"pvx_search_rec_update_new", "AFTER " + recUpdate, AddSql("IN (old.MsgID, new.MsgID)")},
+        {"pvx_search_rec_update_new", "AFTER " + recUpdate,
+         recipient + AddSql("IN (old.MsgID, new.MsgID)")},
     };
 }
 
@@ -213,14 +259,28 @@ std::string FoldSearchText(std::string text) {
     return text;
 }
 
+std::string SearchMonthSql(const std::string& time) {
+    return "max(coalesce(CAST(strftime('%Y', " + time + ") AS INTEGER) * 12 + "
+           "CAST(strftime('%m', " + time + ") AS INTEGER) - 1, 0), 0)";
+}
+
 bool HasSearchIndex(CSqliteDb& db) {
-    std::string names = "'pvx_search', 'pvx_search_queue', 'pvx_search_raw', 'pvx_search_source'";
-    const auto triggers = Triggers();
-    for (const TriggerDef& t : triggers) names += std::string(", '") + t.name + "'";
+    // Each piece as this version makes it: an index of another layout is made again.
+    std::vector<std::string> made = {kTableSql, kPersonSql, kPeopleSql, kQueueSql, RawViewSql(),
+                                     SourceViewSql()};
+    for (const TriggerDef& t : Triggers()) made.push_back(CreateTriggerSql(t, false));
+    std::string list;
+    CSqliteParams params;
+    for (const std::string& sql : made) {
+        list += list.empty() ? "?" : ", ?";
+        params.push_back(CSqliteParam::Text(sql));
+    }
     int32_t n = 0;
-    const int rc = SqliteQueryInt(
-        db, "select count(*) from sqlite_master where name in (" + names + ")", n);
-    return rc == 0 && n == static_cast<int32_t>(triggers.size()) + 4;
+    const int rc = SqliteQueryInt(db,
+                                  "select count(*) from sqlite_master where name like 'pvx\\_search%' "
+                                  "escape '\\' and sql in (" + list + ")",
+                                  n, params);
+    return rc == 0 && n == static_cast<int32_t>(made.size());
 }
 
 bool BuildSearchIndex(CSqliteDb& db, const ProgressFn& progress) {
@@ -229,12 +289,17 @@ bool BuildSearchIndex(CSqliteDb& db, const ProgressFn& progress) {
         steps.push_back(std::string("DROP TRIGGER IF EXISTS ") + t.name);
     steps.push_back("DROP VIEW IF EXISTS pvx_search_source");
     steps.push_back("DROP VIEW IF EXISTS pvx_search_raw");
-    steps.push_back("DROP TABLE IF EXISTS pvx_search");
-    steps.push_back("DROP TABLE IF EXISTS pvx_search_queue");
+    for (const char* table : {"pvx_search", "pvx_search_people", "pvx_search_person",
+                              "pvx_search_queue"})
+        steps.push_back(std::string("DROP TABLE IF EXISTS ") + table);
     steps.push_back(kTableSql);
+    steps.push_back(kPersonSql);
+    steps.push_back(kPeopleSql);
     steps.push_back(kQueueSql);
     steps.push_back(RawViewSql());
     steps.push_back(SourceViewSql());
+    steps.push_back(AddPeopleAboveSql(std::numeric_limits<int64_t>::min()));
+    steps.push_back(IndexNewPeopleSql());
     steps.push_back(IndexSql("IS NOT NULL"));
     // One segment reads fastest; the triggers and imports add small ones that merge as they go.
     steps.push_back("INSERT INTO pvx_search(pvx_search) VALUES('optimize')");
@@ -260,8 +325,9 @@ bool AddWithoutSearchTriggers(CSqliteDb& db, const std::function<bool()>& adds) 
     const bool added = adds();
     // A rollback among adds' statements has brought the triggers back with the old index.
     if (sqlite3_get_autocommit(db.connection)) return added;
-    const bool indexed =
-        added && SqliteExec(db, IndexSql("> ?"), {CSqliteParam::Int64(*before)});
+    const bool indexed = added && SqliteExec(db, AddPeopleAboveSql(*before)) &&
+                         SqliteExec(db, IndexNewPeopleSql()) &&
+                         SqliteExec(db, IndexSql("> ?"), {CSqliteParam::Int64(*before)});
     if (sqlite3_get_autocommit(db.connection)) return false;
     if (!PutTriggersBack(db) && indexed) {
         db.lastError = "the search index's triggers could not be restored";
@@ -292,14 +358,19 @@ bool WithoutSearchTriggers(CSqliteDb& db, const std::function<void()>& statement
 bool ApplySearchChanges(CSqliteDb& db) {
     int32_t waiting = 0;
     const std::string keep = db.lastError;
-    if (SqliteQueryInt(db, "select exists (select 1 from pvx_search_queue)", waiting) != 0 ||
+    if (SqliteQueryInt(db,
+                       "select exists (select 1 from pvx_search_queue) or coalesce((select "
+                       "max(Id) from pvx_search_person), 0) > coalesce((select max(rowid) from "
+                       "pvx_search_people), 0)",
+                       waiting) != 0 ||
         waiting == 0) {
         db.lastError = keep;
         return true;
     }
     // In the order recorded: a message changed twice goes out and in twice.
     const bool ok = RunAllOrNothing(
-        db, {"INSERT INTO pvx_search(pvx_search, rowid, Body, People) SELECT CASE Op WHEN 1 THEN "
+        db, {IndexNewPeopleSql(),
+             "INSERT INTO pvx_search(pvx_search, rowid, Body, People) SELECT CASE Op WHEN 1 THEN "
              "'delete' END, SearchKey, Body, People FROM pvx_search_queue ORDER BY Id",
              "DELETE FROM pvx_search_queue"});
     db.lastError = keep;

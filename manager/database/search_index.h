@@ -1,18 +1,20 @@
 // The full-text index of the messages: an SQLite FTS5 table in the database file that holds, for
-// every message, the words of its text and of its sender's and recipients' names and addresses
-// (with every digit run of a phone number also as its suffixes, so that digits match inside a
-// number). It stores no copy of the texts: only the index.
+// every message, the words of its text and a word for its sender and for each recipient (the
+// key of the person, a name and an address, in a small table of everyone). A second index holds
+// each person's words once: the name, the address and every digit run of a phone number also as
+// its suffixes, so that digits match inside a number. It stores no copy of the texts.
 //
 // Triggers in the file keep it current, so every writer (the import, the edits and deletions,
 // Delete All, an older version of this program, another tool) leaves it right. A message's entry
 // is made from the message and its recipient rows as they stand; before a change the entry to
 // take out is recorded with the values it was made from, after it the new one. The triggers
 // record these in a small table of changes, which a search applies to the index first
-// (ApplySearchChanges), in order.
+// (ApplySearchChanges), in order, with the people added since.
 //
-// The entry's key orders the messages by delivery time (the time text's seconds, then the
-// message key), so the newest matches come first without a sort. Messages whose key lies
-// outside 0 .. 2^30 - 1 (only a hand-made file has them) are not indexed.
+// The entry's key is the month of delivery (SearchMonthSql) above the message key, so the
+// newest months' matches come first and a page sorts one or two months' matches, not all; keys
+// of one month lie close together, which keeps the index small. Messages whose key lies outside
+// 0 .. 2^32 - 1 (only a hand-made file has them) are not indexed.
 #pragma once
 
 #include "manager/database/progress.h"
@@ -24,7 +26,7 @@
 
 namespace parvox {
 
-inline constexpr int kSearchKeyShift = 30;
+inline constexpr int kSearchKeyShift = 32;
 inline constexpr int64_t kSearchMsgIdMask = (int64_t{1} << kSearchKeyShift) - 1;
 
 // Letters that the tokenizer keeps as they are, written as the index spells them: each pair has
@@ -32,7 +34,12 @@ inline constexpr int64_t kSearchMsgIdMask = (int64_t{1} << kSearchKeyShift) - 1;
 // Applied to the texts in the index and to the words of a query.
 std::string FoldSearchText(std::string text);
 
-// Whether the index, its source view and all its triggers are in the database.
+// The month of a delivery time as SQL over the time's expression: months since the year 0, and
+// 0 for no time or one that is no date. The part of an entry's key above kSearchKeyShift.
+std::string SearchMonthSql(const std::string& time);
+
+// Whether the index, its tables, views and triggers are in the database, each as this version
+// makes it (an index of an earlier layout is not).
 bool HasSearchIndex(CSqliteDb& db);
 
 // Drops whatever of the index the file holds, creates it and fills it from the messages, in one

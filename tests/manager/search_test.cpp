@@ -92,6 +92,14 @@ protected:
         Raw("DROP TABLE temp.kept");
         Raw("DROP TABLE temp.built");
         Raw("DROP TABLE temp.chk");
+        // Everyone the messages name is a person, and every person is in the person index.
+        EXPECT_EQ(Count("select count(*) from (select coalesce(Sender, ''), coalesce(SendAddress, "
+                        "'') from SMSMsg union select coalesce(RecName, ''), coalesce(RecAddress, "
+                        "'') from MsgRec except select Name, Address from pvx_search_person)"),
+                  0);
+        EXPECT_EQ(Count("select count(*) from pvx_search_person p where not exists (select 1 from "
+                        "pvx_search_people i where i.rowid = p.Id)"),
+                  0);
     }
 
     int TriggerRunsOf(const std::function<void()>& run) {
@@ -217,7 +225,7 @@ TEST_F(Search, TriggersKeepTheIndexThroughPlainSqlChanges) {
     Raw("insert into MsgRec(RecAddress, RecName, RecFlag, MsgID) values('+4950', 'Early', 1, 50)");
     Raw("insert into SMSMsg(MsgID, Subject, Folder, DTime) values(50, 'early bird', 'Inbox', "
         "'2011-05-05 05:05:05')");
-    Raw("insert into SMSMsg(MsgID, Subject, Folder) values(4000000000, 'far away', 'Inbox')");
+    Raw("insert into SMSMsg(MsgID, Subject, Folder) values(5000000000, 'far away', 'Inbox')");
     ExpectIndexExact();
     EXPECT_EQ(std::get<Keys>(Find("grusse")), Keys{});
     EXPECT_EQ(std::get<Keys>(Find("completely")), Keys{1});
@@ -385,6 +393,56 @@ TEST_F(Search, PagesAreNewestFirstFromEitherEnd) {
     ASSERT_EQ(load.messages.size(), 30u);
     EXPECT_EQ(load.messages.front().rec.MsgID, 30);
     EXPECT_EQ(load.messages.front().marked, "\x01hello\x02 number 29");
+}
+
+// Keys that run against time within a month, equal times, months apart and no time at all:
+// every page, read from either end, holds what ordering all matches by time gives.
+TEST_F(Search, PagesFollowTimeAcrossMonthsWhateverTheKeys) {
+    const char* times[] = {"2009-03-31 23:59:59", "2009-03-01 00:00:00", "2009-03-15 12:00:00",
+                           "2009-03-15 12:00:00", "2009-04-01 00:00:00", nullptr,
+                           "2008-12-31 23:59:59", "2009-03-15 11:00:00", "2010-01-01 00:00:00",
+                           "2009-03-02 00:00:00", nullptr, "2009-04-01 00:00:00"};
+    for (int round = 0; round < 4; ++round)
+        for (const char* when : times) Insert("Inbox", "+1", "A", "hello again", when);
+    Raw("insert into SMSMsg(Subject, Folder, DTime) values('hello odd', 'Inbox', 'no date')");
+    const auto expected = SqliteQuery(db(), "select MsgID from SMSMsg order by " +
+                                                SearchMonthSql("DTime") +
+                                                " desc, DTime desc, MsgID desc");
+    ASSERT_TRUE(expected);
+    const SearchRequest request{"hello", {}};
+    int32_t total = 0;
+    ASSERT_EQ(CountSearch(db(), request, total), 0);
+    ASSERT_EQ(total, static_cast<int32_t>(expected->size()));
+    for (int32_t size : {1, 5, 7, 49}) {
+        for (int32_t offset = 0; offset < total; offset += size) {
+            for (int32_t known : {-1, total}) {
+                const auto rows = SearchPageRows(db(), request, offset, size, known);
+                ASSERT_TRUE(rows);
+                ASSERT_EQ(static_cast<int32_t>(rows->size()), std::min(size, total - offset));
+                for (size_t i = 0; i < rows->size(); ++i)
+                    EXPECT_EQ(GetInt((*rows)[i], "MsgID"),
+                              GetInt((*expected)[static_cast<size_t>(offset) + i], "MsgID"))
+                        << "page of " << size << " at " << offset << ", row " << i;
+            }
+        }
+    }
+    // Times order the messages as the folder pages do: the newest and the undated ends.
+    EXPECT_EQ(GetInt(expected->front(), "MsgID"), 45);
+    EXPECT_EQ(GetInt((*SearchPageRows(db(), request, 0, 1))[0], "MsgID"), 45);
+    EXPECT_TRUE(SearchPageRows(db(), request, total, 50)->empty());
+}
+
+TEST_F(Search, AnIndexOfAnEarlierLayoutIsMadeAgain) {
+    Fill();
+    ASSERT_TRUE(HasSearchIndex(db()));
+    // An earlier version's trigger: same name, other words.
+    Raw("drop trigger pvx_search_msg_insert");
+    Raw("create trigger pvx_search_msg_insert after insert on SMSMsg begin select 1; end");
+    EXPECT_FALSE(HasSearchIndex(db()));
+    EnsureSearchIndex(db());
+    ExpectIndexExact();
+    Insert("Inbox", "+7", "Newcomer", "fresh text", "2009-08-01 00:00:00");
+    EXPECT_EQ(std::get<Keys>(Find("newcomer fresh")), Keys{6});
 }
 
 TEST(SearchText, MarksAndSnippets) {

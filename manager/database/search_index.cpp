@@ -135,10 +135,12 @@ std::string IndexNewPeopleSql() {
            "pvx_search_people), 0) ORDER BY Id";
 }
 
-// Indexes the messages a condition on the view's MsgID picks, at once.
+// Indexes the messages a condition on the view's MsgID picks, at once, in key order: a key
+// below the last one makes the index write out what it holds as a segment of its own, and
+// merging those later leaves free pages behind.
 std::string IndexSql(const std::string& which) {
     return "INSERT INTO pvx_search(rowid, Body, People) SELECT SearchKey, Body, People FROM "
-           "pvx_search_source WHERE MsgID " + which;
+           "pvx_search_source WHERE MsgID " + which + " ORDER BY SearchKey";
 }
 // What the triggers record for the messages a condition picks.
 std::string QueueSql(int op, const std::string& which) {

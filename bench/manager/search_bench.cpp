@@ -184,13 +184,14 @@ void RunSize(const fs::path& dir, int n) {
     }
 
     // The queries: the word in most messages, a word in few, digits inside a number.
-    SqliteExec(db, "CREATE VIRTUAL TABLE temp.v USING fts5vocab(main, pvx_search, row)");
+    // Words of the texts (the other column holds the people's keys).
+    SqliteExec(db, "CREATE VIRTUAL TABLE temp.v USING fts5vocab(main, pvx_search, col)");
     const std::string common =
-        Text(db, "select term as v from temp.v where length(term) >= 4 and term glob '[a-z]*' order by "
-                 "doc desc limit 1");
+        Text(db, "select term as v from temp.v where col = 'Body' and length(term) >= 4 and term "
+                 "glob '[a-z]*' order by doc desc limit 1");
     const std::string rare =
-        Text(db, "select term as v from temp.v where length(term) >= 5 and term glob '[a-z]*' "
-                 "order by doc, term limit 1");
+        Text(db, "select term as v from temp.v where col = 'Body' and length(term) >= 5 and term "
+                 "glob '[a-z]*' order by doc, term limit 1");
     const std::string busiest = Text(
         db, "select SendAddress as v from SMSMsg where Folder like 'Inbox%' group by SendAddress "
             "order by count(*) desc limit 1");

@@ -13,7 +13,9 @@ namespace parvox {
 
 const std::vector<std::string>& SchemaStatements() {
     static const std::vector<std::string> statements = {
-        "PRAGMA page_size = 1024",
+        // 4 KiB pages read and write a large archive faster than the 1 KiB of the first
+        // versions' files (which keep theirs: the size only applies to a new file).
+        "PRAGMA page_size = 4096",
         "PRAGMA encoding = 'UTF-8'",
         "CREATE TABLE SMSMsg (MsgID INTEGER PRIMARY KEY AUTOINCREMENT NOT NULL, "
         "SendAddress VARCHAR(50) NULL, Sender VARCHAR(50) NULL, Subject TEXT NULL, "

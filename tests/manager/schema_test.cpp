@@ -36,7 +36,7 @@ TEST_F(DbTest, NewFileHoldsTheSchema) {
               "RecFlag INTEGER; MsgID INTEGER; ");
     EXPECT_EQ(Columns(db(), "NameTable"), "Address VARCHAR(50); name VARCHAR(50); ");
     EXPECT_EQ(Columns(db(), "AddressTable"), "Address VARCHAR(50); ");
-    EXPECT_EQ(Count("pragma page_size"), 1024);
+    EXPECT_EQ(Count("pragma page_size"), 4096);
     const auto enc = SqliteQuery(db(), "pragma encoding");
     ASSERT_TRUE(enc && enc->size() == 1);
     EXPECT_EQ(GetText((*enc)[0], "encoding"), "UTF-8");
@@ -81,6 +81,33 @@ TEST_F(DbTest, ExistingFileIsUsedUnchangedAndGetsIndexes) {
                     "name like 'pvx_%'"),
               5);
     EXPECT_FALSE(doc->OpenOutcome());
+}
+
+// A file of the first versions (1 KiB pages, the two tables and nothing of ours) keeps its page
+// size: it gets what this version needs, and an import, in pages of its own size.
+TEST(DatabaseFile, AFirstVersionFileKeepsItsPageSize) {
+    test::TempDir dir;
+    const std::string path = dir.File("db.smsdb");
+    {
+        CSqliteDb raw;
+        OpenDatabase(raw, path);
+        ASSERT_FALSE(raw.openFailed);
+        for (const std::string& sql : SchemaStatements()) {
+            const std::string stmt = sql.rfind("PRAGMA page_size", 0) == 0 ? "PRAGMA page_size = 1024" : sql;
+            ASSERT_EQ(SqliteExec(raw, stmt), 1) << stmt << ": " << raw.lastError;
+        }
+    }
+    CZorbelDoc doc(path);
+    ASSERT_FALSE(doc.OpenOutcome());
+    test::TransferBytes b;
+    test::AddMessage(b, "Inbox", 1241166600, "", "\"Ann\" <+1>", "hi");
+    test::WriteAll(dir.File("in.pvx"), b.File(1));
+    EXPECT_FALSE(ImportTransferFile(doc.Db(), dir.File("in.pvx")).error);
+    int32_t n = 0;
+    ASSERT_EQ(SqliteQueryInt(doc.Db(), "pragma page_size", n), 0);
+    EXPECT_EQ(n, 1024);
+    ASSERT_EQ(SqliteQueryInt(doc.Db(), "select count(*) from SMSMsg", n), 0);
+    EXPECT_EQ(n, 1);
 }
 
 // The import's duplicate test is one index probe on all eight compared columns, so it costs the
@@ -167,7 +194,7 @@ TEST(DatabaseFile, AZeroByteFileBecomesAnEmptyDatabaseInPlace) {
         EXPECT_EQ(n, 0);
         EXPECT_EQ(SqliteQueryInt(doc.Db(), "select count(*) from NameTable", n), 0);
         EXPECT_EQ(SqliteQueryInt(doc.Db(), "pragma page_size", n), 0);
-        EXPECT_EQ(n, 1024);
+        EXPECT_EQ(n, 4096);
     }
     struct stat st {};
     ASSERT_EQ(::stat(path.c_str(), &st), 0);

@@ -234,6 +234,14 @@ double Baseline(const std::string& db, const std::string& file, Schema schema) {
                   "drop trigger pvx_smsmsg_update", "drop trigger pvx_msgrec_insert",
                   "drop trigger pvx_msgrec_delete", "drop trigger pvx_msgrec_update"})
                 SqliteExec(doc.Db(), sql);
+            // Nor the search index, which came after them.
+            const auto search = SqliteQuery(
+                doc.Db(), "select type, name from sqlite_master where name like 'pvx\\_search%' "
+                          "escape '\\' and type in ('trigger', 'view', 'table') order by type = "
+                          "'table', sql like 'create virtual%' desc");
+            for (const CSqliteRow& row : *search)
+                SqliteExec(doc.Db(), "drop " + GetText(row, "type") + " if exists " +
+                                         GetText(row, "name"));
         }
     }
     sqlite3* c = nullptr;

@@ -178,6 +178,7 @@ TEST_F(Search, FiltersNarrowTheResults) {
         {"birthday", {"", "", "2009-06-02", ""}, {}},
         {"birthday", {"", "", "", "2009-05-31"}, {}},
         {"two", {"", "", "2008-01-01", "2008-01-01"}, {5}},
+        {"two", {"", "", "", "2008-12-31"}, {5}},  // a message without a time is on no day
     };
     for (const Case& c : cases) {
         const auto found = Find(c.query, c.filter);

@@ -370,9 +370,9 @@ void RunSize(const fs::path& dir, int n) {
     // Databases of an earlier run in the same folder would turn the first import into a
     // duplicate run.
     const std::string bareDb = (dir / ("bare" + std::to_string(n) + ".smsdb")).string();
-    fs::remove(db);
-    fs::remove(baseDb);
-    fs::remove(bareDb);
+    // With their journals: one left by a killed run would be rolled into the new file.
+    for (const std::string& path : {db, baseDb, bareDb})
+        for (const char* suffix : {"", "-journal"}) fs::remove(path + suffix);
     std::printf("%d messages (transfer file %.1f MB)\n", n,
                 static_cast<double>(fs::file_size(file)) / 1e6);
 

@@ -14,8 +14,9 @@
 // import beside the import of the same messages as a transfer file, the XML and CSV exports, and
 // the peak memory of each.
 //
-//   parvox_db_bench [WORKDIR [android | SIZE...]]
+//   parvox_db_bench [WORKDIR [android | long | scaling [SMALL LARGE [RUNS]] | SIZE...]]
 //       default WORKDIR: a fresh folder under /tmp; "android" runs the Android XML part alone;
+//       "scaling" the imports of two sizes alternately (default 100000, 1000000, 3 runs);
 //       sizes (e.g. 10000 100000 1000000) run those sizes alone. A size's transfer file is made
 //       once (not timed) and kept in WORKDIR for later runs.
 
@@ -640,6 +641,41 @@ void RunLongElement(const fs::path& dir, int mib) {
 
 }  // namespace
 
+// How the import grows with the archive: imports of the smaller and the larger size into empty
+// databases, alternately, `runs` times each, and the medians' ratio in wall-clock and processor
+// time. Single runs on a shared machine vary by a third; alternating runs meet the same
+// conditions.
+void RunScaling(const fs::path& dir, int small, int large, int runs) {
+    std::printf("import scaling: %d against %d messages, %d alternating runs each\n", large, small,
+                runs);
+    std::vector<double> wall[2], cpu[2];
+    for (int i = 0; i < runs; ++i) {
+        for (int k = 0; k < 2; ++k) {
+            const int n = k == 0 ? small : large;
+            const std::string file = (dir / ("msgs" + std::to_string(n) + ".pvx")).string();
+            const std::string db = (dir / ("scaling" + std::to_string(n) + ".smsdb")).string();
+            if (!fs::exists(file)) MakeTransferFile(file, n);  // not timed
+            for (const char* suffix : {"", "-journal"}) fs::remove(db + suffix);
+            const ChildResult r = ImportInChild(db, file);
+            if (!r.ok) {
+                std::printf("  import of %d failed\n", n);
+                return;
+            }
+            wall[k].push_back(r.seconds);
+            cpu[k].push_back(r.cpuSeconds);
+            std::printf("  %8d: %7.2f s, processor %7.2f s\n", n, r.seconds, r.cpuSeconds);
+            for (const char* suffix : {"", "-journal"}) fs::remove(db + suffix);
+        }
+    }
+    auto median = [](std::vector<double> v) {
+        std::sort(v.begin(), v.end());
+        return v[v.size() / 2];
+    };
+    std::printf("  medians: %.2f s and %.2f s = %.1fx; processor %.2f s and %.2f s = %.1fx\n",
+                median(wall[0]), median(wall[1]), median(wall[1]) / median(wall[0]),
+                median(cpu[0]), median(cpu[1]), median(cpu[1]) / median(cpu[0]));
+}
+
 int main(int argc, char** argv) {
     SetCodePage("UTF-8");
     fs::path dir;
@@ -654,6 +690,14 @@ int main(int argc, char** argv) {
     std::printf("work folder: %s\n", dir.c_str());
     const bool androidOnly = argc > 2 && std::string(argv[2]) == "android";
     const bool longOnly = argc > 2 && std::string(argv[2]) == "long";
+    if (argc > 2 && std::string(argv[2]) == "scaling") {
+        const int small = argc > 3 ? std::atoi(argv[3]) : 100000;
+        const int large = argc > 4 ? std::atoi(argv[4]) : 1000000;
+        const int runs = argc > 5 ? std::atoi(argv[5]) : 3;
+        if (small <= 0 || large <= 0 || runs <= 0) return 2;
+        RunScaling(dir, small, large, runs);
+        return 0;
+    }
     // Sizes given after the folder run alone (a million: "1000000"); its file is made once and
     // kept in the folder for the next run.
     std::vector<int> sizes;

@@ -341,7 +341,10 @@ bool AddWithoutSearchTriggers(CSqliteDb& db, const std::function<bool()>& adds) 
 bool WithoutSearchTriggers(CSqliteDb& db, const std::function<void()>& statements) {
     if (!InOwnTransaction(db) || !HasSearchIndex(db) ||
         !SetTriggersAside(db, {"INSERT INTO pvx_search(pvx_search) VALUES('delete-all')",
-                               "DELETE FROM pvx_search_queue"})) {
+                               "DELETE FROM pvx_search_queue",
+                               // The people go too: no name of a deleted message stays behind.
+                               "DELETE FROM pvx_search_people",
+                               "DELETE FROM pvx_search_person"})) {
         statements();
         return true;
     }
@@ -349,7 +352,9 @@ bool WithoutSearchTriggers(CSqliteDb& db, const std::function<void()>& statement
     if (sqlite3_get_autocommit(db.connection)) return true;  // rolled back: all as before
     // Whatever the statements left (nothing, when they all ran) is in the index again.
     const std::string keep = db.lastError;
-    const bool indexed = SqliteExec(db, IndexSql("IS NOT NULL"));
+    const bool indexed = SqliteExec(db, AddPeopleAboveSql(std::numeric_limits<int64_t>::min())) &&
+                         SqliteExec(db, IndexNewPeopleSql()) &&
+                         SqliteExec(db, IndexSql("IS NOT NULL"));
     const std::string error = db.lastError;
     const bool back = PutTriggersBack(db);
     db.lastError = indexed ? keep : error;

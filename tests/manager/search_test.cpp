@@ -255,6 +255,9 @@ TEST_F(Search, DeleteAllEmptiesTheIndexWithoutATriggerRunPerRow) {
     EXPECT_EQ(runs, 0);
     ExpectIndexExact();
     EXPECT_EQ(std::get<Keys>(Find("words")), Keys{});
+    // No name or number of the deleted messages stays in the file.
+    EXPECT_EQ(Count("select count(*) from pvx_search_person"), 0);
+    EXPECT_EQ(Count("select count(*) from pvx_search_people"), 0);
     const int64_t key = Insert("Inbox", "+1", "Al", "fresh words", "2012-01-01 00:00:00");
     EXPECT_EQ(std::get<Keys>(Find("words")), Keys{key});
     ExpectIndexExact();

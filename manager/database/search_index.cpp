@@ -89,11 +89,12 @@ std::string SourceViewSql() {
 constexpr const char* kTableSql =
     "CREATE VIRTUAL TABLE pvx_search USING fts5(Body, People, content='', columnsize=0, "
     "tokenize='unicode61 remove_diacritics 2')";
-// Everyone who sent or received a message, once: a name and an address ('' for none). A key
-// stays with its person for as long as the index does, since the message entries hold it.
+// Everyone who sent or received a message, once: a name and an address ('' for none), and how
+// many message and recipient rows name them; a person named by none is taken out. Keys are never
+// used again, since the message entries and the person index hold them.
 constexpr const char* kPersonSql =
-    "CREATE TABLE pvx_search_person(Id INTEGER PRIMARY KEY, Name TEXT NOT NULL, "
-    "Address TEXT NOT NULL, UNIQUE(Name, Address))";
+    "CREATE TABLE pvx_search_person(Id INTEGER PRIMARY KEY AUTOINCREMENT, Name TEXT NOT NULL, "
+    "Address TEXT NOT NULL, Refs INTEGER NOT NULL, UNIQUE(Name, Address))";
 // The words of each person, under the person's key.
 constexpr const char* kPeopleSql =
     "CREATE VIRTUAL TABLE pvx_search_people USING fts5(Words, "
@@ -107,27 +108,46 @@ constexpr const char* kQueueSql =
     "CREATE TABLE pvx_search_queue(Id INTEGER PRIMARY KEY, Op INTEGER NOT NULL, "
     "SearchKey INTEGER NOT NULL, Body, People)";
 
-// Adds the people a name and address make, unless known. A plain insert guarded by NOT EXISTS:
-// an OR IGNORE in a trigger would take the outer statement's OR REPLACE, which gives a known
+// Counts a row that names a person, adding the person when new. Plain statements: an OR IGNORE
+// or an upsert in a trigger would take the outer statement's OR REPLACE, which gives a known
 // person a new key.
 std::string AddPersonSql(const std::string& name, const std::string& address) {
     const std::string n = "coalesce(" + name + ", '')", a = "coalesce(" + address + ", '')";
-    return "INSERT INTO pvx_search_person(Name, Address) SELECT " + n + ", " + a +
-           " WHERE NOT EXISTS (SELECT 1 FROM pvx_search_person WHERE Name = " + n +
-           " AND Address = " + a + ")";
+    return "INSERT INTO pvx_search_person(Name, Address, Refs) SELECT " + n + ", " + a +
+           ", 0 WHERE NOT EXISTS (SELECT 1 FROM pvx_search_person WHERE Name = " + n +
+           " AND Address = " + a + "); UPDATE pvx_search_person SET Refs = Refs + 1 WHERE Name = " +
+           n + " AND Address = " + a;
 }
 
-// The people of the messages with keys above `above`, at once.
-std::string AddPeopleAboveSql(int64_t above) {
-    const std::string k = std::to_string(above);
-    return "INSERT INTO pvx_search_person(Name, Address) SELECT n, a FROM (SELECT "
+// Counts a row that named a person no more, taking out a person no row names.
+std::string DropPersonSql(const std::string& name, const std::string& address) {
+    const std::string which = " WHERE Name = coalesce(" + name + ", '') AND Address = coalesce(" +
+                              address + ", '')";
+    return "UPDATE pvx_search_person SET Refs = Refs - 1" + which +
+           "; DELETE FROM pvx_search_person" + which + " AND Refs <= 0";
+}
+
+// The people of the messages with keys above `messagesAbove` and of the recipient rows with keys
+// above `recipientsAbove`, counted at once.
+std::string AddPeopleAboveSql(int64_t messagesAbove, int64_t recipientsAbove) {
+    return "INSERT INTO pvx_search_person(Name, Address, Refs) SELECT n, a, count(*) FROM (SELECT "
            "coalesce(Sender, '') AS n, coalesce(SendAddress, '') AS a FROM SMSMsg WHERE MsgID > " +
-           k + " UNION SELECT coalesce(RecName, ''), coalesce(RecAddress, '') FROM MsgRec WHERE "
-           "MsgID > " + k + ") WHERE NOT EXISTS (SELECT 1 FROM pvx_search_person p WHERE p.Name "
-           "= n AND p.Address = a)";
+           std::to_string(messagesAbove) +
+           " UNION ALL SELECT coalesce(RecName, ''), coalesce(RecAddress, '') FROM MsgRec WHERE "
+           "MsgRecID > " + std::to_string(recipientsAbove) +
+           ") WHERE true GROUP BY n, a ON CONFLICT(Name, Address) DO UPDATE SET Refs = Refs + "
+           "excluded.Refs";
+}
+std::string AddAllPeopleSql() {
+    return AddPeopleAboveSql(std::numeric_limits<int64_t>::min(),
+                             std::numeric_limits<int64_t>::min());
 }
 
-// Puts the people not yet in the person index into it (people are only ever added).
+// Takes the people gone out of the person index (a few thousand rows at most).
+constexpr const char* kIndexGonePeopleSql =
+    "DELETE FROM pvx_search_people WHERE rowid NOT IN (SELECT Id FROM pvx_search_person)";
+
+// Puts the people not yet in the person index into it (keys only grow).
 std::string IndexNewPeopleSql() {
     return "INSERT INTO pvx_search_people(rowid, Words) SELECT Id, " +
            PersonWordsSql("Name", "Address") +
@@ -160,21 +180,28 @@ struct TriggerDef {
 std::vector<TriggerDef> Triggers() {
     const std::string msgUpdate = "UPDATE OF MsgID, SendAddress, Sender, Subject, DTime ON SMSMsg";
     const std::string recUpdate = "UPDATE OF MsgID, RecAddress, RecName ON MsgRec";
+    // The people are counted after the entries that name them are recorded: an entry to take
+    // out still finds its people's keys.
     const std::string sender = AddPersonSql("new.Sender", "new.SendAddress") + "; ";
     const std::string recipient = AddPersonSql("new.RecName", "new.RecAddress") + "; ";
+    const std::string oldSender = "; " + DropPersonSql("old.Sender", "old.SendAddress");
+    const std::string oldRecipient = "; " + DropPersonSql("old.RecName", "old.RecAddress");
     return {
         {"pvx_search_msg_insert", "AFTER INSERT ON SMSMsg", sender + AddSql("= new.MsgID")},
         {"pvx_search_msg_delete", "BEFORE DELETE ON SMSMsg", DropSql("= old.MsgID")},
+        {"pvx_search_msg_deleted", "AFTER DELETE ON SMSMsg",
+         DropPersonSql("old.Sender", "old.SendAddress")},
         {"pvx_search_msg_update_old", "BEFORE " + msgUpdate, DropSql("= old.MsgID")},
-        {"pvx_search_msg_update_new", "AFTER " + msgUpdate, sender + AddSql("= new.MsgID")},
+        {"pvx_search_msg_update_new", "AFTER " + msgUpdate,
+         sender + AddSql("= new.MsgID") + oldSender},
         {"pvx_search_rec_insert_old", "BEFORE INSERT ON MsgRec", DropSql("= new.MsgID")},
         {"pvx_search_rec_insert_new", "AFTER INSERT ON MsgRec", recipient + AddSql("= new.MsgID")},
         {"pvx_search_rec_delete_old", "BEFORE DELETE ON MsgRec", DropSql("= old.MsgID")},
-        {"pvx_search_rec_delete_new", "AFTER DELETE ON MsgRec", AddSql("= old.MsgID")},
+        {"pvx_search_rec_delete_new", "AFTER DELETE ON MsgRec", AddSql("= old.MsgID") + oldRecipient},
         // An IN list takes a message once when both keys are the same.
         {"pvx_search_rec_update_old", "BEFORE " + recUpdate, DropSql("IN (old.MsgID, new.MsgID)")},
         {"pvx_search_rec_update_new", "AFTER " + recUpdate,
-         recipient + AddSql("IN (old.MsgID, new.MsgID)")},
+         recipient + AddSql("IN (old.MsgID, new.MsgID)") + oldRecipient},
     };
 }
 
@@ -235,10 +262,9 @@ bool HasOtherMessageTriggers(CSqliteDb& db) {
            n != 0;
 }
 
-std::optional<int64_t> HighestMessageKey(CSqliteDb& db) {
+std::optional<int64_t> HighestKey(CSqliteDb& db, const char* sql) {
     sqlite3_stmt* stmt = nullptr;
-    if (sqlite3_prepare_v2(db.connection, "select coalesce(max(MsgID), 0) from SMSMsg", -1, &stmt,
-                           nullptr) != SQLITE_OK)
+    if (sqlite3_prepare_v2(db.connection, sql, -1, &stmt, nullptr) != SQLITE_OK)
         return std::nullopt;
     std::optional<int64_t> key;
     if (sqlite3_step(stmt) == SQLITE_ROW) key = sqlite3_column_int64(stmt, 0);
@@ -300,7 +326,7 @@ bool BuildSearchIndex(CSqliteDb& db, const ProgressFn& progress) {
     steps.push_back(kQueueSql);
     steps.push_back(RawViewSql());
     steps.push_back(SourceViewSql());
-    steps.push_back(AddPeopleAboveSql(std::numeric_limits<int64_t>::min()));
+    steps.push_back(AddAllPeopleSql());
     steps.push_back(IndexNewPeopleSql());
     steps.push_back(IndexSql("IS NOT NULL"));
     // One segment reads fastest; the triggers and imports add small ones that merge as they go.
@@ -320,14 +346,15 @@ bool AddWithoutSearchTriggers(CSqliteDb& db, const std::function<bool()>& adds) 
     if (!InOwnTransaction(db) || !HasSearchIndex(db) || HasOtherMessageTriggers(db))
         return adds();
     const std::string keep = db.lastError;
-    const auto before = HighestMessageKey(db);
+    const auto before = HighestKey(db, "select coalesce(max(MsgID), 0) from SMSMsg");
+    const auto recipientsBefore = HighestKey(db, "select coalesce(max(MsgRecID), 0) from MsgRec");
     db.lastError = keep;
-    if (!before || !SetTriggersAside(db)) return adds();
+    if (!before || !recipientsBefore || !SetTriggersAside(db)) return adds();
 
     const bool added = adds();
     // A rollback among adds' statements has brought the triggers back with the old index.
     if (sqlite3_get_autocommit(db.connection)) return added;
-    const bool indexed = added && SqliteExec(db, AddPeopleAboveSql(*before)) &&
+    const bool indexed = added && SqliteExec(db, AddPeopleAboveSql(*before, *recipientsBefore)) &&
                          SqliteExec(db, IndexNewPeopleSql()) &&
                          SqliteExec(db, IndexSql("> ?"), {CSqliteParam::Int64(*before)});
     if (sqlite3_get_autocommit(db.connection)) return false;
@@ -352,7 +379,7 @@ bool WithoutSearchTriggers(CSqliteDb& db, const std::function<void()>& statement
     if (sqlite3_get_autocommit(db.connection)) return true;  // rolled back: all as before
     // Whatever the statements left (nothing, when they all ran) is in the index again.
     const std::string keep = db.lastError;
-    const bool indexed = SqliteExec(db, AddPeopleAboveSql(std::numeric_limits<int64_t>::min())) &&
+    const bool indexed = SqliteExec(db, AddAllPeopleSql()) &&
                          SqliteExec(db, IndexNewPeopleSql()) &&
                          SqliteExec(db, IndexSql("IS NOT NULL"));
     const std::string error = db.lastError;
@@ -368,7 +395,8 @@ bool ApplySearchChanges(CSqliteDb& db) {
     if (SqliteQueryInt(db,
                        "select exists (select 1 from pvx_search_queue) or coalesce((select "
                        "max(Id) from pvx_search_person), 0) > coalesce((select max(rowid) from "
-                       "pvx_search_people), 0)",
+                       "pvx_search_people), 0) or (select count(*) from pvx_search_person) <> "
+                       "(select count(*) from pvx_search_people)",
                        waiting) != 0 ||
         waiting == 0) {
         db.lastError = keep;
@@ -376,7 +404,7 @@ bool ApplySearchChanges(CSqliteDb& db) {
     }
     // In the order recorded: a message changed twice goes out and in twice.
     const bool ok = RunAllOrNothing(
-        db, {IndexNewPeopleSql(),
+        db, {kIndexGonePeopleSql, IndexNewPeopleSql(),
              "INSERT INTO pvx_search(pvx_search, rowid, Body, People) SELECT CASE Op WHEN 1 THEN "
              "'delete' END, SearchKey, Body, People FROM pvx_search_queue ORDER BY Id",
              "DELETE FROM pvx_search_queue"});

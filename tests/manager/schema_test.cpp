@@ -40,7 +40,8 @@ TEST_F(DbTest, NewFileHoldsTheSchema) {
     const auto enc = SqliteQuery(db(), "pragma encoding");
     ASSERT_TRUE(enc && enc->size() == 1);
     EXPECT_EQ(GetText((*enc)[0], "encoding"), "UTF-8");
-    const auto seq = SqliteQuery(db(), "select * from sqlite_sequence");
+    // The message table's row as the template has it (a table of ours may keep one beside it).
+    const auto seq = SqliteQuery(db(), "select * from sqlite_sequence where name not like 'pvx_%'");
     ASSERT_TRUE(seq && seq->size() == 1);
     EXPECT_EQ(GetText((*seq)[0], "name"), "SMSMsg");
     EXPECT_TRUE(IsNull((*seq)[0], "seq"));

@@ -92,13 +92,20 @@ protected:
         Raw("DROP TABLE temp.kept");
         Raw("DROP TABLE temp.built");
         Raw("DROP TABLE temp.chk");
-        // Everyone the messages name is a person, and every person is in the person index.
-        EXPECT_EQ(Count("select count(*) from (select coalesce(Sender, ''), coalesce(SendAddress, "
-                        "'') from SMSMsg union select coalesce(RecName, ''), coalesce(RecAddress, "
-                        "'') from MsgRec except select Name, Address from pvx_search_person)"),
+        // The people are exactly those the rows name, each counted once per row, and the
+        // person index holds exactly them.
+        const std::string named =
+            "select n, a, count(*) from (select coalesce(Sender, '') n, coalesce(SendAddress, '') "
+            "a from SMSMsg union all select coalesce(RecName, ''), coalesce(RecAddress, '') from "
+            "MsgRec) group by n, a";
+        const std::string kept = "select Name, Address, Refs from pvx_search_person";
+        EXPECT_EQ(Count("select count(*) from (" + named + " except " + kept + ")"), 0);
+        EXPECT_EQ(Count("select count(*) from (" + kept + " except " + named + ")"), 0);
+        EXPECT_EQ(Count("select count(*) from (select Id from pvx_search_person except select "
+                        "rowid from pvx_search_people)"),
                   0);
-        EXPECT_EQ(Count("select count(*) from pvx_search_person p where not exists (select 1 from "
-                        "pvx_search_people i where i.rowid = p.Id)"),
+        EXPECT_EQ(Count("select count(*) from (select rowid from pvx_search_people except select "
+                        "Id from pvx_search_person)"),
                   0);
     }
 
@@ -434,6 +441,28 @@ TEST_F(Search, PagesFollowTimeAcrossMonthsWhateverTheKeys) {
     EXPECT_EQ(GetInt(expected->front(), "MsgID"), 45);
     EXPECT_EQ(GetInt((*SearchPageRows(db(), request, 0, 1))[0], "MsgID"), 45);
     EXPECT_TRUE(SearchPageRows(db(), request, total, 50)->empty());
+}
+
+TEST_F(Search, PeopleNoRowNamesAnyMoreLeaveTheFile) {
+    Fill();
+    const int64_t more = Insert("Inbox", "+491760364364", "Zo\xC3\xAB", "second note", "2009-08-01 08:00:00");
+    EXPECT_TRUE(DeleteContactMessages(db(), "+4930123456").empty());  // Jan, a recipient only
+    ExpectIndexExact();
+    EXPECT_EQ(Count("select count(*) from pvx_search_person where Name = 'Jan'"), 0);
+    EXPECT_EQ(std::get<Keys>(Find("jan")), Keys{});
+    // Zoë still sent a message: she stays until that one goes too.
+    Raw("delete from SMSMsg where MsgID = 1");
+    ExpectIndexExact();
+    EXPECT_EQ(std::get<Keys>(Find("zoe")), Keys{more});
+    Raw("delete from SMSMsg where MsgID = " + std::to_string(more));
+    ExpectIndexExact();
+    EXPECT_EQ(Count("select count(*) from pvx_search_person where Address = '+491760364364'"), 0);
+    EXPECT_EQ(std::get<Keys>(Find("zoe")), Keys{});
+    // Back again, under a key of her own.
+    const int64_t again = Insert("Inbox", "+491760364364", "Zo\xC3\xAB", "hello again", "2010-01-01 00:00:00");
+    ExpectIndexExact();
+    EXPECT_EQ(std::get<Keys>(Find("zoe")), Keys{again});
+    EXPECT_EQ(std::get<Keys>(Find("364364")), Keys{again});
 }
 
 TEST_F(Search, AnIndexOfAnEarlierLayoutIsMadeAgain) {

@@ -1,8 +1,6 @@
-#include "cli/cmd_database.h"
 #include "cli/commands.h"
+#include "cli/page_rows.h"
 #include "cli/terminal_text.h"
-#include "manager/database/pane.h"
-#include "manager/database/paging.h"
 #include "manager/database/search.h"
 #include "manager/database/tree.h"
 #include "platform/codepage.h"
@@ -13,8 +11,6 @@
 
 namespace parvox::cli {
 namespace {
-
-std::string Cell(const std::string& ansi) { return EscapeControls(AnsiToUtf8(ansi)); }
 
 // A snippet's marks as the reader sees them: bold on a terminal, else in brackets; every other
 // control character escaped like a cell.
@@ -56,35 +52,12 @@ int RunSearch(Context& ctx, const ParsedArgs& args) {
     request.filter.from = value("--from");
     request.filter.to = value("--to");
     if (auto problem = FilterProblem(request.filter)) return UsageError(ctx, "search: " + *problem);
-    int32_t page = 1;
-    if (const std::string* v = args.Value("--page")) {
-        const auto n = ParseMsgId(*v);
-        if (!n || *n < 0) return UsageError(ctx, "search: --page needs a page number");
-        page = *n;
-    }
-
-    auto doc = OpenDocument(ctx);
-    if (!doc) return kExitFailure;
     const PaneSelection sel(request);
-    PageState state{0, page};
-    if (auto failure = RefreshPage(doc->Db(), sel, state)) {
-        Print(ctx, *failure);
-        return kExitFailure;
-    }
-    const PageLoad load = LoadPage(doc->Db(), sel, state);
-    if (load.failure) {
-        Print(ctx, *load.failure);
-        return kExitFailure;
-    }
     const bool terminal = &ctx.out == &std::cout && ::isatty(STDOUT_FILENO);
-    ctx.out << "Page: " << state.currentPage << PageCountLabel(state.pageCount) << "\n";
-    for (const PageMessage& m : load.messages) {
-        const ListRow r = MakeListRow(sel.mode, m);
-        ctx.out << Cell(r.sender) << '\t' << Cell(r.recipients) << '\t' << Cell(r.time) << '\t'
-                << Cell(r.msgId) << '\t' << Cell(r.content) << '\t'
-                << MarkedCell(SnippetOf(m.marked.empty() ? m.rec.Subject : m.marked), terminal)
-                << "\n";
-    }
+    const int rc = PrintSelectionPage(ctx, args, "search", sel, [&](const PageMessage& m) {
+        return MarkedCell(SnippetOf(m.marked.empty() ? m.rec.Subject : m.marked), terminal);
+    });
+    if (rc != kExitOk) return rc;
     ctx.out << "Found: " << sel.searchTotal << "\n";
     return kExitOk;
 }

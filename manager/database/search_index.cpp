@@ -1,5 +1,6 @@
 #include "manager/database/search_index.h"
 
+#include "manager/database/set_aside.h"
 #include "manager/database/step_progress.h"
 
 #include <sqlite3.h>
@@ -210,27 +211,6 @@ std::string CreateTriggerSql(const TriggerDef& t, bool ifNotExists) {
            t.when + " BEGIN " + t.body + "; END";
 }
 
-// Runs statements as one group: inside the caller's transaction through a savepoint, else in a
-// transaction of its own. The connection's error text tells a failure; nothing stays of it.
-bool RunAllOrNothing(CSqliteDb& db, const std::vector<std::string>& steps) {
-    if (!SqliteExec(db, "SAVEPOINT pvx_search_steps")) return false;
-    for (const std::string& step : steps) {
-        if (!SqliteExec(db, step)) {
-            const std::string error = db.lastError;
-            SqliteExec(db, "ROLLBACK TO pvx_search_steps");
-            SqliteExec(db, "RELEASE pvx_search_steps");
-            db.lastError = error;
-            return false;
-        }
-    }
-    if (SqliteExec(db, "RELEASE pvx_search_steps")) return true;
-    const std::string error = db.lastError;
-    SqliteExec(db, "ROLLBACK TO pvx_search_steps");
-    SqliteExec(db, "RELEASE pvx_search_steps");
-    db.lastError = error;
-    return false;
-}
-
 // Takes the triggers out (and runs more), all or nothing; the error text stays as it was.
 bool SetTriggersAside(CSqliteDb& db, std::vector<std::string> more = {}) {
     const std::string keep = db.lastError;
@@ -260,20 +240,6 @@ bool HasOtherMessageTriggers(CSqliteDb& db) {
                           "escape '\\'",
                           n) != 0 ||
            n != 0;
-}
-
-std::optional<int64_t> HighestKey(CSqliteDb& db, const char* sql) {
-    sqlite3_stmt* stmt = nullptr;
-    if (sqlite3_prepare_v2(db.connection, sql, -1, &stmt, nullptr) != SQLITE_OK)
-        return std::nullopt;
-    std::optional<int64_t> key;
-    if (sqlite3_step(stmt) == SQLITE_ROW) key = sqlite3_column_int64(stmt, 0);
-    sqlite3_finalize(stmt);
-    return key;
-}
-
-bool InOwnTransaction(CSqliteDb& db) {
-    return db.transactionDepth > 0 && !sqlite3_get_autocommit(db.connection);
 }
 
 }  // namespace

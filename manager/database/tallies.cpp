@@ -1,5 +1,6 @@
 #include "manager/database/tallies.h"
 
+#include "manager/database/set_aside.h"
 #include "manager/database/step_progress.h"
 
 #include <sqlite3.h>
@@ -293,14 +294,10 @@ namespace {
 // caller's transaction. The error text of the connection stays as it was.
 bool SetTriggersAside(CSqliteDb& db, const std::vector<std::string>& more = {}) {
     const std::string keep = db.lastError;
-    bool setAside = SqliteExec(db, "SAVEPOINT pvx_set_aside");
-    if (setAside) {
-        for (const char* name : kTriggerNames)
-            setAside = setAside && SqliteExec(db, std::string("DROP TRIGGER ") + name);
-        for (const std::string& sql : more) setAside = setAside && SqliteExec(db, sql);
-        if (!setAside) SqliteExec(db, "ROLLBACK TO pvx_set_aside");
-        SqliteExec(db, "RELEASE pvx_set_aside");
-    }
+    std::vector<std::string> steps;
+    for (const char* name : kTriggerNames) steps.push_back(std::string("DROP TRIGGER ") + name);
+    steps.insert(steps.end(), more.begin(), more.end());
+    const bool setAside = RunAllOrNothing(db, steps);
     db.lastError = keep;
     return setAside;
 }
@@ -328,17 +325,6 @@ bool HasOtherMessageTriggers(CSqliteDb& db) {
     sql += ")";
     int32_t n = 0;
     return SqliteQueryInt(db, sql, n) != 0 || n != 0;
-}
-
-// The highest key of a table (0 when it is empty), or nothing on a failure.
-std::optional<int64_t> HighestKey(CSqliteDb& db, const char* sql) {
-    sqlite3_stmt* stmt = nullptr;
-    if (sqlite3_prepare_v2(db.connection, sql, -1, &stmt, nullptr) != SQLITE_OK)
-        return std::nullopt;
-    std::optional<int64_t> key;
-    if (sqlite3_step(stmt) == SQLITE_ROW) key = sqlite3_column_int64(stmt, 0);
-    sqlite3_finalize(stmt);
-    return key;
 }
 
 // What the triggers would have done for every message with a key above ?1 and every recipient row
@@ -427,8 +413,7 @@ void WithoutRowTriggers(CSqliteDb& db, const std::function<void()>& statements) 
 bool AddWithoutRowTriggers(CSqliteDb& db, const std::function<bool()>& adds) {
     // Only a transaction of the caller's own makes the set-aside invisible to everyone else and
     // undoes it with a failure.
-    if (db.transactionDepth == 0 || sqlite3_get_autocommit(db.connection) || !HasTallies(db) ||
-        HasOtherMessageTriggers(db))
+    if (!InOwnTransaction(db) || !HasTallies(db) || HasOtherMessageTriggers(db))
         return adds();
     const std::string keep = db.lastError;
     const auto messages = HighestKey(db, "select coalesce(max(MsgID), 0) from SMSMsg");

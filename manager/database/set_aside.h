@@ -1,0 +1,27 @@
+// What the bulk writers share that set row triggers aside inside their caller's transaction (the
+// tallies' and the search index's): whether the transaction is the caller's own, the highest keys
+// before the writes, and running a group of statements all or nothing.
+#pragma once
+
+#include "manager/database/sqlite_db.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace parvox {
+
+// Whether a transaction this program began is open on the connection: only then is a set-aside
+// invisible to everyone else and undone by a failure.
+bool InOwnTransaction(const CSqliteDb& db);
+
+// The single integer a query gives (a table's highest key: "select coalesce(max(Key), 0) from
+// T"), or nothing on a failure.
+std::optional<int64_t> HighestKey(CSqliteDb& db, const char* sql);
+
+// Runs the statements as one group through a savepoint (inside the caller's transaction, or as
+// one of its own): all of them, or none with the failing statement's error in last error.
+bool RunAllOrNothing(CSqliteDb& db, const std::vector<std::string>& steps);
+
+}  // namespace parvox

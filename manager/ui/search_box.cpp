@@ -148,6 +148,8 @@ void CSearchController::OnFindMessages() {
         return;
     }
     box_->setText(DisplayText(request.text));
+    // The keys go on where the words now stand: Escape goes back, typing changes them.
+    box_->setFocus(Qt::ShortcutFocusReason);
     Start(request);
 }
 

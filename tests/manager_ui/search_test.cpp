@@ -171,5 +171,21 @@ TEST_F(SearchWindow, FindMessagesTakesFiltersAndResultsFollowEditsAndDeletions) 
     EXPECT_EQ(ListRows(), 1);
 }
 
+// After Find Messages the keys go to the search box: Escape returns to the folder shown before.
+TEST_F(SearchWindow, EscapeAfterFindMessagesGoesBack) {
+    tree()->setFocus(Qt::OtherFocusReason);
+    prompter.dialogs.push_back([](QDialog& d) {
+        static_cast<ui::CFindMessagesDlg&>(d).Words()->setText(QStringLiteral("birthday"));
+        return int(QDialog::Accepted);
+    });
+    Run(res::ID_FIND_MESSAGES);
+    ASSERT_TRUE(WaitForItem(QStringLiteral("Search results (2)")));
+    EXPECT_EQ(QApplication::focusWidget(), box());
+    Key(Qt::Key_Escape);
+    EXPECT_EQ(tree()->SearchItem(), nullptr);
+    EXPECT_EQ(tree()->currentItem(), FolderItem(1));
+    EXPECT_EQ(pane()->Selection().mode, ViewMode::Folder);
+}
+
 }  // namespace
 }  // namespace parvox

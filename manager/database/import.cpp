@@ -86,9 +86,9 @@ Outcome ImportRecord(CSqliteDb& db, int number, CSmsRec& rec, CSmsRecRecipients&
     return {};
 }
 
-std::optional<Outcome> ImportInTransaction(CSqliteDb& db,
-                                           const std::function<std::optional<Outcome>()>& body,
-                                           uint64_t expected, bool duplicatesInMemory) {
+std::optional<Outcome> ImportInTransaction(
+    CSqliteDb& db, const std::function<std::optional<Outcome>(const RecordDone&)>& body,
+    uint64_t expected, bool duplicatesInMemory, uint64_t catchUpEvery) {
     WidenCacheForImport(db);
     struct CacheBack {
         CSqliteDb& db;
@@ -105,10 +105,17 @@ std::optional<Outcome> ImportInTransaction(CSqliteDb& db,
     try {
         // The tallies and the search index follow the added rows in a few statements at the
         // end instead of a trigger run per row, which would cost more than the rows themselves.
-        const bool added = AddWithoutSearchTriggers(db, [&] {
-            return AddWithoutRowTriggers(db, [&] {
+        const bool added = AddWithoutSearchTriggers(db, [&](const CatchUpFn& searchCatchUp) {
+            return AddWithoutRowTriggers(db, [&](const CatchUpFn& talliesCatchUp) {
                 IndexesSetAside aside(db, expected, duplicatesInMemory);
-                failure = body();
+                uint64_t sinceCatchUp = 0;
+                const RecordDone recordDone = [&]() -> std::optional<Outcome> {
+                    if (++sinceCatchUp < catchUpEvery) return std::nullopt;
+                    sinceCatchUp = 0;
+                    if (talliesCatchUp() && searchCatchUp()) return std::nullopt;
+                    return Outcome{WholeFailure(db.lastError), true};
+                };
+                failure = body(recordDone);
                 // A failed record has rolled everything back, the dropped indexes with it.
                 if (!failure && !aside.PutBack())
                     failure = Outcome{WholeFailure(db.lastError), true};
@@ -135,7 +142,7 @@ std::optional<Outcome> ImportInTransaction(CSqliteDb& db,
 }
 
 Outcome ImportTransferFile(CSqliteDb& db, const std::string& path, const ProgressFn& progress,
-                           ImportTally* tally) {
+                           ImportTally* tally, uint64_t catchUpEvery) {
     try {
         File file(path, File::Mode::Read);
         uint32_t count = 0;
@@ -143,7 +150,8 @@ Outcome ImportTransferFile(CSqliteDb& db, const std::string& path, const Progres
             return {strings::kIds102FileValidationFailed, true};
 
         ImportTally counted;
-        const auto failure = ImportInTransaction(db, [&]() -> std::optional<Outcome> {
+        const auto failure = ImportInTransaction(db, [&](const RecordDone& recordDone)
+                                                         -> std::optional<Outcome> {
             CSmsRec rec;
             CSmsRecRecipients recipients;
             // Into an empty database the duplicates can only be this file's own records.
@@ -168,10 +176,11 @@ Outcome ImportTransferFile(CSqliteDb& db, const std::string& path, const Progres
                 if (o.error) return o;
                 ++(rec.MsgID != 0 ? counted.added : counted.stored);
                 if (added.Active() && rec.MsgID != 0) added.Remember(rec.MsgID);
+                if (auto failed = recordDone()) return failed;
                 if (progress) progress(i, count);
             }
             return std::nullopt;
-        }, std::min<uint64_t>(count, file.Length() / kSmallestRecordBytes), true);
+        }, std::min<uint64_t>(count, file.Length() / kSmallestRecordBytes), true, catchUpEvery);
         if (failure) return *failure;
         if (tally) *tally = counted;
         return {strings::kIds103ImportSucceeded, false};

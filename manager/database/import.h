@@ -40,15 +40,26 @@ using FindStoredMessage = std::function<int(const CSqliteParams& key, int32_t& f
 Outcome ImportRecord(CSqliteDb& db, int number, CSmsRec& rec, CSmsRecRecipients& recipients,
                      const FindStoredMessage& findStored = {});
 
+// How many records go in between two catch-ups of the tallies and the search index: few enough
+// that the rows added since the last are still in the import's page cache (100,000 messages
+// take about 60 MB), so that a million go in about ten times as fast as 100,000 instead of
+// being read back and sorted all at once at the end.
+inline constexpr uint64_t kImportCatchUpEvery = 50000;
+
 // Runs body inside one transaction, as every import does: nothing when it committed; else the
 // failure (body's own, the busy database before the start, or the failed commit), with the
 // transaction undone. An exception from body undoes it too and passes on. `expected`, when
 // known, is how many records body stores at most: more than the database holds, and the indexes
 // body does not read are built after its rows are in (bulk_indexes.h); with duplicatesInMemory,
 // body tests for duplicates with AddedKeys where that can be done.
-std::optional<Outcome> ImportInTransaction(CSqliteDb& db,
-                                           const std::function<std::optional<Outcome>()>& body,
-                                           uint64_t expected = 0, bool duplicatesInMemory = false);
+// body calls the RecordDone it is given after each record it has stored or found stored: every
+// `catchUpEvery` records that brings the tallies and the search index up to date with the
+// messages added so far, and gives the failure to return when that failed.
+using RecordDone = std::function<std::optional<Outcome>()>;
+std::optional<Outcome> ImportInTransaction(
+    CSqliteDb& db, const std::function<std::optional<Outcome>(const RecordDone&)>& body,
+    uint64_t expected = 0, bool duplicatesInMemory = false,
+    uint64_t catchUpEvery = kImportCatchUpEvery);
 
 // What an import that succeeded did with the file's messages.
 struct ImportTally {
@@ -60,6 +71,7 @@ struct ImportTally {
 // "File Validation Failed.", "No.%d %s, %s", or the file error's text. With `tally` given, a
 // success fills it in; after a failure nothing of the file is stored and it stays as it was.
 Outcome ImportTransferFile(CSqliteDb& db, const std::string& path,
-                           const ProgressFn& progress = {}, ImportTally* tally = nullptr);
+                           const ProgressFn& progress = {}, ImportTally* tally = nullptr,
+                           uint64_t catchUpEvery = kImportCatchUpEvery);
 
 }  // namespace parvox

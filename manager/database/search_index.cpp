@@ -308,21 +308,31 @@ void EnsureSearchIndex(CSqliteDb& db, const ProgressFn& progress) {
     db.lastError = keep;
 }
 
-bool AddWithoutSearchTriggers(CSqliteDb& db, const std::function<bool()>& adds) {
+bool AddWithoutSearchTriggers(CSqliteDb& db, const std::function<bool(const CatchUpFn&)>& adds) {
+    const CatchUpFn nothingToDo = [] { return true; };
     if (!InOwnTransaction(db) || !HasSearchIndex(db) || HasOtherMessageTriggers(db))
-        return adds();
+        return adds(nothingToDo);
     const std::string keep = db.lastError;
-    const auto before = HighestKey(db, "select coalesce(max(MsgID), 0) from SMSMsg");
-    const auto recipientsBefore = HighestKey(db, "select coalesce(max(MsgRecID), 0) from MsgRec");
+    auto before = HighestKey(db, "select coalesce(max(MsgID), 0) from SMSMsg");
+    auto recipientsBefore = HighestKey(db, "select coalesce(max(MsgRecID), 0) from MsgRec");
     db.lastError = keep;
-    if (!before || !recipientsBefore || !SetTriggersAside(db)) return adds();
+    if (!before || !recipientsBefore || !SetTriggersAside(db)) return adds(nothingToDo);
 
-    const bool added = adds();
+    // Each catch-up indexes the messages added since the one before, their people first.
+    const CatchUpFn catchUp = [&] {
+        if (sqlite3_get_autocommit(db.connection) ||
+            !SqliteExec(db, AddPeopleAboveSql(*before, *recipientsBefore)) ||
+            !SqliteExec(db, IndexNewPeopleSql()) ||
+            !SqliteExec(db, IndexSql("> ?"), {CSqliteParam::Int64(*before)}))
+            return false;
+        before = HighestKey(db, "select coalesce(max(MsgID), 0) from SMSMsg");
+        recipientsBefore = HighestKey(db, "select coalesce(max(MsgRecID), 0) from MsgRec");
+        return before && recipientsBefore;
+    };
+    const bool added = adds(catchUp);
     // A rollback among adds' statements has brought the triggers back with the old index.
     if (sqlite3_get_autocommit(db.connection)) return added;
-    const bool indexed = added && SqliteExec(db, AddPeopleAboveSql(*before, *recipientsBefore)) &&
-                         SqliteExec(db, IndexNewPeopleSql()) &&
-                         SqliteExec(db, IndexSql("> ?"), {CSqliteParam::Int64(*before)});
+    const bool indexed = added && catchUp();
     if (sqlite3_get_autocommit(db.connection)) return false;
     if (!PutTriggersBack(db) && indexed) {
         db.lastError = "the search index's triggers could not be restored";

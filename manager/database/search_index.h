@@ -18,6 +18,7 @@
 #pragma once
 
 #include "manager/database/progress.h"
+#include "manager/database/set_aside.h"
 #include "manager/database/sqlite_db.h"
 
 #include <cstdint>
@@ -55,10 +56,12 @@ void EnsureSearchIndex(CSqliteDb& db, const ProgressFn& progress = {});
 // Runs a writer that only inserts messages and recipient rows of the messages it inserts (the
 // import) without the index's per-row triggers: inside the caller's transaction the triggers are
 // set aside, adds runs, and when it succeeds the messages with keys above the highest before are
-// indexed by one statement; then the triggers are put back, in the same transaction. On false the
-// caller rolls back. Outside a transaction, without the index, or where a trigger of another
-// program acts on the message tables, adds runs with the triggers as they are.
-bool AddWithoutSearchTriggers(CSqliteDb& db, const std::function<bool()>& adds);
+// indexed by a few statements; then the triggers are put back, in the same transaction. adds may
+// call the catch-up it is given between messages to index those added so far, as
+// AddWithoutRowTriggers allows. On false the caller rolls back. Outside a transaction, without the
+// index, or where a trigger of another program acts on the message tables, adds runs with the
+// triggers as they are and its catch-up does nothing.
+bool AddWithoutSearchTriggers(CSqliteDb& db, const std::function<bool(const CatchUpFn&)>& adds);
 
 // Runs Delete All's statements without a trigger run per row: inside the caller's transaction
 // the triggers are set aside and the index emptied, the statements run, whatever messages are

@@ -6,11 +6,18 @@
 #include "manager/database/sqlite_db.h"
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
 namespace parvox {
+
+// Brings what a bulk writer keeps beside the message tables (the tallies, the search index) up to
+// date with the rows added so far, so that a long import can do it a part at a time while those
+// rows are still in the page cache. False on a failure (error text in the connection); the caller
+// then rolls back.
+using CatchUpFn = std::function<bool()>;
 
 // Whether a transaction this program began is open on the connection: only then is a set-aside
 // invisible to everyone else and undone by a failure.

@@ -331,7 +331,7 @@ bool HasOtherMessageTriggers(CSqliteDb& db) {
 // with a key above ?2, where those are all the rows added since the keys were taken, each message's
 // recipient rows either added with it or already there (written before their message). The
 // statements follow FillStatements, restricted to those keys and added to what is kept.
-std::vector<std::string> CatchUpStatements(bool rebuildLinkOrder) {
+std::vector<std::string> CatchUpStatements() {
     const std::string added = "MsgID > ?1";
     std::vector<std::string> statements = {
         "INSERT INTO pvx_folder_count(Folder, n) SELECT Folder, count(*) FROM SMSMsg NOT "
@@ -360,9 +360,6 @@ std::vector<std::string> CatchUpStatements(bool rebuildLinkOrder) {
         "MsgRecID > ?2 GROUP BY RecName ON CONFLICT(Side, NameNull, NameKey) DO UPDATE SET "
         "Address = excluded.Address, FirstID = excluded.FirstID WHERE excluded.FirstID < FirstID",
     };
-    // Many links at once go in faster without their address order, which is then built by one
-    // sort.
-    if (rebuildLinkOrder) statements.push_back("DROP INDEX pvx_link_order");
     statements.insert(statements.end(), {
         // The links go in in key order, senders first, then each recipient row, as the triggers
         // would have put them (a repeated address counts up): no sort of them all is needed.
@@ -373,7 +370,6 @@ std::vector<std::string> CatchUpStatements(bool rebuildLinkOrder) {
         "m.DTime, 0, 1 FROM MsgRec r JOIN SMSMsg m ON m.MsgID = r.MsgID WHERE r.MsgID > ?1 AND "
         "r.RecAddress IS NOT NULL AND " + ConversationSql("m") +
             " ORDER BY r.MsgID ON CONFLICT(MsgID, Addr) DO UPDATE SET RRefs = RRefs + 1"});
-    if (rebuildLinkOrder) statements.push_back(kLinkOrderIndex);
     statements.push_back(
         "INSERT INTO pvx_link_day(Addr, Day, n) SELECT Addr, " + DayGroupSql("pvx_link") +
             ", count(*) FROM pvx_link WHERE " + added +
@@ -385,15 +381,14 @@ std::vector<std::string> CatchUpStatements(bool rebuildLinkOrder) {
     return statements;
 }
 
-// Whether the messages added outnumber those there before, as the folder counts still say (a
-// table of a few rows, where the links' own counts run to one row per address and day).
-bool ManyAdded(CSqliteDb& db, int64_t messagesBefore) {
-    int32_t many = 0;
-    return SqliteQueryInt(db,
-                          "select coalesce((select max(MsgID) from SMSMsg), 0) - ? > "
-                          "coalesce((select sum(n) from pvx_folder_count), 0)",
-                          many, {CSqliteParam::Int64(messagesBefore)}) == 0 &&
-           many == 1;
+constexpr const char* kHighestMessageSql = "select coalesce(max(MsgID), 0) from SMSMsg";
+constexpr const char* kHighestRecipientSql = "select coalesce(max(MsgRecID), 0) from MsgRec";
+
+// Whether the messages added since the highest key was `keyBefore` outnumber the `storedBefore`
+// that were there then.
+bool ManyAdded(CSqliteDb& db, int64_t keyBefore, int64_t storedBefore) {
+    const auto highest = HighestKey(db, kHighestMessageSql);
+    return highest && *highest - keyBefore > storedBefore;
 }
 
 }  // namespace
@@ -410,31 +405,48 @@ void WithoutRowTriggers(CSqliteDb& db, const std::function<void()>& statements) 
     if (setAside) PutTriggersBack(db);
 }
 
-bool AddWithoutRowTriggers(CSqliteDb& db, const std::function<bool()>& adds) {
+bool AddWithoutRowTriggers(CSqliteDb& db, const std::function<bool(const CatchUpFn&)>& adds) {
+    const CatchUpFn nothingToDo = [] { return true; };
     // Only a transaction of the caller's own makes the set-aside invisible to everyone else and
     // undoes it with a failure.
     if (!InOwnTransaction(db) || !HasTallies(db) || HasOtherMessageTriggers(db))
-        return adds();
+        return adds(nothingToDo);
     const std::string keep = db.lastError;
-    const auto messages = HighestKey(db, "select coalesce(max(MsgID), 0) from SMSMsg");
-    const auto recipients = HighestKey(db, "select coalesce(max(MsgRecID), 0) from MsgRec");
+    auto messages = HighestKey(db, kHighestMessageSql);
+    auto recipients = HighestKey(db, kHighestRecipientSql);
+    // As the folder counts say (a table of a few rows; the messages without a folder aside).
+    const auto stored = HighestKey(db, "select coalesce(sum(n), 0) from pvx_folder_count");
     db.lastError = keep;
-    if (!messages || !recipients || !SetTriggersAside(db)) return adds();
+    if (!messages || !recipients || !stored || !SetTriggersAside(db)) return adds(nothingToDo);
+    const int64_t keyBefore = *messages;
 
-    const bool added = adds();
+    // Each catch-up covers the rows added since the one before. Once the added messages
+    // outnumber those before, the links' address order goes until the end: the links then go
+    // in faster without it, and one sort builds it.
+    bool linkOrderAside = false;
+    const CatchUpFn catchUp = [&] {
+        if (sqlite3_get_autocommit(db.connection)) return false;
+        if (!linkOrderAside && ManyAdded(db, keyBefore, *stored)) {
+            if (!SqliteExec(db, "DROP INDEX pvx_link_order")) return false;
+            linkOrderAside = true;
+        }
+        for (const std::string& sql : CatchUpStatements()) {
+            // Parameters bind by position: ?2 takes both.
+            CSqliteParams keys;
+            const bool second = sql.find("?2") != std::string::npos;
+            if (second || sql.find("?1") != std::string::npos)
+                keys.push_back(CSqliteParam::Int64(*messages));
+            if (second) keys.push_back(CSqliteParam::Int64(*recipients));
+            if (!SqliteExec(db, sql, keys)) return false;
+        }
+        messages = HighestKey(db, kHighestMessageSql);
+        recipients = HighestKey(db, kHighestRecipientSql);
+        return messages && recipients;
+    };
+    const bool added = adds(catchUp);
     // A failure that rolled the transaction back has brought the triggers and the tallies back.
     if (sqlite3_get_autocommit(db.connection)) return added;
-    bool caughtUp = added;
-    for (const std::string& sql : CatchUpStatements(added && ManyAdded(db, *messages))) {
-        if (!caughtUp) break;
-        // Parameters bind by position: ?2 takes both.
-        CSqliteParams keys;
-        const bool second = sql.find("?2") != std::string::npos;
-        if (second || sql.find("?1") != std::string::npos)
-            keys.push_back(CSqliteParam::Int64(*messages));
-        if (second) keys.push_back(CSqliteParam::Int64(*recipients));
-        caughtUp = SqliteExec(db, sql, keys);
-    }
+    bool caughtUp = added && catchUp() && (!linkOrderAside || SqliteExec(db, kLinkOrderIndex));
     // The triggers go back whatever happened, so that a caller that keeps the transaction keeps
     // them; the caller undoes a failure, and the tallies with it. (An error that made SQLite end
     // the transaction itself has brought them back already.)

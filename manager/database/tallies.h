@@ -10,6 +10,7 @@
 #pragma once
 
 #include "manager/database/progress.h"
+#include "manager/database/set_aside.h"
 #include "manager/database/sqlite_db.h"
 
 #include <cstdint>
@@ -62,10 +63,13 @@ void WithoutRowTriggers(CSqliteDb& db, const std::function<void()>& statements);
 // aside, adds runs, and when it succeeds the tallies are brought up to date for the rows it added
 // (their keys are above the highest ones before: both keys only grow) by a few statements over
 // those rows; then the triggers are put back, all in the same transaction, so that no other
-// connection ever sees the file without them. True when adds and that succeeded. On false the
-// caller rolls the transaction back (a rollback among adds' statements already brought back the
-// triggers and the tallies). Outside a transaction, without tallies, or where another trigger acts
-// on the message tables, adds runs with the triggers as they are.
-bool AddWithoutRowTriggers(CSqliteDb& db, const std::function<bool()>& adds);
+// connection ever sees the file without them. adds may also call the catch-up it is given between
+// messages (never between a message and its recipient rows), as often as it likes: each call
+// covers the rows added since the last. True when adds and the last catch-up succeeded. On false
+// the caller rolls the transaction back (a rollback among adds' statements already brought back
+// the triggers and the tallies). Outside a transaction, without tallies, or where another trigger
+// acts on the message tables, adds runs with the triggers as they are and its catch-up does
+// nothing.
+bool AddWithoutRowTriggers(CSqliteDb& db, const std::function<bool(const CatchUpFn&)>& adds);
 
 }  // namespace parvox

@@ -265,7 +265,8 @@ Outcome ImportAndroidXml(CSqliteDb& db, const std::string& path,
         File file(path, File::Mode::Read);
         ImportCounts counts;
         AndroidXmlCounts xml;
-        const auto failure = ImportInTransaction(db, [&]() -> std::optional<Outcome> {
+        const auto failure = ImportInTransaction(db, [&](const RecordDone& recordDone)
+                                                         -> std::optional<Outcome> {
             Gathering message;
             std::optional<Outcome> recordFailure;
             const auto parseFailure = ReadAndroidXml(
@@ -283,7 +284,10 @@ Outcome ImportAndroidXml(CSqliteDb& db, const std::string& path,
                     if (message.Joins(sms)) {
                         recordFailure = message.AddRecipient(sms, counts.substituted);
                     } else {
-                        if (message.Active()) recordFailure = message.Store(db, counts);
+                        if (message.Active()) {
+                            recordFailure = message.Store(db, counts);
+                            if (!recordFailure) recordFailure = recordDone();
+                        }
                         if (!recordFailure &&
                             !message.Start(sms, options.owner, counts.substituted, recordFailure))
                             ++counts.unknownType;
@@ -298,7 +302,7 @@ Outcome ImportAndroidXml(CSqliteDb& db, const std::string& path,
                                true};
             if (message.Active()) return message.Store(db, counts);
             return std::nullopt;
-        });
+        }, 0, false, options.catchUpEvery);
         if (failure) return *failure;
         return {Summary(counts, xml), false};
     } catch (const FileException& e) {

@@ -5,12 +5,14 @@
 // be exported again.
 #pragma once
 
+#include "manager/database/import.h"
 #include "manager/database/outcome.h"
 #include "manager/database/progress.h"
 #include "manager/database/sqlite_db.h"
 #include "manager/formats/android_xml_reader.h"
 #include "transfer/record.h"
 
+#include <cstdint>
 #include <string>
 
 namespace parvox {
@@ -19,6 +21,8 @@ struct AndroidXmlImportOptions {
     // The owner's number (code page bytes): the sender of the phone's own messages; empty
     // leaves their sender empty.
     std::string owner;
+    // Messages between two catch-ups of the tallies and the search index (import.h).
+    uint64_t catchUpEvery = kImportCatchUpEvery;
 };
 
 // Whether a file name asks for this import without --format: it ends in ".xml", letter case

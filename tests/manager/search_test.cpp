@@ -315,6 +315,47 @@ TEST_F(Search, AnImportIndexesItsMessagesWithoutATriggerRunPerRow) {
     EXPECT_EQ(std::get<Keys>(Find("xena borne")).size(), 1u);
 }
 
+// A long import indexes its messages a part at a time: after every record, every few records,
+// or once at the end, the index ends as a build from the messages, with every person once.
+TEST_F(Search, AnImportIndexesAPartAtATime) {
+    Fill();
+    const int64_t when = 1262340000;  // 2010-01-01
+    int round = 0;
+    for (const uint64_t every : {uint64_t{1}, uint64_t{7}, kImportCatchUpEvery}) {
+        SCOPED_TRACE(every);
+        ++round;
+        test::TransferBytes b;
+        for (int i = 0; i < 40; ++i)
+            // Months running backwards now and then, so that keys do not always grow.
+            test::AddMessage(b, i % 3 ? "Inbox" : "Sentedbox", when - 86400 * 31 * (i % 5) + i,
+                             i % 3 ? "" : "\"Ann\" <+4988" + std::to_string(i % 4) + "> 1",
+                             i % 3 ? "\"Ole\" <+4977" + std::to_string(i % 6) + ">" : "",
+                             "round" + std::to_string(round) + " part " + std::to_string(i) + "\n");
+        const std::string path = WriteFile("in.pvx", b.File(40));
+        int runs = -1;
+        runs = TriggerRunsOf(
+            [&] { EXPECT_FALSE(ImportTransferFile(db(), path, {}, nullptr, every).error); });
+        EXPECT_EQ(runs, 0);
+        ExpectIndexExact();
+        const auto found = Find("round" + std::to_string(round));
+        ASSERT_TRUE(std::holds_alternative<Keys>(found));
+        EXPECT_EQ(std::get<Keys>(found).size(), 40u);
+        EXPECT_EQ(std::get<Keys>(Find("ole round" + std::to_string(round))).size(), 26u);
+    }
+    // The Android XML import the same way.
+    std::string xml = "<?xml version='1.0' encoding='UTF-8'?><smses>";
+    for (int i = 0; i < 9; ++i)
+        xml += "<sms address=\"+491" + std::to_string(i % 2) + "\" date=\"13000000" +
+               std::to_string(i) + "0000\" type=\"1\" body=\"xml part " + std::to_string(i) +
+               "\" read=\"1\" contact_name=\"Xena\" />";
+    xml += "</smses>";
+    AndroidXmlImportOptions options;
+    options.catchUpEvery = 2;
+    EXPECT_FALSE(ImportAndroidXml(db(), WriteFile("in.xml", xml), options).error);
+    ExpectIndexExact();
+    EXPECT_EQ(std::get<Keys>(Find("xena xml")).size(), 9u);
+}
+
 // Another program's first statement after an import (which changes the schema when it sets
 // the triggers aside) deletes rows: it must not fail, and the index follows.
 TEST_F(Search, AnotherProgramDeletesRightAfterAnImport) {

@@ -296,9 +296,10 @@ protected:
     }
 
     // Imports a file, counting the statements that the message tables' triggers run meanwhile.
-    Outcome Import(const std::string& bytes, int& triggerRuns) {
+    Outcome Import(const std::string& bytes, int& triggerRuns,
+                   uint64_t catchUpEvery = kImportCatchUpEvery) {
         return CountingTriggerRuns(triggerRuns, [&] {
-            return ImportTransferFile(db(), WriteFile("in.pvx", bytes));
+            return ImportTransferFile(db(), WriteFile("in.pvx", bytes), {}, nullptr, catchUpEvery);
         });
     }
     Outcome CountingTriggerRuns(int& triggerRuns, const std::function<Outcome()>& run) {
@@ -455,6 +456,37 @@ TEST_F(Tallies, AnImportIntoAnEmptyDatabaseBuildsThemAsTheFillDoes) {
     EXPECT_EQ(runs, 0);
     ExpectKeptAsBuilt();
     CompareAll();
+}
+
+// A long import brings them up to date a part at a time: whether after every record, every few
+// or once at the end, they end as a build from the messages; the links' address order goes
+// aside once the added messages outnumber those there before (at once into an empty database,
+// half-way through the second file) and is built again at the end.
+TEST_F(Tallies, AnImportCaughtUpAPartAtATimeEndsAsBuilt) {
+    const struct {
+        int messages;
+        unsigned seed;
+        uint64_t every;
+    } cases[] = {{300, 40, 1}, {900, 41, 7}, {200, 42, 64}, {700, 43, kImportCatchUpEvery}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.every);
+        int runs = -1;
+        ASSERT_FALSE(Import(TransferFile(c.messages, c.seed), runs, c.every).error);
+        EXPECT_EQ(runs, 0);
+        ExpectKeptAsBuilt();
+        CompareAll();
+    }
+    // A record that fails after several catch-ups undoes them all, the address order's going
+    // aside with them.
+    const std::string kept = TallyContents();
+    const int32_t messages = Count("select count(*) from SMSMsg");
+    std::string cut = TransferFile(2000, 44);
+    cut.resize(cut.size() - 5);
+    int runs = -1;
+    EXPECT_TRUE(Import(cut, runs, 50).error);
+    EXPECT_EQ(Count("select count(*) from SMSMsg"), messages);
+    EXPECT_EQ(TallyContents(), kept);
+    EXPECT_TRUE(HasTallies(db()));
 }
 
 // An import of more messages than the database holds builds the indexes it does not read after

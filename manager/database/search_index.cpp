@@ -313,20 +313,20 @@ bool AddWithoutSearchTriggers(CSqliteDb& db, const std::function<bool(const Catc
     if (!InOwnTransaction(db) || !HasSearchIndex(db) || HasOtherMessageTriggers(db))
         return adds(nothingToDo);
     const std::string keep = db.lastError;
-    auto before = HighestKey(db, "select coalesce(max(MsgID), 0) from SMSMsg");
-    auto recipientsBefore = HighestKey(db, "select coalesce(max(MsgRecID), 0) from MsgRec");
+    auto before = HighestKey(db, kHighestMessageSql);
+    auto recipientsBefore = HighestKey(db, kHighestRecipientSql);
     db.lastError = keep;
     if (!before || !recipientsBefore || !SetTriggersAside(db)) return adds(nothingToDo);
 
     // Each catch-up indexes the messages added since the one before, their people first.
     const CatchUpFn catchUp = [&] {
-        if (sqlite3_get_autocommit(db.connection) ||
+        if (!before || !recipientsBefore || sqlite3_get_autocommit(db.connection) ||
             !SqliteExec(db, AddPeopleAboveSql(*before, *recipientsBefore)) ||
             !SqliteExec(db, IndexNewPeopleSql()) ||
             !SqliteExec(db, IndexSql("> ?"), {CSqliteParam::Int64(*before)}))
             return false;
-        before = HighestKey(db, "select coalesce(max(MsgID), 0) from SMSMsg");
-        recipientsBefore = HighestKey(db, "select coalesce(max(MsgRecID), 0) from MsgRec");
+        before = HighestKey(db, kHighestMessageSql);
+        recipientsBefore = HighestKey(db, kHighestRecipientSql);
         return before && recipientsBefore;
     };
     const bool added = adds(catchUp);

@@ -26,6 +26,9 @@ bool InOwnTransaction(const CSqliteDb& db);
 // The single integer a query gives (a table's highest key: "select coalesce(max(Key), 0) from
 // T"), or nothing on a failure.
 std::optional<int64_t> HighestKey(CSqliteDb& db, const char* sql);
+inline constexpr const char* kHighestMessageSql = "select coalesce(max(MsgID), 0) from SMSMsg";
+inline constexpr const char* kHighestRecipientSql =
+    "select coalesce(max(MsgRecID), 0) from MsgRec";
 
 // Runs the statements as one group through a savepoint (inside the caller's transaction, or as
 // one of its own): all of them, or none with the failing statement's error in last error.

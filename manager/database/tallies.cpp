@@ -381,9 +381,6 @@ std::vector<std::string> CatchUpStatements() {
     return statements;
 }
 
-constexpr const char* kHighestMessageSql = "select coalesce(max(MsgID), 0) from SMSMsg";
-constexpr const char* kHighestRecipientSql = "select coalesce(max(MsgRecID), 0) from MsgRec";
-
 // Whether the messages added since the highest key was `keyBefore` outnumber the `storedBefore`
 // that were there then.
 bool ManyAdded(CSqliteDb& db, int64_t keyBefore, int64_t storedBefore) {
@@ -414,7 +411,7 @@ bool AddWithoutRowTriggers(CSqliteDb& db, const std::function<bool(const CatchUp
     const std::string keep = db.lastError;
     auto messages = HighestKey(db, kHighestMessageSql);
     auto recipients = HighestKey(db, kHighestRecipientSql);
-    // As the folder counts say (a table of a few rows; the messages without a folder aside).
+    // The messages there before, as the folder counts say (a few rows to read).
     const auto stored = HighestKey(db, "select coalesce(sum(n), 0) from pvx_folder_count");
     db.lastError = keep;
     if (!messages || !recipients || !stored || !SetTriggersAside(db)) return adds(nothingToDo);
@@ -425,7 +422,7 @@ bool AddWithoutRowTriggers(CSqliteDb& db, const std::function<bool(const CatchUp
     // in faster without it, and one sort builds it.
     bool linkOrderAside = false;
     const CatchUpFn catchUp = [&] {
-        if (sqlite3_get_autocommit(db.connection)) return false;
+        if (!messages || !recipients || sqlite3_get_autocommit(db.connection)) return false;
         if (!linkOrderAside && ManyAdded(db, keyBefore, *stored)) {
             if (!SqliteExec(db, "DROP INDEX pvx_link_order")) return false;
             linkOrderAside = true;

@@ -1,6 +1,7 @@
 #include "manager/database/bulk_indexes.h"
 
 #include "manager/database/added_keys.h"
+#include "manager/database/set_aside.h"
 
 #include <sqlite3.h>
 
@@ -56,10 +57,14 @@ IndexesSetAside::IndexesSetAside(CSqliteDb& db, uint64_t expected, bool duplicat
 }
 
 bool IndexesSetAside::PutBack() {
-    for (const auto& index : dropped_)
-        if (!SqliteExec(db_, index.second)) return false;
-    dropped_.clear();
-    return true;
+    if (dropped_.empty()) return true;
+    const bool built = WithSmallSortRuns(db_, [&] {
+        for (const auto& index : dropped_)
+            if (!SqliteExec(db_, index.second)) return false;
+        return true;
+    });
+    if (built) dropped_.clear();
+    return built;
 }
 
 std::vector<std::string> IndexesSetAside::Names() const {

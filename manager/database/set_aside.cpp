@@ -18,6 +18,21 @@ std::optional<int64_t> HighestKey(CSqliteDb& db, const char* sql) {
     return key;
 }
 
+bool WithSmallSortRuns(CSqliteDb& db, const std::function<bool()>& sorts) {
+    const std::string keep = db.lastError;
+    int32_t cache = 0;
+    const bool known = SqliteQueryInt(db, "PRAGMA cache_size", cache) == 0;
+    if (known) SqliteExec(db, "PRAGMA cache_size = -4096");
+    db.lastError = keep;
+    const bool sorted = sorts();
+    if (known) {
+        const std::string error = db.lastError;
+        SqliteExec(db, "PRAGMA cache_size = " + std::to_string(cache));
+        db.lastError = error;
+    }
+    return sorted;
+}
+
 bool RunAllOrNothing(CSqliteDb& db, const std::vector<std::string>& steps) {
     if (!SqliteExec(db, "SAVEPOINT pvx_all_or_nothing")) return false;
     bool ok = true;

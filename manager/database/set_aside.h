@@ -30,6 +30,12 @@ inline constexpr const char* kHighestMessageSql = "select coalesce(max(MsgID), 0
 inline constexpr const char* kHighestRecipientSql =
     "select coalesce(max(MsgRecID), 0) from MsgRec";
 
+// Runs `sorts` (statements that sort a whole table, such as CREATE INDEX) with a page cache of
+// 4 MiB, then gives the connection its cache back. SQLite's sorter sorts runs of up to the cache's
+// size in memory and merges them: runs that fit the processor's caches sort a million rows about
+// half again as fast as runs of the import's 64 MiB. Returns what sorts returned.
+bool WithSmallSortRuns(CSqliteDb& db, const std::function<bool()>& sorts);
+
 // Runs the statements as one group through a savepoint (inside the caller's transaction, or as
 // one of its own): all of them, or none with the failing statement's error in last error.
 bool RunAllOrNothing(CSqliteDb& db, const std::vector<std::string>& steps);

@@ -443,7 +443,9 @@ bool AddWithoutRowTriggers(CSqliteDb& db, const std::function<bool(const CatchUp
     const bool added = adds(catchUp);
     // A failure that rolled the transaction back has brought the triggers and the tallies back.
     if (sqlite3_get_autocommit(db.connection)) return added;
-    bool caughtUp = added && catchUp() && (!linkOrderAside || SqliteExec(db, kLinkOrderIndex));
+    bool caughtUp = added && catchUp() &&
+                    (!linkOrderAside ||
+                     WithSmallSortRuns(db, [&] { return SqliteExec(db, kLinkOrderIndex); }));
     // The triggers go back whatever happened, so that a caller that keeps the transaction keeps
     // them; the caller undoes a failure, and the tallies with it. (An error that made SQLite end
     // the transaction itself has brought them back already.)

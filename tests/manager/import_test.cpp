@@ -1,4 +1,5 @@
 #include "manager/database/import.h"
+#include "manager/database/set_aside.h"
 #include "transfer/reader.h"
 
 #include <chrono>
@@ -220,6 +221,21 @@ TEST_F(Import, KeysFollowTheHighestEverUsed) {
     ASSERT_FALSE(ImportBytes(b.File(1)).error);
     EXPECT_EQ(Count("select MsgID from SMSMsg"), 2);
     EXPECT_EQ(Count("select MsgID from MsgRec"), 2);
+}
+
+// The index builds after a large import's rows sort in a small page cache; the connection gets
+// its own back, and the sorts' outcome and error text pass through.
+TEST_F(Import, SortsRunInASmallCacheThatIsGivenBack) {
+    Raw("PRAGMA cache_size = -12288");
+    int32_t during = 0;
+    EXPECT_FALSE(WithSmallSortRuns(db(), [&] {
+        EXPECT_EQ(SqliteQueryInt(db(), "PRAGMA cache_size", during), 0);
+        db().lastError = "no such index";
+        return false;
+    }));
+    EXPECT_EQ(during, -4096);
+    EXPECT_EQ(Count("PRAGMA cache_size"), -12288);
+    EXPECT_EQ(db().lastError, "no such index");
 }
 
 }  // namespace

@@ -103,8 +103,9 @@ std::optional<Outcome> ImportInTransaction(
         return Outcome{WholeFailure(IsBusy(db) ? strings::kDatabaseBusy : db.lastError), true};
     std::optional<Outcome> failure;
     try {
-        // The tallies and the search index follow the added rows in a few statements at the
-        // end instead of a trigger run per row, which would cost more than the rows themselves.
+        // The tallies and the search index follow the added rows in a few statements every
+        // catchUpEvery records and at the end instead of a trigger run per row, which would cost
+        // more than the rows themselves.
         const bool added = AddWithoutSearchTriggers(db, [&](const CatchUpFn& searchCatchUp) {
             return AddWithoutRowTriggers(db, [&](const CatchUpFn& talliesCatchUp) {
                 IndexesSetAside aside(db, expected, duplicatesInMemory);

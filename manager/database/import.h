@@ -42,8 +42,8 @@ Outcome ImportRecord(CSqliteDb& db, int number, CSmsRec& rec, CSmsRecRecipients&
 
 // How many records go in between two catch-ups of the tallies and the search index: few enough
 // that the rows added since the last are still in the import's page cache (100,000 messages
-// take about 60 MB), so that a million go in about ten times as fast as 100,000 instead of
-// being read back and sorted all at once at the end.
+// take about 60 MB), so that a million take about ten times as long as 100,000, not read back
+// and sorted all at once at the end.
 inline constexpr uint64_t kImportCatchUpEvery = 50000;
 
 // Runs body inside one transaction, as every import does: nothing when it committed; else the

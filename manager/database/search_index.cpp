@@ -313,21 +313,19 @@ bool AddWithoutSearchTriggers(CSqliteDb& db, const std::function<bool(const Catc
     if (!InOwnTransaction(db) || !HasSearchIndex(db) || HasOtherMessageTriggers(db))
         return adds(nothingToDo);
     const std::string keep = db.lastError;
-    auto before = HighestKey(db, kHighestMessageSql);
-    auto recipientsBefore = HighestKey(db, kHighestRecipientSql);
+    auto above = HighestKeys(db);
     db.lastError = keep;
-    if (!before || !recipientsBefore || !SetTriggersAside(db)) return adds(nothingToDo);
+    if (!above || !SetTriggersAside(db)) return adds(nothingToDo);
 
     // Each catch-up indexes the messages added since the one before, their people first.
     const CatchUpFn catchUp = [&] {
-        if (!before || !recipientsBefore || sqlite3_get_autocommit(db.connection) ||
-            !SqliteExec(db, AddPeopleAboveSql(*before, *recipientsBefore)) ||
+        if (!above || sqlite3_get_autocommit(db.connection) ||
+            !SqliteExec(db, AddPeopleAboveSql(above->message, above->recipient)) ||
             !SqliteExec(db, IndexNewPeopleSql()) ||
-            !SqliteExec(db, IndexSql("> ?"), {CSqliteParam::Int64(*before)}))
+            !SqliteExec(db, IndexSql("> ?"), {CSqliteParam::Int64(above->message)}))
             return false;
-        before = HighestKey(db, kHighestMessageSql);
-        recipientsBefore = HighestKey(db, kHighestRecipientSql);
-        return before && recipientsBefore;
+        above = HighestKeys(db);
+        return above.has_value();
     };
     const bool added = adds(catchUp);
     // A rollback among adds' statements has brought the triggers back with the old index.

@@ -18,6 +18,13 @@ std::optional<int64_t> HighestKey(CSqliteDb& db, const char* sql) {
     return key;
 }
 
+std::optional<AddedAbove> HighestKeys(CSqliteDb& db) {
+    const auto message = HighestKey(db, kHighestMessageSql);
+    const auto recipient = HighestKey(db, "select coalesce(max(MsgRecID), 0) from MsgRec");
+    if (!message || !recipient) return std::nullopt;
+    return AddedAbove{*message, *recipient};
+}
+
 bool WithSmallSortRuns(CSqliteDb& db, const std::function<bool()>& sorts) {
     const std::string keep = db.lastError;
     int32_t cache = 0;

@@ -27,8 +27,14 @@ bool InOwnTransaction(const CSqliteDb& db);
 // T"), or nothing on a failure.
 std::optional<int64_t> HighestKey(CSqliteDb& db, const char* sql);
 inline constexpr const char* kHighestMessageSql = "select coalesce(max(MsgID), 0) from SMSMsg";
-inline constexpr const char* kHighestRecipientSql =
-    "select coalesce(max(MsgRecID), 0) from MsgRec";
+
+// The highest message and recipient keys: the rows a bulk writer adds after they were taken are
+// those above them (both keys only grow). Nothing on a failure.
+struct AddedAbove {
+    int64_t message = 0;
+    int64_t recipient = 0;
+};
+std::optional<AddedAbove> HighestKeys(CSqliteDb& db);
 
 // Runs `sorts` (statements that sort a whole table, such as CREATE INDEX) with a page cache of
 // 4 MiB, then gives the connection its cache back. SQLite's sorter sorts runs of up to the cache's

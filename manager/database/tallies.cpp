@@ -409,20 +409,19 @@ bool AddWithoutRowTriggers(CSqliteDb& db, const std::function<bool(const CatchUp
     if (!InOwnTransaction(db) || !HasTallies(db) || HasOtherMessageTriggers(db))
         return adds(nothingToDo);
     const std::string keep = db.lastError;
-    auto messages = HighestKey(db, kHighestMessageSql);
-    auto recipients = HighestKey(db, kHighestRecipientSql);
+    auto above = HighestKeys(db);
     // The messages there before, as the folder counts say (a few rows to read).
     const auto stored = HighestKey(db, "select coalesce(sum(n), 0) from pvx_folder_count");
     db.lastError = keep;
-    if (!messages || !recipients || !stored || !SetTriggersAside(db)) return adds(nothingToDo);
-    const int64_t keyBefore = *messages;
+    if (!above || !stored || !SetTriggersAside(db)) return adds(nothingToDo);
+    const int64_t keyBefore = above->message;
 
     // Each catch-up covers the rows added since the one before. Once the added messages
     // outnumber those before, the links' address order goes until the end: the links then go
     // in faster without it, and one sort builds it.
     bool linkOrderAside = false;
     const CatchUpFn catchUp = [&] {
-        if (!messages || !recipients || sqlite3_get_autocommit(db.connection)) return false;
+        if (!above || sqlite3_get_autocommit(db.connection)) return false;
         if (!linkOrderAside && ManyAdded(db, keyBefore, *stored)) {
             if (!SqliteExec(db, "DROP INDEX pvx_link_order")) return false;
             linkOrderAside = true;
@@ -432,13 +431,12 @@ bool AddWithoutRowTriggers(CSqliteDb& db, const std::function<bool(const CatchUp
             CSqliteParams keys;
             const bool second = sql.find("?2") != std::string::npos;
             if (second || sql.find("?1") != std::string::npos)
-                keys.push_back(CSqliteParam::Int64(*messages));
-            if (second) keys.push_back(CSqliteParam::Int64(*recipients));
+                keys.push_back(CSqliteParam::Int64(above->message));
+            if (second) keys.push_back(CSqliteParam::Int64(above->recipient));
             if (!SqliteExec(db, sql, keys)) return false;
         }
-        messages = HighestKey(db, kHighestMessageSql);
-        recipients = HighestKey(db, kHighestRecipientSql);
-        return messages && recipients;
+        above = HighestKeys(db);
+        return above.has_value();
     };
     const bool added = adds(catchUp);
     // A failure that rolled the transaction back has brought the triggers and the tallies back.

@@ -58,8 +58,8 @@ bool Print(Context& ctx, const Outcomes& outcomes) {
     return ok;
 }
 
-std::optional<int32_t> ParseMsgId(const std::string& text) {
-    int32_t value = 0;
+std::optional<int64_t> ParseMsgId(const std::string& text) {
+    int64_t value = 0;
     const char* end = text.data() + text.size();
     const auto [ptr, ec] = std::from_chars(text.data(), end, value);
     if (text.empty() || ec != std::errc() || ptr != end) return std::nullopt;

@@ -27,7 +27,7 @@ bool Confirm(Context& ctx, const std::string& question);
 bool Print(Context& ctx, const Outcome& outcome);
 bool Print(Context& ctx, const Outcomes& outcomes);
 
-// A message id argument: a decimal integer, nothing else.
-std::optional<int32_t> ParseMsgId(const std::string& text);
+// A message id argument: a decimal integer of up to 64 bits (keys use them all), nothing else.
+std::optional<int64_t> ParseMsgId(const std::string& text);
 
 }  // namespace parvox::cli

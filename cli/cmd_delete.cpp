@@ -15,7 +15,7 @@ namespace parvox::cli {
 namespace {
 
 // The failure line for an id that names no stored message.
-void NotFound(Context& ctx, int32_t id) {
+void NotFound(Context& ctx, int64_t id) {
     ctx.out.flush();
     ctx.err << "No message with id " << id << ".\n";
 }
@@ -81,7 +81,7 @@ int RunDeleteContact(Context& ctx, const ParsedArgs& args) {
 int RunDelete(Context& ctx, const ParsedArgs& args) {
     const auto& rest = args.operands;
     if (rest.empty()) return UsageError(ctx, "delete needs at least one MSGID");
-    std::vector<int32_t> ids;
+    std::vector<int64_t> ids;
     for (const std::string& a : rest) {
         const auto id = ParseMsgId(a);
         if (!id) return UsageError(ctx, "delete: '" + a + "' is not a message id");
@@ -90,11 +90,11 @@ int RunDelete(Context& ctx, const ParsedArgs& args) {
     auto doc = OpenDocument(ctx);
     if (!doc) return kExitFailure;
     if (!ConfirmDeletion(ctx, args, strings::kIds110ConfirmDeleteMessages)) return kExitFailure;
-    std::vector<int32_t> notFound;
+    std::vector<int64_t> notFound;
     if (!Print(ctx, DeleteMessages(doc->Db(), ids, &notFound))) return kExitFailure;
     if (notFound.size() < ids.size())
         ctx.out << "Deleted " << Messages(ids.size() - notFound.size()) << ".\n";
-    for (int32_t id : notFound) NotFound(ctx, id);
+    for (int64_t id : notFound) NotFound(ctx, id);
     return notFound.empty() ? kExitOk : kExitFailure;
 }
 

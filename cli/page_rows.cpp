@@ -5,6 +5,7 @@
 #include "manager/database/paging.h"
 #include "platform/codepage.h"
 
+#include <limits>
 #include <ostream>
 
 namespace parvox::cli {
@@ -16,8 +17,9 @@ int PrintSelectionPage(Context& ctx, const ParsedArgs& args, const std::string& 
     int32_t page = 1;
     if (const std::string* value = args.Value("--page")) {
         const auto n = ParseMsgId(*value);
-        if (!n || *n < 0) return UsageError(ctx, command + ": --page needs a page number");
-        page = *n;
+        if (!n || *n < 0 || *n > std::numeric_limits<int32_t>::max())
+            return UsageError(ctx, command + ": --page needs a page number");
+        page = static_cast<int32_t>(*n);
     }
 
     auto doc = OpenDocument(ctx);

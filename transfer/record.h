@@ -8,7 +8,7 @@
 namespace parvox {
 
 struct CSmsRec {
-    int32_t MsgID = 0;
+    int64_t MsgID = 0;  // the database key: 64 bits, as SQLite gives them
     std::string Sender;
     std::string SendAddress;
     std::string Subject;
@@ -25,11 +25,11 @@ struct CSmsRec {
 };
 
 struct CSmsRecRecipient {
-    int32_t MsgRecID = 0;
+    int64_t MsgRecID = 0;
     std::string RecAddress;
     std::string RecName;
     int32_t RecFlag = 0;
-    int32_t MsgID = 0;
+    int64_t MsgID = 0;
 };
 
 using CSmsRecRecipients = std::vector<CSmsRecRecipient>;

@@ -49,21 +49,21 @@ AddedKeys::AddedKeys(CSqliteDb& db, uint64_t expected) : db_(db) {
     if (active_) byHash_.reserve(static_cast<size_t>(std::min<uint64_t>(expected, 1u << 20)));
 }
 
-int AddedKeys::Find(const CSqliteParams& key, int32_t& found) {
+int AddedKeys::Find(const CSqliteParams& key, int64_t& found) {
     lastHash_ = HashOf(key);
     const auto it = byHash_.find(lastHash_);
     if (it == byHash_.end()) return 1;
     // The same hash: the row itself says whether the key is the same.
     static const std::string kSameKeySql =
         std::string("select MsgID from SMSMsg where MsgID = ? and ") + kDuplicateKeySql;
-    CSqliteParams params = {CSqliteParam::Int(it->second)};
+    CSqliteParams params = {CSqliteParam::Int64(it->second)};
     params.insert(params.end(), key.begin(), key.end());
-    const int rc = SqliteQueryInt(db_, kSameKeySql, found, params);
+    const int rc = SqliteQueryInt64(db_, kSameKeySql, found, params);
     // Two keys of one hash (hardly ever): the plain test decides.
-    if (rc == 1) return SqliteQueryInt(db_, kDuplicateSql, found, key);
+    if (rc == 1) return SqliteQueryInt64(db_, kDuplicateSql, found, key);
     return rc;
 }
 
-void AddedKeys::Remember(int32_t msgId) { byHash_.try_emplace(lastHash_, msgId); }
+void AddedKeys::Remember(int64_t msgId) { byHash_.try_emplace(lastHash_, msgId); }
 
 }  // namespace parvox

@@ -18,15 +18,15 @@ public:
 
     // Finds a stored message with the key (FindStoredMessage), remembering the key's hash for
     // Remember.
-    int Find(const CSqliteParams& key, int32_t& found);
+    int Find(const CSqliteParams& key, int64_t& found);
     // The message just stored under the last key looked for.
-    void Remember(int32_t msgId);
+    void Remember(int64_t msgId);
 
 private:
     CSqliteDb& db_;
     bool active_ = false;
     uint64_t lastHash_ = 0;
-    std::unordered_map<uint64_t, int32_t> byHash_;
+    std::unordered_map<uint64_t, int64_t> byHash_;
 };
 
 // Whether the database holds no message; false on a failure.

@@ -1,6 +1,7 @@
 #include "manager/database/edits.h"
 
 #include "manager/database/changes.h"
+#include "manager/database/search_index.h"
 #include "transfer/reader.h"
 
 #include <set>
@@ -23,22 +24,27 @@ std::vector<std::string_view> Lines(std::string_view text) {
 }
 
 // The ids of the contact's messages (Inbox and Sent Items); nothing when the query failed.
-std::optional<std::vector<int32_t>> ContactMessageIds(CSqliteDb& db, const std::string& address) {
+std::optional<std::vector<int64_t>> ContactMessageIds(CSqliteDb& db, const std::string& address) {
     const auto rows = SqliteQuery(db, kContactMessageIdsSql, ContactParams(address));
     if (!rows) return std::nullopt;
-    std::vector<int32_t> ids;
+    std::vector<int64_t> ids;
     ids.reserve(rows->size());
-    for (const CSqliteRow& row : *rows) ids.push_back(GetInt(row, "MsgID"));
+    for (const CSqliteRow& row : *rows) ids.push_back(GetInt64(row, "MsgID"));
     return ids;
 }
 
+// Writers take the search index's waiting changes in as they change messages, so that a search
+// (which never writes) seldom has changes to read beside the index. A failure leaves them
+// waiting; the change itself stands.
+void TakeInSearchChanges(CSqliteDb& db) { ApplySearchChanges(db); }
+
 // Deletes each message with its recipient rows; false at the first failed statement.
-bool DeleteEach(CSqliteDb& db, const std::vector<int32_t>& msgIds,
-                std::vector<int32_t>* notFound = nullptr) {
-    for (int32_t id : msgIds) {
-        if (!SqliteExec(db, kDeleteMessageSql, {CSqliteParam::Int(id)})) return false;
+bool DeleteEach(CSqliteDb& db, const std::vector<int64_t>& msgIds,
+                std::vector<int64_t>* notFound = nullptr) {
+    for (int64_t id : msgIds) {
+        if (!SqliteExec(db, kDeleteMessageSql, {CSqliteParam::Int64(id)})) return false;
         if (notFound && SqliteChanges(db) == 0) notFound->push_back(id);
-        if (!SqliteExec(db, kDeleteMessageRecipientsSql, {CSqliteParam::Int(id)})) return false;
+        if (!SqliteExec(db, kDeleteMessageRecipientsSql, {CSqliteParam::Int64(id)})) return false;
     }
     return true;
 }
@@ -62,7 +68,10 @@ Outcomes DeleteContactMessages(CSqliteDb& db, const std::string& address,
                                    {CSqliteParam::Text(address)}) == -1)
             return false;
         counted.otherMessages = static_cast<uint64_t>(others);
-        return SqliteExec(db, kDeleteContactRecipientsSql, {CSqliteParam::Text(address)});
+        if (!SqliteExec(db, kDeleteContactRecipientsSql, {CSqliteParam::Text(address)}))
+            return false;
+        TakeInSearchChanges(db);
+        return true;
     });
     if (done && failure.empty()) *done = counted;
     return failure;
@@ -74,24 +83,28 @@ std::optional<ContactDeletion> CountContactDeletion(CSqliteDb& db, const std::st
     const auto named = SqliteQuery(db, "select distinct MsgID from msgrec where recaddress = ?",
                                    {CSqliteParam::Text(address)});
     if (!named) return std::nullopt;
-    const std::set<int32_t> own(ids->begin(), ids->end());
+    const std::set<int64_t> own(ids->begin(), ids->end());
     ContactDeletion counted;
     counted.messages = ids->size();
-    for (const CSqliteRow& row : *named) counted.otherMessages += own.count(GetInt(row, "MsgID")) == 0;
+    for (const CSqliteRow& row : *named) counted.otherMessages += own.count(GetInt64(row, "MsgID")) == 0;
     return counted;
 }
 
-Outcomes DeleteMessages(CSqliteDb& db, const std::vector<int32_t>& msgIds,
-                        std::vector<int32_t>* notFound) {
-    std::vector<int32_t> missing;
-    Outcomes failure = ChangeAllOrNothing(db, [&] { return DeleteEach(db, msgIds, &missing); });
+Outcomes DeleteMessages(CSqliteDb& db, const std::vector<int64_t>& msgIds,
+                        std::vector<int64_t>* notFound) {
+    std::vector<int64_t> missing;
+    Outcomes failure = ChangeAllOrNothing(db, [&] {
+        if (!DeleteEach(db, msgIds, &missing)) return false;
+        TakeInSearchChanges(db);
+        return true;
+    });
     // Ids are reported missing only when the deletion they were part of took place.
     if (notFound && failure.empty())
         notFound->insert(notFound->end(), missing.begin(), missing.end());
     return failure;
 }
 
-std::optional<Outcome> SaveMessageText(CSqliteDb& db, int32_t msgId, const std::string& text,
+std::optional<Outcome> SaveMessageText(CSqliteDb& db, int64_t msgId, const std::string& text,
                                        bool* found) {
     if (found) *found = false;
     // A text that no transfer file can carry would make every later export unreadable.
@@ -99,9 +112,12 @@ std::optional<Outcome> SaveMessageText(CSqliteDb& db, int32_t msgId, const std::
         return Outcome{std::string("Error occurred, ") + RecordReadText(RecordRead::TextTooLong),
                        true};
     const bool ok =
-        SqliteExec(db, kSaveTextSql, {CSqliteParam::Text(text), CSqliteParam::Int(msgId)});
+        SqliteExec(db, kSaveTextSql, {CSqliteParam::Text(text), CSqliteParam::Int64(msgId)});
     if (found) *found = ok && SqliteChanges(db) > 0;
-    if (ok) return std::nullopt;
+    if (ok) {
+        TakeInSearchChanges(db);
+        return std::nullopt;
+    }
     return ErrorOccurred(db);
 }
 
@@ -117,10 +133,10 @@ std::string TextToStore(std::string_view typed, std::string_view stored) {
     return out;
 }
 
-std::optional<Outcome> SaveEditedText(CSqliteDb& db, int32_t msgId, std::string_view typed,
+std::optional<Outcome> SaveEditedText(CSqliteDb& db, int64_t msgId, std::string_view typed,
                                       bool* found) {
     if (found) *found = false;
-    const auto rows = SqliteQuery(db, kMessageTextSql, {CSqliteParam::Int(msgId)});
+    const auto rows = SqliteQuery(db, kMessageTextSql, {CSqliteParam::Int64(msgId)});
     if (!rows) return ErrorOccurred(db);
     // A message that is gone is not found; nothing is written.
     if (rows->empty()) return std::nullopt;

@@ -46,13 +46,13 @@ Outcomes DeleteContactMessages(CSqliteDb& db, const std::string& address,
 // Deletes each message and its recipient rows, in the order given; nothing, or the one failure.
 // With `notFound` given and the deletion done, the ids that named no message are appended to
 // it (so the messages deleted are the others).
-Outcomes DeleteMessages(CSqliteDb& db, const std::vector<int32_t>& msgIds,
-                        std::vector<int32_t>* notFound = nullptr);
+Outcomes DeleteMessages(CSqliteDb& db, const std::vector<int64_t>& msgIds,
+                        std::vector<int64_t>* notFound = nullptr);
 
 // Stores the new text (also when empty), one statement without a transaction of its own. A text
 // longer than a transfer file carries (kMaxTextBytes) is refused and nothing changes. With
 // `found` given, it tells whether a message has that id (false after a failure).
-std::optional<Outcome> SaveMessageText(CSqliteDb& db, int32_t msgId, const std::string& text,
+std::optional<Outcome> SaveMessageText(CSqliteDb& db, int64_t msgId, const std::string& text,
                                        bool* found = nullptr);
 
 // The bytes a typed text is stored as: its lines joined by CR LF, whether CR LF, LF or CR ended
@@ -62,7 +62,7 @@ std::string TextToStore(std::string_view typed, std::string_view stored);
 
 // Saves a typed text (code page bytes) as TextToStore makes it of the message's stored text:
 // what the window's edit dialog and `parvox edit` both store. `found` as for SaveMessageText.
-std::optional<Outcome> SaveEditedText(CSqliteDb& db, int32_t msgId, std::string_view typed,
+std::optional<Outcome> SaveEditedText(CSqliteDb& db, int64_t msgId, std::string_view typed,
                                       bool* found = nullptr);
 
 }  // namespace parvox

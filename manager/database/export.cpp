@@ -27,7 +27,7 @@ std::string RecordFailure(size_t number, const std::string& error) {
     return "No." + std::to_string(number) + ", " + strings::kIds107ExportError + ", " + error;
 }
 
-std::unique_ptr<CSqliteList> QueryRecipients(CSqliteDb& db, int32_t msgId) {
+std::unique_ptr<CSqliteList> QueryRecipients(CSqliteDb& db, int64_t msgId) {
     return SqliteQuery(db, kRecipientsSql, {CSqliteParam::Int64(msgId)});
 }
 

@@ -41,9 +41,9 @@ Outcome ImportRecord(CSqliteDb& db, int number, CSmsRec& rec, CSmsRecRecipients&
         CSqliteParam::TextOrNull(rec.Subject),     CSqliteParam::TextOrNull(rec.MsgClass),
         CSqliteParam::TextOrNull(rec.Folder),      CSqliteParam::Word(rec.LWDTime),
         CSqliteParam::Word(rec.HWDTime),           CSqliteParam::IntOrNull(rec.MsgFlag)};
-    int32_t found = 0;
+    int64_t found = 0;
     const int dup =
-        findStored ? findStored(key, found) : SqliteQueryInt(db, kDuplicateSql, found, key);
+        findStored ? findStored(key, found) : SqliteQueryInt64(db, kDuplicateSql, found, key);
     if (dup == -1) {
         const std::string failure =
             RecordFailure(db, number, strings::kIds101SmsImportFailed, db.lastError);
@@ -62,9 +62,9 @@ Outcome ImportRecord(CSqliteDb& db, int number, CSmsRec& rec, CSmsRecRecipients&
         CSqliteParam::Word(rec.LWMTime),           CSqliteParam::Word(rec.HWMTime),
         CSqliteParam::Word(rec.LWDTime),           CSqliteParam::Word(rec.HWDTime),
         CSqliteParam::Word(static_cast<uint32_t>(rec.MsgSize))};
-    int32_t newKey = 0;
+    int64_t newKey = 0;
     if (!SqliteExec(db, kInsertMessageSql, insert) ||
-        SqliteQueryInt(db, kNewKeySql, newKey) != 0) {
+        SqliteQueryInt64(db, kNewKeySql, newKey) != 0) {
         const std::string failure =
             RecordFailure(db, number, strings::kIds101SmsImportFailed, db.lastError);
         RollbackTransaction(db);
@@ -75,7 +75,7 @@ Outcome ImportRecord(CSqliteDb& db, int number, CSmsRec& rec, CSmsRecRecipients&
         r.MsgID = newKey;
         const CSqliteParams params = {
             CSqliteParam::TextOrNull(r.RecAddress), CSqliteParam::TextOrNull(r.RecName),
-            CSqliteParam::IntOrNull(r.RecFlag), CSqliteParam::Int(r.MsgID)};
+            CSqliteParam::IntOrNull(r.RecFlag), CSqliteParam::Int64(r.MsgID)};
         if (!SqliteExec(db, kInsertRecipientSql, params)) {
             const std::string failure =
                 RecordFailure(db, number, strings::kIds104ContactsImportError, db.lastError);
@@ -157,7 +157,7 @@ Outcome ImportTransferFile(CSqliteDb& db, const std::string& path, const Progres
             CSmsRecRecipients recipients;
             // Into an empty database the duplicates can only be this file's own records.
             AddedKeys added(db, count);
-            const FindStoredMessage inMemory = [&added](const CSqliteParams& key, int32_t& found) {
+            const FindStoredMessage inMemory = [&added](const CSqliteParams& key, int64_t& found) {
                 return added.Find(key, found);
             };
             for (uint32_t i = 1; i <= count; ++i) {

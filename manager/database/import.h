@@ -33,7 +33,7 @@ inline const std::string kDuplicateSql =
 // Looks for a stored message that is the one being imported, given the values of
 // kDuplicateKeySql's parameters: as SqliteQueryInt with kDuplicateSql, 0 found (its MsgID in
 // found), 1 none, -1 failure (with the connection's last error set).
-using FindStoredMessage = std::function<int(const CSqliteParams& key, int32_t& found)>;
+using FindStoredMessage = std::function<int(const CSqliteParams& key, int64_t& found)>;
 
 // Outcome of one record: empty text when it went in or was already stored. Already stored means
 // a stored message with the same key, or the one findStored finds when given.

@@ -132,7 +132,7 @@ struct DayStart {
 struct Group {
     bool found = false;
     bool untimed = false;
-    int32_t g = 0;  // untimed: the key shifted right
+    int64_t g = 0;  // untimed: the key shifted right
     std::string d;  // timed: the group's text
     int32_t n = 0, before = 0;
 };
@@ -146,7 +146,7 @@ Tallied FindGroup(CSqliteDb& db, const std::string& sql, CSqliteParams params, i
         if (target < seen + n) {
             group.found = true;
             group.untimed = IsNull(row, "d");
-            group.g = group.untimed ? GetInt(row, "g") : 0;
+            group.g = group.untimed ? GetInt64(row, "g") : 0;
             group.d = GetText(row, "d");
             group.n = n;
             group.before = seen;
@@ -171,7 +171,7 @@ Tallied FindDay(CSqliteDb& db, const Streams& s, int32_t total, int32_t offset, 
     if (!month.found) return Tallied::Answered;
     Group day;
     const CSqliteParam bound =
-        month.untimed ? CSqliteParam::Int(month.g) : CSqliteParam::Text(month.d);
+        month.untimed ? CSqliteParam::Int64(month.g) : CSqliteParam::Text(month.d);
     const std::string daysSql = std::string(kDayColumns) + s.daysFrom +
                                 (month.untimed ? kUntimedMonthDays : kTimedMonthDays) + order;
     if (FindGroup(db, daysSql, {CSqliteParam::Text(s.pattern), bound}, target - month.before,
@@ -189,7 +189,7 @@ Tallied FindDay(CSqliteDb& db, const Streams& s, int32_t total, int32_t offset, 
 
 // The keys of the page: from the day's start in every stream, skip, then take.
 Tallied PageKeys(CSqliteDb& db, const Streams& s, const DayStart& start, int32_t skip,
-                 int32_t limit, std::vector<int32_t>& keys) {
+                 int32_t limit, std::vector<int64_t>& keys) {
     const std::string t = s.table, k = s.keyColumn;
     const int32_t each = skip + limit;
     std::string sql;
@@ -219,14 +219,14 @@ Tallied PageKeys(CSqliteDb& db, const Streams& s, const DayStart& start, int32_t
     params.push_back(CSqliteParam::Int(skip));
     params.push_back(CSqliteParam::Int(limit));
     const int ok = SqliteForEachRow(db, sql, std::move(params), [&](const CSqliteRow& row) {
-        keys.push_back(GetInt(row, "MsgID"));
+        keys.push_back(GetInt64(row, "MsgID"));
         return true;
     });
     return ok ? Tallied::Answered : Tallied::Failed;
 }
 
 // The message rows of the keys, in page order.
-Tallied RowsOf(CSqliteDb& db, const std::vector<int32_t>& keys,
+Tallied RowsOf(CSqliteDb& db, const std::vector<int64_t>& keys,
                std::unique_ptr<CSqliteList>& rows) {
     if (keys.empty()) {
         rows = std::make_unique<CSqliteList>();
@@ -236,7 +236,7 @@ Tallied RowsOf(CSqliteDb& db, const std::vector<int32_t>& keys,
     CSqliteParams params;
     for (size_t i = 0; i < keys.size(); ++i) {
         sql += i ? ", ?" : "?";
-        params.push_back(CSqliteParam::Int(keys[i]));
+        params.push_back(CSqliteParam::Int64(keys[i]));
     }
     sql += ") order by DTIME asc, MsgID asc";
     rows = SqliteQuery(db, sql, std::move(params));
@@ -277,7 +277,7 @@ Tallied TalliedPage(CSqliteDb& db, const PaneSelection& sel, int32_t offset, int
         const Tallied streams = ContactStreams(db, sel.contactAddress, s, shape);
         if (streams != Tallied::Answered) return streams;
         if (shape == ContactShape::WithNames) {
-            std::vector<int32_t> keys;
+            std::vector<int64_t> keys;
             const int ok = SqliteForEachRow(
                 db,
                 std::string("select MsgID ") + kContactWithNamesWhere +
@@ -285,7 +285,7 @@ Tallied TalliedPage(CSqliteDb& db, const PaneSelection& sel, int32_t offset, int
                 {CSqliteParam::Text(sel.contactAddress), CSqliteParam::Int(offset),
                  CSqliteParam::Int(limit)},
                 [&](const CSqliteRow& row) {
-                    keys.push_back(GetInt(row, "MsgID"));
+                    keys.push_back(GetInt64(row, "MsgID"));
                     return true;
                 });
             if (!ok) return Tallied::Failed;
@@ -294,7 +294,7 @@ Tallied TalliedPage(CSqliteDb& db, const PaneSelection& sel, int32_t offset, int
     }
     int32_t total = 0;
     if (TalliedCount(db, sel, total) != Tallied::Answered) return Tallied::Failed;
-    std::vector<int32_t> keys;
+    std::vector<int64_t> keys;
     if (offset < total) {
         DayStart start;
         if (FindDay(db, s, total, offset, start) == Tallied::Failed) return Tallied::Failed;

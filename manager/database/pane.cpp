@@ -3,6 +3,7 @@
 #include "manager/database/page_seek.h"
 #include "manager/database/read_scope.h"
 #include "manager/database/records.h"
+#include "manager/database/search_run.h"
 #include "manager/database/time_text.h"
 
 namespace parvox {
@@ -27,10 +28,30 @@ PageState RefreshedPageState(PageState old, int32_t messages) {
     return s;
 }
 
+namespace {
+// The selection's search as read once; nothing, with the reason in the connection, when it
+// cannot be read.
+const PreparedSearch* PreparedOf(CSqliteDb& db, const PaneSelection& sel) {
+    if (!sel.prepared) {
+        auto prepared = PrepareSearch(sel.search);
+        if (auto* reason = std::get_if<std::string>(&prepared)) {
+            db.lastError = *reason;
+            return nullptr;
+        }
+        sel.prepared =
+            std::make_shared<const PreparedSearch>(std::get<PreparedSearch>(std::move(prepared)));
+    }
+    return sel.prepared.get();
+}
+}  // namespace
+
 int CountSelection(CSqliteDb& db, const PaneSelection& sel, int32_t& count) {
     if (sel.mode == ViewMode::Search) {
-        const int rc = CountSearch(db, sel.search, count);
+        const PreparedSearch* prepared = PreparedOf(db, sel);
+        bool stale = false;
+        const int rc = prepared ? CountPreparedSearch(db, *prepared, count, &stale) : -1;
         sel.searchTotal = rc == 0 ? count : -1;
+        sel.searchStale = rc == 0 && stale;
         return rc;
     }
     switch (TalliedCount(db, sel, count)) {
@@ -105,7 +126,8 @@ PageLoad LoadPage(CSqliteDb& db, const PaneSelection& sel, const PageState& stat
     ReadScope scope(db);
     std::unique_ptr<CSqliteList> rows;
     if (sel.mode == ViewMode::Search) {
-        rows = SearchPageRows(db, sel.search, offset, kPageSize, sel.searchTotal);
+        if (const PreparedSearch* prepared = PreparedOf(db, sel))
+            rows = PreparedSearchPageRows(db, *prepared, offset, kPageSize, sel.searchTotal);
     } else if (TalliedPage(db, sel, offset, kPageSize, rows) != Tallied::Plain) {
         // answered, or failed with no rows
     } else if (sel.mode == ViewMode::Contact) {
@@ -132,7 +154,7 @@ PageLoad LoadPage(CSqliteDb& db, const PaneSelection& sel, const PageState& stat
     if (sel.mode == ViewMode::Search) {
         std::vector<std::string> subjects;
         for (const PageMessage& m : load.messages) subjects.push_back(m.rec.Subject);
-        std::vector<std::string> marked = MarkMatches(sel.search, subjects);
+        std::vector<std::string> marked = MarkPreparedMatches(*sel.prepared, subjects);
         for (size_t i = 0; i < marked.size(); ++i) load.messages[i].marked = std::move(marked[i]);
     }
     return load;

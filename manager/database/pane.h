@@ -9,6 +9,7 @@
 #include "manager/database/statements.h"
 #include "transfer/record.h"
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -37,9 +38,14 @@ struct PaneSelection {
     std::string contactAddress;
     std::string folderPattern;  // "Draft%", "Inbox%", "Outbox%", "Sentedbox%", "Wastebox%"
     SearchRequest search;
+    // The search as read once (made at the first count when not given), shared by its counts
+    // and pages.
+    mutable std::shared_ptr<const PreparedSearch> prepared;
     // The search's count as last taken, so that the pages near the oldest end are read from
     // there; -1 until counted.
     mutable int32_t searchTotal = -1;
+    // Whether that count may be out of date (search_run.h: kSearchMayBeStale).
+    mutable bool searchStale = false;
 };
 
 struct PageState {

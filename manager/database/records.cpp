@@ -6,7 +6,7 @@ namespace parvox {
 
 CSmsRec RecFromRow(const CSqliteRow& row) {
     CSmsRec rec;
-    rec.MsgID = GetInt(row, "MsgID");
+    rec.MsgID = GetInt64(row, "MsgID");
     rec.Sender = GetText(row, "Sender");
     rec.SendAddress = GetText(row, "SendAddress");
     rec.Subject = GetText(row, "Subject");
@@ -29,11 +29,11 @@ CSmsRec RecFromRow(const CSqliteRow& row) {
 
 CSmsRecRecipient RecipientFromRow(const CSqliteRow& row) {
     CSmsRecRecipient r;
-    r.MsgRecID = GetInt(row, "MsgRecID");
+    r.MsgRecID = GetInt64(row, "MsgRecID");
     r.RecAddress = GetText(row, "RecAddress");
     r.RecName = GetText(row, "RecName");
     r.RecFlag = GetInt(row, "RecFlag");
-    r.MsgID = GetInt(row, "MsgID");
+    r.MsgID = GetInt64(row, "MsgID");
     return r;
 }
 

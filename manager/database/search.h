@@ -4,8 +4,12 @@
 // A query is words and "phrases in double quotes". Every word and phrase must occur (in the
 // text, or in the sender's or a recipient's name or address); a word matches as the start of a
 // word (`birth` finds "birthday"), letter case and accents aside (`zoe` finds "Zoë", `grusse`
-// "Grüße"); digits match anywhere inside a phone number (`364364` finds +491760364364). The
-// words reach the index as a bound parameter, never as SQL.
+// "Grüße", `lodz` "Łódź"), in any code page; digits match anywhere inside a phone number
+// (`364364` finds +491760364364). The words reach the index as a bound parameter, never as SQL.
+//
+// A query is read once (PrepareSearch, no database needed: the window does it on its search
+// worker) and then counted and paged as often as needed. Counting and paging only read: the
+// changes the index has not taken in yet are read beside it (search_run.h).
 #pragma once
 
 #include "manager/database/outcome.h"
@@ -42,8 +46,13 @@ struct SearchTerm {
     friend bool operator==(const SearchTerm&, const SearchTerm&) = default;
 };
 
+// The most a query may hold: characters of its text, and words (those inside phrases too). A
+// longer one is refused with its reason, never cut.
+inline constexpr size_t kMaxSearchChars = 1000;
+inline constexpr size_t kMaxSearchWords = 100;
+
 // Splits a query into its words and phrases. Nothing but the reason when it cannot be read (a
-// double quote without its closing one, no word at all).
+// double quote without its closing one, no word at all, more than the limits above).
 std::variant<std::vector<SearchTerm>, std::string> SplitSearchText(const std::string& text);
 
 // The index's query for terms: each word a prefix, each phrase exact, all of them required.
@@ -53,16 +62,18 @@ std::string MatchExpression(const std::vector<SearchTerm>& terms);
 std::optional<std::string> FilterProblem(const SearchFilter& filter);
 
 // A query ready for the index: the match expression and the filter, or the reason it cannot run
-// (the text above, or words without a letter or digit, such as "--" or an emoji alone).
+// (the text above, or words without a letter or digit, such as "--" or an emoji alone). Made
+// once per query and shared read-only by the counts and pages that follow.
 struct PreparedSearch {
     std::string match;               // the terms in the texts alone
-    std::vector<std::string> terms;  // each term's own expression, for marking the matches
+    std::vector<std::string> terms;  // each term's own expression
     SearchFilter filter;
 };
 std::variant<PreparedSearch, std::string> PrepareSearch(const SearchRequest& request);
 
 // The number of messages the search finds: 0 with the count, -1 on a failure with the reason in
-// the connection's last error (a reason meant for the user, never an SQL text).
+// the connection's last error (a reason meant for the user, never an SQL text). Prepares the
+// request first; search_run.h counts a prepared one.
 int CountSearch(CSqliteDb& db, const SearchRequest& request, int32_t& count);
 
 // The SMSMsg rows of one page, newest first (by delivery time, then key): `limit` rows after
@@ -77,10 +88,17 @@ inline constexpr char kMarkStart = '\x01';
 inline constexpr char kMarkEnd = '\x02';
 std::vector<std::string> MarkMatches(const SearchRequest& request,
                                      const std::vector<std::string>& texts);
+std::vector<std::string> MarkPreparedMatches(const PreparedSearch& prepared,
+                                             const std::vector<std::string>& texts);
 
 // A stretch of a marked text around its first mark, about `width` bytes, cut at spaces, with
-// "..." where it was cut; line breaks become spaces. A text without a mark gives its start.
+// "..." where it was cut; line breaks become spaces. A text without a mark gives its start. A
+// word that runs on (a text without spaces) is cut inside, at a character's start: the stretch
+// never holds more than 4 * width bytes of the text, however long the text is.
 std::string SnippetOf(const std::string& text, size_t width = 80);
+
+// The text when the index cannot read a query (a failure that is no other reason).
+inline constexpr const char* kSearchUnreadable = "The search words could not be read by the index.";
 
 // The text when the database has no search index (it could not be built, e.g. read-only).
 inline constexpr const char* kNoSearchIndex =

@@ -1,5 +1,6 @@
 #include "manager/database/search_index.h"
 
+#include "manager/database/search_tokenizer.h"
 #include "manager/database/set_aside.h"
 #include "manager/database/step_progress.h"
 
@@ -13,31 +14,6 @@
 
 namespace parvox {
 namespace {
-
-// Letters without a decomposition, which the tokenizer's diacritics removal leaves alone, and
-// their plain spellings; both sides of a pair take two bytes in UTF-8.
-constexpr std::array<std::pair<const char*, const char*>, 12> kFolds = {{
-    {"\xC3\x9F", "ss"},  // ß
-    {"\xC3\xA6", "ae"},  // æ
-    {"\xC3\x86", "ae"},  // Æ
-    {"\xC5\x93", "oe"},  // œ
-    {"\xC5\x92", "oe"},  // Œ
-    {"\xC3\xB8", "oe"},  // ø
-    {"\xC3\x98", "oe"},  // Ø
-    {"\xC3\xBE", "th"},  // þ
-    {"\xC3\x9E", "th"},  // Þ
-    {"\xC4\x91", "dj"},  // đ
-    {"\xC4\x90", "dj"},  // Đ
-    {"\xC5\x82", "l "},  // ł: a letter and a separator, so "łódź" still finds "lodz" as a prefix
-}};
-
-// The folds as SQL around an expression.
-std::string FoldSql(const std::string& expr) {
-    std::string sql = expr;
-    for (const auto& [from, to] : kFolds)
-        sql = "replace(" + sql + ", '" + from + "', '" + to + "')";
-    return sql;
-}
 
 // An address, its digit suffixes when it is a phone number (digits after an optional "+"):
 // every suffix of three digits or more after the first (the whole number is a word of the
@@ -56,10 +32,15 @@ std::string NumberSuffixesSql(const std::string& address) {
            " ELSE '' END FROM (SELECT " + digits + " AS d)), '')";
 }
 
-// The words of a person (a name and an address) as the person index holds them.
+}  // namespace
+
+// The words of a person (a name and an address) as the person index holds them; the tokenizer
+// folds them as it folds the texts.
 std::string PersonWordsSql(const std::string& name, const std::string& address) {
-    return FoldSql(name + " || ' ' || " + address + " || " + NumberSuffixesSql(address));
+    return name + " || ' ' || " + address + " || " + NumberSuffixesSql(address);
 }
+
+namespace {
 
 // A person's word in the message index: "p" and the person's key.
 std::string PersonTokenSql(const std::string& name, const std::string& address) {
@@ -67,29 +48,35 @@ std::string PersonTokenSql(const std::string& name, const std::string& address) 
            ", '') AND Address = coalesce(" + address + ", '')), '')";
 }
 
-// The entry of each message: its key (month, then message key), the text, and the words of
-// its sender and recipients (in key order, so the entry is the same whenever it is made).
+// The entry of each message: its key (month, then message key or slot), the text, and the words
+// of its sender and recipients (in key order, so the entry is the same whenever it is made). A
+// message without a key (SearchKeySql) is not indexed.
 std::string RawViewSql() {
-    const std::string key = "((" + SearchMonthSql("m.DTime") + " << " +
-                            std::to_string(kSearchKeyShift) + ") + m.MsgID)";
     const std::string recipients =
         "coalesce((SELECT group_concat(p, ' ') FROM (SELECT " +
         PersonTokenSql("r.RecName", "r.RecAddress") +
         " AS p FROM MsgRec r WHERE r.MsgID = m.MsgID ORDER BY r.MsgRecID)), '')";
-    return "CREATE VIEW pvx_search_raw AS SELECT " + key + " AS SearchKey, m.MsgID AS MsgID, " +
-           "coalesce(m.Subject, '') AS Body, " + PersonTokenSql("m.Sender", "m.SendAddress") +
-           " || ' ' || " + recipients + " AS People FROM SMSMsg m WHERE m.MsgID BETWEEN 0 AND " +
-           std::to_string(kSearchMsgIdMask);
+    return "CREATE VIEW pvx_search_raw AS SELECT " + SearchKeySql("m") +
+           " AS SearchKey, m.MsgID AS MsgID, coalesce(m.Subject, '') AS Body, " +
+           PersonTokenSql("m.Sender", "m.SendAddress") + " || ' ' || " + recipients +
+           " AS People FROM SMSMsg m";
 }
 
 std::string SourceViewSql() {
-    return "CREATE VIEW pvx_search_source AS SELECT SearchKey, MsgID, " + FoldSql("Body") +
-           " AS Body, People FROM pvx_search_raw";
+    return "CREATE VIEW pvx_search_source AS SELECT SearchKey, MsgID, Body, People FROM "
+           "pvx_search_raw WHERE SearchKey IS NOT NULL";
 }
 
-constexpr const char* kTableSql =
-    "CREATE VIRTUAL TABLE pvx_search USING fts5(Body, People, content='', columnsize=0, "
-    "tokenize='unicode61 remove_diacritics 2')";
+// The index for the texts of a code page (search_tokenizer.h).
+std::string TableSql(const std::string& codePage) {
+    return "CREATE VIRTUAL TABLE pvx_search USING fts5(Body, People, content='', columnsize=0, " +
+           SearchTokenizeOption(codePage) + ")";
+}
+// The slots of messages whose keys lie outside 0 .. kSearchDirectKeys - 1: never used again,
+// since the index's entries hold them.
+constexpr const char* kSlotSql =
+    "CREATE TABLE pvx_search_slot(Slot INTEGER PRIMARY KEY AUTOINCREMENT, MsgID INTEGER NOT NULL "
+    "UNIQUE)";
 // Everyone who sent or received a message, once: a name and an address ('' for none), and how
 // many message and recipient rows name them; a person named by none is taken out. Keys are never
 // used again, since the message entries and the person index hold them.
@@ -97,9 +84,10 @@ constexpr const char* kPersonSql =
     "CREATE TABLE pvx_search_person(Id INTEGER PRIMARY KEY AUTOINCREMENT, Name TEXT NOT NULL, "
     "Address TEXT NOT NULL, Refs INTEGER NOT NULL, UNIQUE(Name, Address))";
 // The words of each person, under the person's key.
-constexpr const char* kPeopleSql =
-    "CREATE VIRTUAL TABLE pvx_search_people USING fts5(Words, "
-    "tokenize='unicode61 remove_diacritics 2')";
+std::string PeopleSql(const std::string& codePage) {
+    return "CREATE VIRTUAL TABLE pvx_search_people USING fts5(Words, " +
+           SearchTokenizeOption(codePage) + ")";
+}
 // The changes the triggers record, in order: an entry to take out of the index (Op 1, with the
 // values it was made from) or to put in (Op 0). The triggers never write the index itself: with
 // SQLite 3.40 a statement that deletes rows of a table whose trigger names a virtual table fails
@@ -144,6 +132,12 @@ std::string AddAllPeopleSql() {
                              std::numeric_limits<int64_t>::min());
 }
 
+// Whether the triggers recorded changes, or people came or went, since the index last took them in.
+constexpr const char* kChangesWaitingSql =
+    "select exists (select 1 from pvx_search_queue) or coalesce((select max(Id) from "
+    "pvx_search_person), 0) > coalesce((select max(rowid) from pvx_search_people), 0) or (select "
+    "count(*) from pvx_search_person) <> (select count(*) from pvx_search_people)";
+
 // Takes the people gone out of the person index (a few thousand rows at most).
 constexpr const char* kIndexGonePeopleSql =
     "DELETE FROM pvx_search_people WHERE rowid NOT IN (SELECT Id FROM pvx_search_person)";
@@ -163,6 +157,23 @@ std::string IndexSql(const std::string& which) {
     return "INSERT INTO pvx_search(rowid, Body, People) SELECT SearchKey, Body, People FROM "
            "pvx_search_source WHERE MsgID " + which + " ORDER BY SearchKey";
 }
+// Gives a message keyed outside the direct keys its slot, unless it has one (a plain statement,
+// as for the people: the outer statement's OR REPLACE must find no conflict here).
+std::string AddSlotSql(const std::string& msgId) {
+    return "INSERT INTO pvx_search_slot(MsgID) SELECT " + msgId + " WHERE NOT (" + msgId +
+           " BETWEEN 0 AND " + std::to_string(kSearchDirectKeys - 1) +
+           ") AND NOT EXISTS (SELECT 1 FROM pvx_search_slot WHERE MsgID = " + msgId + ")";
+}
+std::string DropSlotSql(const std::string& msgId) {
+    return "DELETE FROM pvx_search_slot WHERE MsgID = " + msgId;
+}
+// The slots of the messages a condition on their key picks, in key order.
+std::string AddSlotsSql(const std::string& which) {
+    return "INSERT INTO pvx_search_slot(MsgID) SELECT MsgID FROM SMSMsg WHERE MsgID " + which +
+           " AND NOT (MsgID BETWEEN 0 AND " + std::to_string(kSearchDirectKeys - 1) +
+           ") AND MsgID NOT IN (SELECT MsgID FROM pvx_search_slot) ORDER BY MsgID";
+}
+
 // What the triggers record for the messages a condition picks.
 std::string QueueSql(int op, const std::string& which) {
     return "INSERT INTO pvx_search_queue(Op, SearchKey, Body, People) SELECT " +
@@ -187,14 +198,18 @@ std::vector<TriggerDef> Triggers() {
     const std::string recipient = AddPersonSql("new.RecName", "new.RecAddress") + "; ";
     const std::string oldSender = "; " + DropPersonSql("old.Sender", "old.SendAddress");
     const std::string oldRecipient = "; " + DropPersonSql("old.RecName", "old.RecAddress");
+    // A message keyed outside the direct keys has its slot before its entry is made, and keeps
+    // it until the entry to take out has been recorded.
+    const std::string slot = AddSlotSql("new.MsgID") + "; ";
     return {
-        {"pvx_search_msg_insert", "AFTER INSERT ON SMSMsg", sender + AddSql("= new.MsgID")},
+        {"pvx_search_msg_insert", "AFTER INSERT ON SMSMsg", slot + sender + AddSql("= new.MsgID")},
         {"pvx_search_msg_delete", "BEFORE DELETE ON SMSMsg", DropSql("= old.MsgID")},
         {"pvx_search_msg_deleted", "AFTER DELETE ON SMSMsg",
-         DropPersonSql("old.Sender", "old.SendAddress")},
+         DropPersonSql("old.Sender", "old.SendAddress") + "; " + DropSlotSql("old.MsgID")},
         {"pvx_search_msg_update_old", "BEFORE " + msgUpdate, DropSql("= old.MsgID")},
         {"pvx_search_msg_update_new", "AFTER " + msgUpdate,
-         sender + AddSql("= new.MsgID") + oldSender},
+         slot + sender + AddSql("= new.MsgID") + oldSender + "; " + DropSlotSql("old.MsgID") +
+             " AND old.MsgID IS NOT new.MsgID"},
         {"pvx_search_rec_insert_old", "BEFORE INSERT ON MsgRec", DropSql("= new.MsgID")},
         {"pvx_search_rec_insert_new", "AFTER INSERT ON MsgRec", recipient + AddSql("= new.MsgID")},
         {"pvx_search_rec_delete_old", "BEFORE DELETE ON MsgRec", DropSql("= old.MsgID")},
@@ -244,13 +259,20 @@ bool HasOtherMessageTriggers(CSqliteDb& db) {
 
 }  // namespace
 
-std::string FoldSearchText(std::string text) {
-    for (const auto& [from, to] : kFolds) {
-        const std::string f = from;
-        for (size_t at = text.find(f); at != std::string::npos; at = text.find(f, at + 2))
-            text.replace(at, 2, to);
-    }
-    return text;
+std::string SearchKeySql(const std::string& m) {
+    const std::string direct = std::to_string(kSearchDirectKeys);
+    return "((" + SearchMonthSql(m + ".DTime") + " << " + std::to_string(kSearchKeyShift) +
+           ") + CASE WHEN " + m + ".MsgID BETWEEN 0 AND " + direct + " - 1 THEN " + m +
+           ".MsgID ELSE (SELECT " + direct + " + Slot FROM pvx_search_slot WHERE MsgID = " + m +
+           ".MsgID AND Slot < " + direct + ") END)";
+}
+
+std::string MessageKeyOfSql(const std::string& key) {
+    const std::string low = "(" + key + " & " + std::to_string(kSearchMsgIdMask) + ")";
+    const std::string direct = std::to_string(kSearchDirectKeys);
+    return "(CASE WHEN " + low + " < " + direct + " THEN " + low +
+           " ELSE (SELECT MsgID FROM pvx_search_slot WHERE Slot = " + low + " - " + direct +
+           ") END)";
 }
 
 std::string SearchMonthSql(const std::string& time) {
@@ -260,8 +282,9 @@ std::string SearchMonthSql(const std::string& time) {
 
 bool HasSearchIndex(CSqliteDb& db) {
     // Each piece as this version makes it: an index of another layout is made again.
-    std::vector<std::string> made = {kTableSql, kPersonSql, kPeopleSql, kQueueSql, RawViewSql(),
-                                     SourceViewSql()};
+    const std::string codePage = SearchCodePage();
+    std::vector<std::string> made = {TableSql(codePage), kPersonSql, PeopleSql(codePage),
+                                     kQueueSql, kSlotSql, RawViewSql(), SourceViewSql()};
     for (const TriggerDef& t : Triggers()) made.push_back(CreateTriggerSql(t, false));
     std::string list;
     CSqliteParams params;
@@ -278,22 +301,26 @@ bool HasSearchIndex(CSqliteDb& db) {
 }
 
 bool BuildSearchIndex(CSqliteDb& db, const ProgressFn& progress) {
+    RegisterSearchTokenizer(db.connection);
+    const std::string codePage = SearchCodePage();
     std::vector<std::string> steps;
     for (const TriggerDef& t : Triggers())
         steps.push_back(std::string("DROP TRIGGER IF EXISTS ") + t.name);
     steps.push_back("DROP VIEW IF EXISTS pvx_search_source");
     steps.push_back("DROP VIEW IF EXISTS pvx_search_raw");
     for (const char* table : {"pvx_search", "pvx_search_people", "pvx_search_person",
-                              "pvx_search_queue"})
+                              "pvx_search_queue", "pvx_search_slot"})
         steps.push_back(std::string("DROP TABLE IF EXISTS ") + table);
-    steps.push_back(kTableSql);
+    steps.push_back(TableSql(codePage));
     steps.push_back(kPersonSql);
-    steps.push_back(kPeopleSql);
+    steps.push_back(PeopleSql(codePage));
     steps.push_back(kQueueSql);
+    steps.push_back(kSlotSql);
     steps.push_back(RawViewSql());
     steps.push_back(SourceViewSql());
     steps.push_back(AddAllPeopleSql());
     steps.push_back(IndexNewPeopleSql());
+    steps.push_back(AddSlotsSql("IS NOT NULL"));
     steps.push_back(IndexSql("IS NOT NULL"));
     // One segment reads fastest; the triggers and imports add small ones that merge as they go.
     steps.push_back("INSERT INTO pvx_search(pvx_search) VALUES('optimize')");
@@ -312,6 +339,9 @@ bool AddWithoutSearchTriggers(CSqliteDb& db, const std::function<bool(const Catc
     const CatchUpFn nothingToDo = [] { return true; };
     if (!InOwnTransaction(db) || !HasSearchIndex(db) || HasOtherMessageTriggers(db))
         return adds(nothingToDo);
+    RegisterSearchTokenizer(db.connection);
+    // What other programs changed goes in first, while this writer holds the file anyway.
+    ApplySearchChanges(db);
     const std::string keep = db.lastError;
     auto above = HighestKeys(db);
     db.lastError = keep;
@@ -322,6 +352,7 @@ bool AddWithoutSearchTriggers(CSqliteDb& db, const std::function<bool(const Catc
         if (!above || sqlite3_get_autocommit(db.connection) ||
             !SqliteExec(db, AddPeopleAboveSql(above->message, above->recipient)) ||
             !SqliteExec(db, IndexNewPeopleSql()) ||
+            !SqliteExec(db, AddSlotsSql("> ?"), {CSqliteParam::Int64(above->message)}) ||
             !SqliteExec(db, IndexSql("> ?"), {CSqliteParam::Int64(above->message)}))
             return false;
         above = HighestKeys(db);
@@ -340,12 +371,14 @@ bool AddWithoutSearchTriggers(CSqliteDb& db, const std::function<bool(const Catc
 }
 
 bool WithoutSearchTriggers(CSqliteDb& db, const std::function<void()>& statements) {
+    RegisterSearchTokenizer(db.connection);
     if (!InOwnTransaction(db) || !HasSearchIndex(db) ||
         !SetTriggersAside(db, {"INSERT INTO pvx_search(pvx_search) VALUES('delete-all')",
                                "DELETE FROM pvx_search_queue",
                                // The people go too: no name of a deleted message stays behind.
                                "DELETE FROM pvx_search_people",
-                               "DELETE FROM pvx_search_person"})) {
+                               "DELETE FROM pvx_search_person",
+                               "DELETE FROM pvx_search_slot"})) {
         statements();
         return true;
     }
@@ -355,6 +388,7 @@ bool WithoutSearchTriggers(CSqliteDb& db, const std::function<void()>& statement
     const std::string keep = db.lastError;
     const bool indexed = SqliteExec(db, AddAllPeopleSql()) &&
                          SqliteExec(db, IndexNewPeopleSql()) &&
+                         SqliteExec(db, AddSlotsSql("IS NOT NULL")) &&
                          SqliteExec(db, IndexSql("IS NOT NULL"));
     const std::string error = db.lastError;
     const bool back = PutTriggersBack(db);
@@ -363,19 +397,18 @@ bool WithoutSearchTriggers(CSqliteDb& db, const std::function<void()>& statement
     return indexed && back;
 }
 
-bool ApplySearchChanges(CSqliteDb& db) {
+bool SearchChangesWaiting(CSqliteDb& db) {
     int32_t waiting = 0;
     const std::string keep = db.lastError;
-    if (SqliteQueryInt(db,
-                       "select exists (select 1 from pvx_search_queue) or coalesce((select "
-                       "max(Id) from pvx_search_person), 0) > coalesce((select max(rowid) from "
-                       "pvx_search_people), 0) or (select count(*) from pvx_search_person) <> "
-                       "(select count(*) from pvx_search_people)",
-                       waiting) != 0 ||
-        waiting == 0) {
-        db.lastError = keep;
-        return true;
-    }
+    const int rc = SqliteQueryInt(db, kChangesWaitingSql, waiting);
+    db.lastError = keep;
+    return rc == 0 && waiting != 0;
+}
+
+bool ApplySearchChanges(CSqliteDb& db) {
+    const std::string keep = db.lastError;
+    if (!SearchChangesWaiting(db)) return true;
+    RegisterSearchTokenizer(db.connection);
     // In the order recorded: a message changed twice goes out and in twice.
     const bool ok = RunAllOrNothing(
         db, {kIndexGonePeopleSql, IndexNewPeopleSql(),

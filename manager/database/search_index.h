@@ -13,8 +13,13 @@
 //
 // The entry's key is the month of delivery (SearchMonthSql) above the message key, so the
 // newest months' matches come first and a page sorts one or two months' matches, not all; keys
-// of one month lie close together, which keeps the index small. Messages whose key lies outside
-// 0 .. 2^32 - 1 (only a hand-made file has them) are not indexed.
+// of one month lie close together, which keeps the index small. A message key takes the low 31
+// bits as it is; a message keyed outside 0 .. 2^31 - 1 (another program may write any 64-bit
+// key, and every key after it then follows on) gets a slot of its own in a small table, and its
+// entry's low 32 bits are 2^31 plus the slot (SearchKeySql, MessageKeyOfSql).
+//
+// The words are read by the tokenizer of search_tokenizer.h, which decodes the texts from the
+// code page the index was made for and folds Latin letters to their plain spelling.
 #pragma once
 
 #include "manager/database/progress.h"
@@ -29,11 +34,16 @@ namespace parvox {
 
 inline constexpr int kSearchKeyShift = 32;
 inline constexpr int64_t kSearchMsgIdMask = (int64_t{1} << kSearchKeyShift) - 1;
+// Message keys below this are an entry's low bits as they are; slots lie above it.
+inline constexpr int64_t kSearchDirectKeys = int64_t{1} << 31;
 
-// Letters that the tokenizer keeps as they are, written as the index spells them: each pair has
-// the same number of bytes in UTF-8, so positions in the folded text are positions in the text.
-// Applied to the texts in the index and to the words of a query.
-std::string FoldSearchText(std::string text);
+// The index key of the message row `m` (an alias of SMSMsg) as SQL: NULL when it needs a slot
+// and has none (such a message is not indexed).
+std::string SearchKeySql(const std::string& m);
+// The message key of an index key (an SQL expression) as SQL.
+std::string MessageKeyOfSql(const std::string& key);
+// The words of a person (name and address columns) as the person index holds them.
+std::string PersonWordsSql(const std::string& name, const std::string& address);
 
 // The month of a delivery time as SQL over the time's expression: months since the year 0, and
 // 0 for no time or one that is no date. The part of an entry's key above kSearchKeyShift.
@@ -70,9 +80,13 @@ bool AddWithoutSearchTriggers(CSqliteDb& db, const std::function<bool(const Catc
 // (the reason in the connection's last error): the caller rolls back.
 bool WithoutSearchTriggers(CSqliteDb& db, const std::function<void()>& statements);
 
+// Whether the triggers recorded changes (or people came or went) that the index has not taken in.
+bool SearchChangesWaiting(CSqliteDb& db);
+
 // Applies the changes the triggers recorded to the index, all or none. True when there were
-// none or they were applied; false when they could not be (a read-only file: the search then
-// reads the index as it stands). The connection's error text stays as it was.
+// none or they were applied; false when they could not be (a read-only file). Only writers call
+// it (the import, the edits and deletions): a search never writes, it reads the changes still
+// waiting beside the index (search_run.h). The connection's error text stays as it was.
 bool ApplySearchChanges(CSqliteDb& db);
 
 }  // namespace parvox

@@ -205,7 +205,7 @@ CSqliteRow RowOf(sqlite3_stmt* s, const std::shared_ptr<const CSqliteRow::Column
         auto& v = values[static_cast<size_t>(c)];
         switch (sqlite3_column_type(s, c)) {
             case SQLITE_INTEGER:
-                v = static_cast<int32_t>(static_cast<uint32_t>(sqlite3_column_int64(s, c)));
+                v = static_cast<int64_t>(sqlite3_column_int64(s, c));
                 break;
             case SQLITE_FLOAT: v = sqlite3_column_double(s, c); break;
             case SQLITE_TEXT: {
@@ -250,7 +250,7 @@ int SqliteForEachRow(CSqliteDb& db, const std::string& sql, CSqliteParams params
     return 1;
 }
 
-int SqliteQueryInt(CSqliteDb& db, const std::string& sql, int32_t& out, CSqliteParams params) {
+int SqliteQueryInt64(CSqliteDb& db, const std::string& sql, int64_t& out, CSqliteParams params) {
     Statement stmt(db, sql);
     if (!stmt || !Bind(db, stmt.get(), params)) return -1;
     const int rc = sqlite3_step(stmt.get());
@@ -259,8 +259,15 @@ int SqliteQueryInt(CSqliteDb& db, const std::string& sql, int32_t& out, CSqliteP
         return -1;
     }
     if (rc == SQLITE_DONE || sqlite3_column_type(stmt.get(), 0) == SQLITE_NULL) return 1;
-    out = static_cast<int32_t>(static_cast<uint32_t>(sqlite3_column_int64(stmt.get(), 0)));
+    out = sqlite3_column_int64(stmt.get(), 0);
     return 0;
+}
+
+int SqliteQueryInt(CSqliteDb& db, const std::string& sql, int32_t& out, CSqliteParams params) {
+    int64_t wide = 0;
+    const int rc = SqliteQueryInt64(db, sql, wide, std::move(params));
+    if (rc == 0) out = static_cast<int32_t>(static_cast<uint32_t>(wide));
+    return rc;
 }
 
 bool BeginTransaction(CSqliteDb& db) {
@@ -305,9 +312,13 @@ std::string GetText(const CSqliteRow& row, const std::string& column) {
 }
 
 int32_t GetInt(const CSqliteRow& row, const std::string& column) {
+    return static_cast<int32_t>(static_cast<uint32_t>(GetInt64(row, column)));
+}
+
+int64_t GetInt64(const CSqliteRow& row, const std::string& column) {
     const CSqliteValue* v = row.Find(column);
     if (!v) return 0;
-    if (const auto* i = std::get_if<int32_t>(v)) return *i;
+    if (const auto* i = std::get_if<int64_t>(v)) return *i;
     return 0;
 }
 

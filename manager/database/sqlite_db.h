@@ -85,8 +85,8 @@ struct CSqliteParam {
 using CSqliteParams = std::vector<CSqliteParam>;
 
 // One result row: values keyed by column name. An entry holding std::monostate is a NULL;
-// a BLOB column has no entry at all.
-using CSqliteValue = std::variant<std::monostate, int32_t, double, std::string>;
+// a BLOB column has no entry at all. Integers keep all 64 bits (message keys may use them).
+using CSqliteValue = std::variant<std::monostate, int64_t, double, std::string>;
 
 class CSqliteRow {
 public:
@@ -139,6 +139,9 @@ int SqliteForEachRow(CSqliteDb& db, const std::string& sql, CSqliteParams params
 // 0 = value stored in out; 1 = no row or NULL (out untouched); -1 = failure.
 int SqliteQueryInt(CSqliteDb& db, const std::string& sql, int32_t& out,
                    CSqliteParams params = {});
+// The same with all 64 bits of the value (message and recipient keys).
+int SqliteQueryInt64(CSqliteDb& db, const std::string& sql, int64_t& out,
+                     CSqliteParams params = {});
 
 // The ends of a transaction, for the write groups below and the read scopes alike.
 inline constexpr const char* kCommitSql = "COMMIT TRANSACTION";
@@ -154,7 +157,10 @@ bool RollbackTransaction(CSqliteDb& db);
 bool IsBusy(const CSqliteDb& db);
 
 std::string GetText(const CSqliteRow& row, const std::string& column);
+// The low 32 bits of an integer column; 0 when missing or NULL.
 int32_t GetInt(const CSqliteRow& row, const std::string& column);
+// All 64 bits, for keys: a message key may lie beyond 32 bits.
+int64_t GetInt64(const CSqliteRow& row, const std::string& column);
 bool IsNull(const CSqliteRow& row, const std::string& column);
 
 }  // namespace parvox

@@ -128,7 +128,7 @@ public:
             std::min<uint64_t>(number_, std::numeric_limits<int>::max()));
         // Stored already only with the same recipients too: a message to Ann is not one to Bo.
         Outcome o = ImportRecord(db, number, rec_, recipients_,
-                                 [&](const CSqliteParams& key, int32_t& found) {
+                                 [&](const CSqliteParams& key, int64_t& found) {
                                      return FindStored(db, key, found);
                                  });
         if (o.error) return o;
@@ -157,7 +157,7 @@ private:
     // one or two, and their recipients are compared one message at a time; when there are many
     // (drafts of one text without a date, each to someone else), the messages to this one's
     // first recipient are compared instead, so that no import slows down with their number.
-    int FindStored(CSqliteDb& db, const CSqliteParams& key, int32_t& found) const {
+    int FindStored(CSqliteDb& db, const CSqliteParams& key, int64_t& found) const {
         static const std::string kWithoutRecipientsSql =
             std::string("select MsgID from SMSMsg where ") + kDuplicateKeySql +
             " and not exists (select 1 from MsgRec r where r.MsgID = SMSMsg.MsgID and "
@@ -169,13 +169,13 @@ private:
             std::string("select m.MsgID as MsgID from MsgRec r cross join SMSMsg m on "
                         "m.MsgID = r.MsgID where r.RecAddress = ? and ") +
             kDuplicateKeySql;
-        if (recipients_.empty()) return SqliteQueryInt(db, kWithoutRecipientsSql, found, key);
+        if (recipients_.empty()) return SqliteQueryInt64(db, kWithoutRecipientsSql, found, key);
         int result = 1;
         int compared = 0;
         bool limited = true;
         const auto compare = [&](const CSqliteRow& row) {
             if (limited && ++compared > kManyByKey) return false;
-            const int32_t id = GetInt(row, "MsgID");
+            const int64_t id = GetInt64(row, "MsgID");
             const int same = SameRecipients(db, id);
             if (same > 0) found = id;
             if (same != 0) result = same > 0 ? 0 : -1;
@@ -191,9 +191,9 @@ private:
 
     // 1 when the stored message's recipient addresses are this message's (empty ones aside),
     // 0 when not, -1 on failure.
-    int SameRecipients(CSqliteDb& db, int32_t id) const {
+    int SameRecipients(CSqliteDb& db, int64_t id) const {
         std::unordered_set<std::string> stored;
-        const int ok = SqliteForEachRow(db, kRecipientAddressesSql, {CSqliteParam::Int(id)},
+        const int ok = SqliteForEachRow(db, kRecipientAddressesSql, {CSqliteParam::Int64(id)},
                                         [&](const CSqliteRow& row) {
                                             std::string a = GetText(row, "RecAddress");
                                             if (!a.empty()) stored.insert(std::move(a));

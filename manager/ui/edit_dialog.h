@@ -24,7 +24,7 @@ class CMessageEditDlg : public QDialog {
 public:
     CMessageEditDlg(CMainFrame& frame, const ListedMessage& message, QWidget* parent);
 
-    int32_t MessageId() const { return message_.id; }
+    int64_t MessageId() const { return message_.id; }
     QLabel* SenderValue() const { return sender_; }
     QLabel* RecipientsValue() const { return recipients_; }
     QLabel* TimeValue() const { return time_; }

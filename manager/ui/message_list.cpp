@@ -151,7 +151,7 @@ void CMessageListDlg::OnDeleteMessage() {
         return;
     const std::vector<int> rows = list_->SelectedRows();
     if (rows.empty()) return;
-    std::vector<int32_t> ids;
+    std::vector<int64_t> ids;
     for (int row : rows) ids.push_back(rows_.Message(row).id);
     for (const Outcome& o : DeleteMessages(frame_.ActiveDocument().Db(), ids))
         prompter.Message(this, DisplayText(o.text), BoxIcon::Exclamation);

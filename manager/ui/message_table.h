@@ -17,7 +17,7 @@ namespace parvox::ui {
 
 // One message of the list page.
 struct ListedMessage {
-    int32_t id = 0;
+    int64_t id = 0;
     QString sender, recipients, time;
     QString cell;         // the Content cell: one line, the start of a long text
     std::string content;  // the stored bytes, so that saving an unchanged text writes them back

@@ -93,13 +93,13 @@ TEST_F(Edits, DeletingMessagesById) {
 
 // The engine tells which ids named no message; the others are deleted or edited as before.
 TEST_F(Edits, IdsThatNameNoMessageAreReported) {
-    std::vector<int32_t> notFound;
+    std::vector<int64_t> notFound;
     EXPECT_TRUE(DeleteMessages(db(), {77, 2, 0, 5, -3}, &notFound).empty());
-    EXPECT_EQ(notFound, (std::vector<int32_t>{77, 0, -3}));
+    EXPECT_EQ(notFound, (std::vector<int64_t>{77, 0, -3}));
     EXPECT_EQ(Ids("select MsgID from SMSMsg order by MsgID"), "1 3 4 ");
     notFound.clear();
     EXPECT_TRUE(DeleteMessages(db(), {2}, &notFound).empty());  // deleted already
-    EXPECT_EQ(notFound, std::vector<int32_t>{2});
+    EXPECT_EQ(notFound, std::vector<int64_t>{2});
 
     bool found = true;
     EXPECT_FALSE(SaveMessageText(db(), 99, "x", &found));

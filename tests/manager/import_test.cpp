@@ -31,7 +31,7 @@ protected:
                                   "RecName", "RecFlag"}) {
                 const CSqliteValue* v = r.Find(c);
                 if (!v) continue;
-                if (const auto* i = std::get_if<int32_t>(v))
+                if (const auto* i = std::get_if<int64_t>(v))
                     out += std::to_string(*i);
                 else if (const auto* t = std::get_if<std::string>(v))
                     out += *t;

@@ -7,6 +7,7 @@
 #include "manager/database/pane.h"
 #include "manager/database/search.h"
 #include "manager/database/search_index.h"
+#include "manager/database/search_tokenizer.h"
 #include "manager/formats/android_xml_import.h"
 #include "tests/manager/db_fixture.h"
 
@@ -64,7 +65,7 @@ protected:
         const auto rows = SearchPageRows(db(), request, 0, 1000);
         if (!rows) return "page: " + db().lastError;
         std::vector<int64_t> keys;
-        for (const CSqliteRow& row : *rows) keys.push_back(GetInt(row, "MsgID"));
+        for (const CSqliteRow& row : *rows) keys.push_back(GetInt64(row, "MsgID"));
         if (static_cast<int32_t>(keys.size()) != count) return std::string("count differs");
         return keys;
     }
@@ -76,8 +77,8 @@ protected:
         ASSERT_TRUE(ApplySearchChanges(db()));
         EXPECT_EQ(Count("select count(*) from pvx_search_queue"), 0);
         Raw("DROP TABLE IF EXISTS temp.chk");
-        Raw("CREATE VIRTUAL TABLE temp.chk USING fts5(Body, People, content='', columnsize=0, "
-            "tokenize='unicode61 remove_diacritics 2')");
+        Raw("CREATE VIRTUAL TABLE temp.chk USING fts5(Body, People, content='', columnsize=0, " +
+            SearchTokenizeOption(SearchCodePage()) + ")");
         Raw("INSERT INTO temp.chk(rowid, Body, People) SELECT SearchKey, Body, People FROM "
             "pvx_search_source");
         Raw("CREATE VIRTUAL TABLE IF NOT EXISTS temp.kept USING fts5vocab(main, pvx_search, instance)");
@@ -229,7 +230,7 @@ TEST_F(Search, TriggersKeepTheIndexThroughPlainSqlChanges) {
     Raw("update MsgRec set MsgID = 4 where RecName = 'Kim'");
     Raw("delete from MsgRec where RecName = 'Janina'");
     Raw("delete from SMSMsg where MsgID = 3");
-    // A recipient row before its message, and a message key far beyond the index's keys.
+    // A recipient row before its message, and a message key beyond 32 bits.
     Raw("insert into MsgRec(RecAddress, RecName, RecFlag, MsgID) values('+4950', 'Early', 1, 50)");
     Raw("insert into SMSMsg(MsgID, Subject, Folder, DTime) values(50, 'early bird', 'Inbox', "
         "'2011-05-05 05:05:05')");
@@ -242,7 +243,7 @@ TEST_F(Search, TriggersKeepTheIndexThroughPlainSqlChanges) {
     EXPECT_EQ(std::get<Keys>(Find("jan")), Keys{});
     EXPECT_EQ(std::get<Keys>(Find("tonight")), Keys{});
     EXPECT_EQ(std::get<Keys>(Find("early bird")), Keys{50});
-    EXPECT_EQ(std::get<Keys>(Find("far")), Keys{});
+    EXPECT_EQ(std::get<Keys>(Find("far")), Keys{5000000000});
     // The program's own edits and deletions go through the same triggers.
     EXPECT_FALSE(SaveMessageText(db(), 2, "a new password"));
     EXPECT_TRUE(DeleteContactMessages(db(), "+491760364364").empty());

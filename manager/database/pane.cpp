@@ -41,6 +41,7 @@ const PreparedSearch* PreparedOf(CSqliteDb& db, const PaneSelection& sel) {
         sel.prepared =
             std::make_shared<const PreparedSearch>(std::get<PreparedSearch>(std::move(prepared)));
     }
+    if (!sel.searchCache) sel.searchCache = std::make_shared<SearchCache>();
     return sel.prepared.get();
 }
 }  // namespace
@@ -49,7 +50,8 @@ int CountSelection(CSqliteDb& db, const PaneSelection& sel, int32_t& count) {
     if (sel.mode == ViewMode::Search) {
         const PreparedSearch* prepared = PreparedOf(db, sel);
         bool stale = false;
-        const int rc = prepared ? CountPreparedSearch(db, *prepared, count, &stale) : -1;
+        const int rc =
+            prepared ? CountPreparedSearch(db, *prepared, count, &stale, sel.searchCache.get()) : -1;
         sel.searchTotal = rc == 0 ? count : -1;
         sel.searchStale = rc == 0 && stale;
         return rc;
@@ -127,7 +129,8 @@ PageLoad LoadPage(CSqliteDb& db, const PaneSelection& sel, const PageState& stat
     std::unique_ptr<CSqliteList> rows;
     if (sel.mode == ViewMode::Search) {
         if (const PreparedSearch* prepared = PreparedOf(db, sel))
-            rows = PreparedSearchPageRows(db, *prepared, offset, kPageSize, sel.searchTotal);
+            rows = PreparedSearchPageRows(db, *prepared, offset, kPageSize, sel.searchTotal,
+                                          sel.searchCache.get());
     } else if (TalliedPage(db, sel, offset, kPageSize, rows) != Tallied::Plain) {
         // answered, or failed with no rows
     } else if (sel.mode == ViewMode::Contact) {

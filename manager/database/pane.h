@@ -23,6 +23,8 @@ inline constexpr int32_t kPageSize = 50;
 inline constexpr const char* kFolderPageSql =
     "select * from smsmsg where +folder like ? order by DTIME asc, MsgID asc limit ?, ?";
 
+struct SearchCache;
+
 // Search: the messages a search finds (search.h), newest first.
 enum class ViewMode { None = 0, Contact = 1, Folder = 2, Search = 3 };
 
@@ -46,6 +48,8 @@ struct PaneSelection {
     mutable int32_t searchTotal = -1;
     // Whether that count may be out of date (search_run.h: kSearchMayBeStale).
     mutable bool searchStale = false;
+    // The matches a search of many people gathered, for the pages that follow (search_run.h).
+    mutable std::shared_ptr<SearchCache> searchCache;
 };
 
 struct PageState {

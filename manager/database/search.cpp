@@ -142,6 +142,7 @@ std::variant<PreparedSearch, std::string> PrepareSearch(const SearchRequest& req
         if (scratch.Matches(TermExpression({t.text, true})).empty()) continue;
         kept.push_back(t);
         prepared.terms.push_back(TermExpression(t));
+        prepared.indexTerms.push_back(TermExpression({SearchFoldText(t.text), t.phrase}));
     }
     if (kept.empty())
         return std::string("Nothing to search for: the search needs a word of letters or digits.");

@@ -65,8 +65,9 @@ std::optional<std::string> FilterProblem(const SearchFilter& filter);
 // (the text above, or words without a letter or digit, such as "--" or an emoji alone). Made
 // once per query and shared read-only by the counts and pages that follow.
 struct PreparedSearch {
-    std::string match;               // the terms in the texts alone
-    std::vector<std::string> terms;  // each term's own expression
+    std::string match;                    // the terms in the texts alone
+    std::vector<std::string> terms;       // each term's expression over the stored bytes
+    std::vector<std::string> indexTerms;  // the same as the index holds words: folded, UTF-8
     SearchFilter filter;
 };
 std::variant<PreparedSearch, std::string> PrepareSearch(const SearchRequest& request);

@@ -62,16 +62,16 @@ std::string RawViewSql() {
            " AS People FROM SMSMsg m";
 }
 
-std::string SourceViewSql() {
-    return "CREATE VIEW pvx_search_source AS SELECT SearchKey, MsgID, Body, People FROM "
-           "pvx_search_raw WHERE SearchKey IS NOT NULL";
+// The entries as the triggers record them, and the code page of their texts: the index holds
+// them folded for it (search_tokenizer.h), so another code page needs the index made again.
+std::string SourceViewSql(const std::string& codePage) {
+    return "CREATE VIEW pvx_search_source AS SELECT SearchKey, MsgID, Body, People, '" + codePage +
+           "' AS CodePage FROM pvx_search_raw WHERE SearchKey IS NOT NULL";
 }
 
-// The index for the texts of a code page (search_tokenizer.h).
-std::string TableSql(const std::string& codePage) {
-    return "CREATE VIRTUAL TABLE pvx_search USING fts5(Body, People, content='', columnsize=0, " +
-           SearchTokenizeOption(codePage) + ")";
-}
+constexpr const char* kTableSql =
+    "CREATE VIRTUAL TABLE pvx_search USING fts5(Body, People, content='', columnsize=0, "
+    "tokenize='unicode61 remove_diacritics 2')";
 // The slots of messages whose keys lie outside 0 .. kSearchDirectKeys - 1: never used again,
 // since the index's entries hold them.
 constexpr const char* kSlotSql =
@@ -84,10 +84,9 @@ constexpr const char* kPersonSql =
     "CREATE TABLE pvx_search_person(Id INTEGER PRIMARY KEY AUTOINCREMENT, Name TEXT NOT NULL, "
     "Address TEXT NOT NULL, Refs INTEGER NOT NULL, UNIQUE(Name, Address))";
 // The words of each person, under the person's key.
-std::string PeopleSql(const std::string& codePage) {
-    return "CREATE VIRTUAL TABLE pvx_search_people USING fts5(Words, " +
-           SearchTokenizeOption(codePage) + ")";
-}
+constexpr const char* kPeopleSql =
+    "CREATE VIRTUAL TABLE pvx_search_people USING fts5(Words, "
+    "tokenize='unicode61 remove_diacritics 2')";
 // The changes the triggers record, in order: an entry to take out of the index (Op 1, with the
 // values it was made from) or to put in (Op 0). The triggers never write the index itself: with
 // SQLite 3.40 a statement that deletes rows of a table whose trigger names a virtual table fails
@@ -133,10 +132,13 @@ std::string AddAllPeopleSql() {
 }
 
 // Whether the triggers recorded changes, or people came or went, since the index last took them in.
+// (The person index's own count and highest key would read every row of it; its content table
+// holds one row per person.)
 constexpr const char* kChangesWaitingSql =
     "select exists (select 1 from pvx_search_queue) or coalesce((select max(Id) from "
-    "pvx_search_person), 0) > coalesce((select max(rowid) from pvx_search_people), 0) or (select "
-    "count(*) from pvx_search_person) <> (select count(*) from pvx_search_people)";
+    "pvx_search_person), 0) > coalesce((select max(id) from pvx_search_people_content), 0) or "
+    "(select count(*) from pvx_search_person) <> (select count(*) from "
+    "pvx_search_people_content)";
 
 // Takes the people gone out of the person index (a few thousand rows at most).
 constexpr const char* kIndexGonePeopleSql =
@@ -144,18 +146,18 @@ constexpr const char* kIndexGonePeopleSql =
 
 // Puts the people not yet in the person index into it (keys only grow).
 std::string IndexNewPeopleSql() {
-    return "INSERT INTO pvx_search_people(rowid, Words) SELECT Id, " +
-           PersonWordsSql("Name", "Address") +
-           " FROM pvx_search_person WHERE Id > coalesce((SELECT max(rowid) FROM "
-           "pvx_search_people), 0) ORDER BY Id";
+    return "INSERT INTO pvx_search_people(rowid, Words) SELECT Id, pvx_search_fold(" +
+           PersonWordsSql("Name", "Address") + ")" +
+           " FROM pvx_search_person WHERE Id > coalesce((SELECT max(id) FROM "
+           "pvx_search_people_content), 0) ORDER BY Id";
 }
 
 // Indexes the messages a condition on the view's MsgID picks, at once, in key order: a key
 // below the last one makes the index write out what it holds as a segment of its own, and
 // merging those later leaves free pages behind.
 std::string IndexSql(const std::string& which) {
-    return "INSERT INTO pvx_search(rowid, Body, People) SELECT SearchKey, Body, People FROM "
-           "pvx_search_source WHERE MsgID " + which + " ORDER BY SearchKey";
+    return "INSERT INTO pvx_search(rowid, Body, People) SELECT SearchKey, pvx_search_fold(Body), "
+           "People FROM pvx_search_source WHERE MsgID " + which + " ORDER BY SearchKey";
 }
 // Gives a message keyed outside the direct keys its slot, unless it has one (a plain statement,
 // as for the people: the outer statement's OR REPLACE must find no conflict here).
@@ -282,9 +284,8 @@ std::string SearchMonthSql(const std::string& time) {
 
 bool HasSearchIndex(CSqliteDb& db) {
     // Each piece as this version makes it: an index of another layout is made again.
-    const std::string codePage = SearchCodePage();
-    std::vector<std::string> made = {TableSql(codePage), kPersonSql, PeopleSql(codePage),
-                                     kQueueSql, kSlotSql, RawViewSql(), SourceViewSql()};
+    std::vector<std::string> made = {kTableSql, kPersonSql, kPeopleSql, kQueueSql, kSlotSql,
+                                     RawViewSql(), SourceViewSql(SearchCodePage())};
     for (const TriggerDef& t : Triggers()) made.push_back(CreateTriggerSql(t, false));
     std::string list;
     CSqliteParams params;
@@ -301,7 +302,7 @@ bool HasSearchIndex(CSqliteDb& db) {
 }
 
 bool BuildSearchIndex(CSqliteDb& db, const ProgressFn& progress) {
-    RegisterSearchTokenizer(db.connection);
+    RegisterSearchFunctions(db.connection);
     const std::string codePage = SearchCodePage();
     std::vector<std::string> steps;
     for (const TriggerDef& t : Triggers())
@@ -311,13 +312,13 @@ bool BuildSearchIndex(CSqliteDb& db, const ProgressFn& progress) {
     for (const char* table : {"pvx_search", "pvx_search_people", "pvx_search_person",
                               "pvx_search_queue", "pvx_search_slot"})
         steps.push_back(std::string("DROP TABLE IF EXISTS ") + table);
-    steps.push_back(TableSql(codePage));
+    steps.push_back(kTableSql);
     steps.push_back(kPersonSql);
-    steps.push_back(PeopleSql(codePage));
+    steps.push_back(kPeopleSql);
     steps.push_back(kQueueSql);
     steps.push_back(kSlotSql);
     steps.push_back(RawViewSql());
-    steps.push_back(SourceViewSql());
+    steps.push_back(SourceViewSql(codePage));
     steps.push_back(AddAllPeopleSql());
     steps.push_back(IndexNewPeopleSql());
     steps.push_back(AddSlotsSql("IS NOT NULL"));
@@ -331,6 +332,7 @@ bool BuildSearchIndex(CSqliteDb& db, const ProgressFn& progress) {
 
 void EnsureSearchIndex(CSqliteDb& db, const ProgressFn& progress) {
     const std::string keep = db.lastError;
+    RegisterSearchFunctions(db.connection);
     if (!HasSearchIndex(db)) BuildSearchIndex(db, progress);
     db.lastError = keep;
 }
@@ -339,7 +341,7 @@ bool AddWithoutSearchTriggers(CSqliteDb& db, const std::function<bool(const Catc
     const CatchUpFn nothingToDo = [] { return true; };
     if (!InOwnTransaction(db) || !HasSearchIndex(db) || HasOtherMessageTriggers(db))
         return adds(nothingToDo);
-    RegisterSearchTokenizer(db.connection);
+    RegisterSearchFunctions(db.connection);
     // What other programs changed goes in first, while this writer holds the file anyway.
     ApplySearchChanges(db);
     const std::string keep = db.lastError;
@@ -371,7 +373,7 @@ bool AddWithoutSearchTriggers(CSqliteDb& db, const std::function<bool(const Catc
 }
 
 bool WithoutSearchTriggers(CSqliteDb& db, const std::function<void()>& statements) {
-    RegisterSearchTokenizer(db.connection);
+    RegisterSearchFunctions(db.connection);
     if (!InOwnTransaction(db) || !HasSearchIndex(db) ||
         !SetTriggersAside(db, {"INSERT INTO pvx_search(pvx_search) VALUES('delete-all')",
                                "DELETE FROM pvx_search_queue",
@@ -407,13 +409,14 @@ bool SearchChangesWaiting(CSqliteDb& db) {
 
 bool ApplySearchChanges(CSqliteDb& db) {
     const std::string keep = db.lastError;
+    RegisterSearchFunctions(db.connection);
     if (!SearchChangesWaiting(db)) return true;
-    RegisterSearchTokenizer(db.connection);
     // In the order recorded: a message changed twice goes out and in twice.
     const bool ok = RunAllOrNothing(
         db, {kIndexGonePeopleSql, IndexNewPeopleSql(),
              "INSERT INTO pvx_search(pvx_search, rowid, Body, People) SELECT CASE Op WHEN 1 THEN "
-             "'delete' END, SearchKey, Body, People FROM pvx_search_queue ORDER BY Id",
+             "'delete' END, SearchKey, pvx_search_fold(Body), People FROM pvx_search_queue ORDER "
+             "BY Id",
              "DELETE FROM pvx_search_queue"});
     db.lastError = keep;
     return ok;

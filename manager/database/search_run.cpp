@@ -4,8 +4,11 @@
 #include "manager/database/search_scratch.h"
 #include "manager/database/search_tokenizer.h"
 
+#include <sqlite3.h>
+
 #include <algorithm>
 #include <deque>
+#include <functional>
 #include <limits>
 #include <map>
 #include <optional>
@@ -24,18 +27,42 @@ std::string JsonList(const std::vector<int64_t>& values) {
     return json + "]";
 }
 
-// The messages that name one of the people of a JSON list (?), as sender or recipient; each
-// person's address (or, without one, name) is looked up through its index.
-std::string PeopleMessagesSql() {
+// The index keys of the messages that name one of the people of a JSON list (?, four times), as
+// sender or recipient; each person's address (or, without one, name) is looked up through its
+// index. A message may come more than once.
+std::string PeopleKeysSql() {
     const std::string people = " WHERE p.Id IN (SELECT value FROM json_each(?))";
-    return "SELECT s.MsgID FROM pvx_search_person p JOIN SMSMsg s ON s.SendAddress = p.Address AND "
-           "coalesce(s.Sender, '') = p.Name" + people + " AND p.Address <> ''"
-           " UNION ALL SELECT s.MsgID FROM pvx_search_person p JOIN SMSMsg s ON s.Sender = p.Name "
-           "AND coalesce(s.SendAddress, '') = ''" + people + " AND p.Address = ''"
-           " UNION ALL SELECT r.MsgID FROM pvx_search_person p JOIN MsgRec r ON r.RecAddress = "
-           "p.Address AND coalesce(r.RecName, '') = p.Name" + people + " AND p.Address <> ''"
-           " UNION ALL SELECT r.MsgID FROM pvx_search_person p JOIN MsgRec r ON r.RecName = p.Name "
-           "AND coalesce(r.RecAddress, '') = ''" + people + " AND p.Address = ''";
+    const std::string sent = " AS k FROM pvx_search_person p JOIN SMSMsg s ON ";
+    const std::string received =
+        " AS k FROM pvx_search_person p JOIN MsgRec r ON %1 JOIN SMSMsg s ON s.MsgID = r.MsgID";
+    const auto recipients = [&](const std::string& on) {
+        std::string sql = received;
+        sql.replace(sql.find("%1"), 2, on);
+        return sql;
+    };
+    const std::string key = "SELECT " + SearchKeySql("s");
+    return key + sent + "s.SendAddress = p.Address AND coalesce(s.Sender, '') = p.Name" + people +
+           " AND p.Address <> '' UNION ALL " + key + sent +
+           "s.Sender = p.Name AND coalesce(s.SendAddress, '') = ''" + people +
+           " AND p.Address = '' UNION ALL " + key +
+           recipients("r.RecAddress = p.Address AND coalesce(r.RecName, '') = p.Name") + people +
+           " AND p.Address <> '' UNION ALL " + key +
+           recipients("r.RecName = p.Name AND coalesce(r.RecAddress, '') = ''") + people +
+           " AND p.Address = ''";
+}
+
+// Gathers the keys ("k") a statement gives, leaving out NULLs.
+bool CollectKeys(CSqliteDb& db, const std::string& sql, const CSqliteParams& params,
+                 std::vector<int64_t>& keys) {
+    return SqliteForEachRow(db, sql, params, [&](const CSqliteRow& row) {
+               if (!IsNull(row, "k")) keys.push_back(GetInt64(row, "k"));
+               return true;
+           }) != 0;
+}
+
+void SortUnique(std::vector<int64_t>& keys) {
+    std::sort(keys.begin(), keys.end());
+    keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
 }
 
 // What the index has not taken in: for each key the triggers touched, the entry it ends with
@@ -53,7 +80,8 @@ struct Waiting {
 };
 
 constexpr const char* kNewPeopleFrom =
-    " FROM pvx_search_person WHERE Id > coalesce((SELECT max(rowid) FROM pvx_search_people), 0)";
+    " FROM pvx_search_person WHERE Id > coalesce((SELECT max(id) FROM pvx_search_people_content), "
+    "0)";
 
 bool ReadWaiting(CSqliteDb& db, Waiting& w) {
     if (!SearchChangesWaiting(db)) return true;
@@ -147,19 +175,30 @@ bool Filtered(const SearchFilter& f) {
 // One search made into a statement that gives the keys of its matches ("k"), each once.
 class SearchPlan {
 public:
+    explicit SearchPlan(SearchCache* cache) : cache_(cache) {}
     bool Make(CSqliteDb& db, const PreparedSearch& p);
-    const std::string& Sql() const { return sql_; }
-    const CSqliteParams& Params() const { return params_; }
     bool Stale() const { return stale_; }
+    // The number of matches; false on a failure.
+    bool Count(CSqliteDb& db, int64_t& n) const;
+    // Visits the keys from the newest (or the oldest) on while visit returns true.
+    bool ForEachKey(CSqliteDb& db, bool newestFirst,
+                    const std::function<bool(int64_t)>& visit) const;
 
 private:
     void Text(const std::string& s) {
         texts_.push_back(s);
         params_.push_back(CSqliteParam::Text(texts_.back()));
     }
-    std::optional<std::vector<int64_t>> PeopleOfTerm(CSqliteDb& db, const std::string& term);
+    std::optional<std::vector<int64_t>> PeopleOfTerm(CSqliteDb& db, const PreparedSearch& p,
+                                                     size_t term);
     std::vector<int64_t> WaitingMatches(const PreparedSearch& p,
                                         const std::vector<std::vector<int64_t>>& people);
+    bool ManyKeys(CSqliteDb& db, const std::string& term, const std::vector<int64_t>& people,
+                  std::vector<int64_t>& keys);
+    bool FilterKeys(CSqliteDb& db, const SearchFilter& filter, std::vector<int64_t>& keys);
+    bool Gather(CSqliteDb& db, const PreparedSearch& p, const std::string& few,
+                const std::vector<size_t>& many, const std::vector<std::vector<int64_t>>& people,
+                std::vector<int64_t> fromWaiting);
 
     Waiting waiting_;
     std::optional<ScratchIndex> peopleScratch_;
@@ -167,15 +206,89 @@ private:
     std::string sql_;
     CSqliteParams params_;
     bool stale_ = false;
+    // With a term of many people the matches are gathered here (ascending) instead of sql_.
+    bool gathered_ = false;
+    std::shared_ptr<const std::vector<int64_t>> keys_;
+    SearchCache* cache_;
+    bool stamped_ = false;
+    int64_t version_ = -1, changes_ = -1;
 };
 
+// What tells that the database is as it was: the data version moves with other connections'
+// commits, the count of changed rows with this connection's own.
+bool Stamp(CSqliteDb& db, int64_t& version, int64_t& changes) {
+    changes = sqlite3_total_changes64(db.connection);
+    return SqliteQueryInt64(db, "PRAGMA data_version", version) == 0;
+}
+
+bool SearchPlan::Count(CSqliteDb& db, int64_t& n) const {
+    if (gathered_) {
+        n = static_cast<int64_t>(keys_->size());
+        return true;
+    }
+    return SqliteQueryInt64(db, "SELECT count(*) FROM (" + sql_ + ")", n, params_) != -1;
+}
+
+bool SearchPlan::ForEachKey(CSqliteDb& db, bool newestFirst,
+                            const std::function<bool(int64_t)>& visit) const {
+    if (gathered_) {
+        if (newestFirst) {
+            for (auto it = keys_->rbegin(); it != keys_->rend(); ++it)
+                if (!visit(*it)) break;
+        } else {
+            for (int64_t k : *keys_)
+                if (!visit(k)) break;
+        }
+        return true;
+    }
+    return SqliteForEachRow(db,
+                            "SELECT k FROM (" + sql_ + ") ORDER BY k" +
+                                (newestFirst ? " DESC" : " ASC"),
+                            params_, [&](const CSqliteRow& row) {
+                                return visit(GetInt64(row, "k"));
+                            }) != 0;
+}
+
+// A term's matches among many people: the index's in the texts and the people's messages, each
+// once, ascending.
+bool SearchPlan::ManyKeys(CSqliteDb& db, const std::string& term,
+                          const std::vector<int64_t>& people, std::vector<int64_t>& keys) {
+    const std::string body = "{Body} : " + term, json = JsonList(people);
+    if (!CollectKeys(db, "SELECT rowid AS k FROM pvx_search WHERE pvx_search MATCH ?",
+                     {CSqliteParam::Text(body)}, keys) ||
+        !CollectKeys(db, PeopleKeysSql(),
+                     {CSqliteParam::Text(json), CSqliteParam::Text(json), CSqliteParam::Text(json),
+                      CSqliteParam::Text(json)},
+                     keys))
+        return false;
+    SortUnique(keys);
+    return true;
+}
+
+// Keeps the keys whose messages the filter keeps.
+bool SearchPlan::FilterKeys(CSqliteDb& db, const SearchFilter& filter, std::vector<int64_t>& keys) {
+    if (!Filtered(filter) || keys.empty()) return true;
+    CSqliteParams params;
+    std::deque<std::string> texts = {JsonList(keys)};
+    params.push_back(CSqliteParam::Text(texts.back()));
+    const std::string sql = "SELECT j.value AS k FROM json_each(?) j JOIN SMSMsg m ON m.MsgID = " +
+                            MessageKeyOfSql("j.value") + " WHERE 1" +
+                            FilterSql(filter, "j.value", params, texts);
+    std::vector<int64_t> kept;
+    if (!CollectKeys(db, sql, params, kept)) return false;
+    keys = std::move(kept);
+    SortUnique(keys);
+    return true;
+}
+
 std::optional<std::vector<int64_t>> SearchPlan::PeopleOfTerm(CSqliteDb& db,
-                                                             const std::string& term) {
+                                                             const PreparedSearch& p,
+                                                             size_t term) {
     std::vector<int64_t> ids;
     if (!SqliteForEachRow(db,
                           "SELECT rowid AS id FROM pvx_search_people WHERE pvx_search_people "
                           "MATCH ? ORDER BY rowid",
-                          {CSqliteParam::Text(term)}, [&](const CSqliteRow& row) {
+                          {CSqliteParam::Text(p.indexTerms[term])}, [&](const CSqliteRow& row) {
                               ids.push_back(GetInt64(row, "id"));
                               return true;
                           }))
@@ -186,7 +299,7 @@ std::optional<std::vector<int64_t>> SearchPlan::PeopleOfTerm(CSqliteDb& db,
             peopleScratch_.emplace();
             peopleScratch_->Fill(waiting_.newPeopleWords);
         }
-        for (int64_t row : peopleScratch_->Matches(term))
+        for (int64_t row : peopleScratch_->Matches(p.terms[term]))
             ids.push_back(waiting_.newPeopleIds[static_cast<size_t>(row - 1)]);
     }
     return ids;
@@ -219,11 +332,21 @@ std::vector<int64_t> SearchPlan::WaitingMatches(const PreparedSearch& p,
 }
 
 bool SearchPlan::Make(CSqliteDb& db, const PreparedSearch& p) {
+    // The stamp is taken before anything is read: a commit after it makes the next look gather
+    // again.
+    stamped_ = cache_ && Stamp(db, version_, changes_);
+    if (stamped_ && cache_->keys && cache_->search == &p && cache_->connection == db.connection &&
+        version_ == cache_->version && changes_ == cache_->changes) {
+        gathered_ = true;
+        keys_ = cache_->keys;
+        stale_ = cache_->stale;
+        return true;
+    }
     if (!ReadWaiting(db, waiting_)) return false;
     stale_ = waiting_.tooMany;
     std::vector<std::vector<int64_t>> people;
-    for (const std::string& term : p.terms) {
-        auto ids = PeopleOfTerm(db, term);
+    for (size_t term = 0; term < p.terms.size(); ++term) {
+        auto ids = PeopleOfTerm(db, p, term);
         if (!ids) return false;
         people.push_back(std::move(*ids));
     }
@@ -236,7 +359,7 @@ bool SearchPlan::Make(CSqliteDb& db, const PreparedSearch& p) {
             many.push_back(t);
             continue;
         }
-        std::string term = "{Body} : " + p.terms[t];
+        std::string term = "{Body} : " + p.indexTerms[t];
         if (!people[t].empty()) {
             std::string ids;
             for (int64_t id : people[t]) ids += (ids.empty() ? "p" : " OR p") + std::to_string(id);
@@ -244,39 +367,20 @@ bool SearchPlan::Make(CSqliteDb& db, const PreparedSearch& p) {
         }
         few += (few.empty() ? "" : " AND ") + term;
     }
-    const auto manySql = [&](size_t t) {
-        Text("{Body} : " + p.terms[t]);
-        const std::string json = JsonList(people[t]);
-        for (int i = 0; i < 4; ++i) Text(json);
-        return "SELECT rowid AS k FROM pvx_search WHERE pvx_search MATCH ? UNION SELECT " +
-               SearchKeySql("pm") + " FROM SMSMsg pm WHERE pm.MsgID IN (" + PeopleMessagesSql() +
-               ")";
-    };
     const bool join = Filtered(p.filter);
-    std::string key;
-    size_t firstMany = 0;
-    if (!few.empty()) {
-        key = "pvx_search.rowid";
-        sql_ = "SELECT pvx_search.rowid AS k FROM pvx_search" +
-               (join ? " JOIN SMSMsg m ON m.MsgID = " + MessageKeyOfSql(key) : std::string()) +
-               " WHERE pvx_search MATCH ?";
-        Text(few);
-    } else {
-        key = "s.k";
-        sql_ = "SELECT s.k AS k FROM (" + manySql(many[0]) + ") s" +
-               (join ? " JOIN SMSMsg m ON m.MsgID = " + MessageKeyOfSql(key) : std::string()) +
-               " WHERE s.k IS NOT NULL";
-        firstMany = 1;
-    }
-    for (size_t i = firstMany; i < many.size(); ++i)
-        sql_ += " AND " + key + " IN (" + manySql(many[i]) + ")";
+    const std::vector<int64_t> fromWaiting = WaitingMatches(p, people);
+    if (!many.empty()) return Gather(db, p, few, many, people, fromWaiting);
+    const std::string key = "pvx_search.rowid";
+    sql_ = "SELECT pvx_search.rowid AS k FROM pvx_search" +
+           (join ? " JOIN SMSMsg m ON m.MsgID = " + MessageKeyOfSql(key) : std::string()) +
+           " WHERE pvx_search MATCH ?";
+    Text(few);
     // The keys the triggers touched are answered from their waiting entries, not the index.
     if (!waiting_.touched.empty()) {
         sql_ += " AND " + key + " NOT IN (SELECT value FROM json_each(?))";
         Text(JsonList(waiting_.touched));
     }
     sql_ += FilterSql(p.filter, key, params_, texts_);
-    const std::vector<int64_t> fromWaiting = WaitingMatches(p, people);
     if (!fromWaiting.empty()) {
         // Those the filter keeps, read from the messages as they stand.
         const std::string which =
@@ -289,6 +393,56 @@ bool SearchPlan::Make(CSqliteDb& db, const PreparedSearch& p) {
     return true;
 }
 
+bool SearchPlan::Gather(CSqliteDb& db, const PreparedSearch& p, const std::string& few,
+                        const std::vector<size_t>& many,
+                        const std::vector<std::vector<int64_t>>& people,
+                        std::vector<int64_t> fromWaiting) {
+    gathered_ = true;
+    std::vector<int64_t> keys;
+    std::vector<std::vector<int64_t>> sets(many.size());
+    for (size_t i = 0; i < many.size(); ++i)
+        if (!ManyKeys(db, p.indexTerms[many[i]], people[many[i]], sets[i])) return false;
+    const auto inAll = [&](int64_t k, size_t from) {
+        for (size_t i = from; i < sets.size(); ++i)
+            if (!std::binary_search(sets[i].begin(), sets[i].end(), k)) return false;
+        return true;
+    };
+    const std::unordered_set<int64_t> touched(waiting_.touched.begin(), waiting_.touched.end());
+    if (!few.empty()) {
+        // The index's matches of the other terms, narrowed as usual, then kept where every
+        // term of many people matches too.
+        std::vector<int64_t> driven;
+        CSqliteParams params = {CSqliteParam::Text(few)};
+        std::deque<std::string> texts;
+        const std::string key = "pvx_search.rowid";
+        const std::string sql =
+            "SELECT pvx_search.rowid AS k FROM pvx_search" +
+            (Filtered(p.filter) ? " JOIN SMSMsg m ON m.MsgID = " + MessageKeyOfSql(key)
+                                : std::string()) +
+            " WHERE pvx_search MATCH ?" + FilterSql(p.filter, key, params, texts);
+        if (!CollectKeys(db, sql, params, driven)) return false;
+        for (int64_t k : driven)
+            if (!touched.count(k) && inAll(k, 0)) keys.push_back(k);
+    } else {
+        for (int64_t k : sets[0])
+            if (!touched.count(k) && inAll(k, 1)) keys.push_back(k);
+        if (!FilterKeys(db, p.filter, keys)) return false;
+    }
+    if (!FilterKeys(db, p.filter, fromWaiting)) return false;
+    keys.insert(keys.end(), fromWaiting.begin(), fromWaiting.end());
+    SortUnique(keys);
+    keys_ = std::make_shared<const std::vector<int64_t>>(std::move(keys));
+    if (stamped_) {
+        cache_->version = version_;
+        cache_->changes = changes_;
+        cache_->search = &p;
+        cache_->connection = db.connection;
+        cache_->stale = stale_;
+        cache_->keys = keys_;
+    }
+    return true;
+}
+
 // A failed search statement says why in the user's words: the connection's text is SQL's.
 void ExplainFailure(CSqliteDb& db) {
     if (IsBusy(db)) return;  // the busy text is the program's own
@@ -296,58 +450,55 @@ void ExplainFailure(CSqliteDb& db) {
 }
 
 bool Ready(CSqliteDb& db) {
-    RegisterSearchTokenizer(db.connection);
+    RegisterSearchFunctions(db.connection);
     if (HasSearchIndex(db)) return true;
     db.lastError = kNoSearchIndex;
     return false;
 }
 
-// The months a page of results spans, walking the keys from one end: the month of the page's
-// first match and of its last, and how many matches lie before the first month's.
+// The keys of the months a page of results spans, walking the keys from one end, and how many
+// matches lie before the first of them. The walk goes on to the end of the page's last month:
+// its matches are sorted by time, so a later key of that month may come on the page.
 struct PageSpan {
-    bool empty = true;
-    int64_t first = 0, last = 0;
+    std::vector<int64_t> keys;
     int32_t before = 0;
 };
 
 std::optional<PageSpan> PageMonths(CSqliteDb& db, const SearchPlan& plan, const char* order,
                                    int32_t skip, int32_t take) {
     PageSpan span;
-    int32_t at = 0, monthStart = 0;
+    int32_t at = 0;
     int64_t month = 0;
-    const int ok = SqliteForEachRow(
-        db,
-        "SELECT k >> " + std::to_string(kSearchKeyShift) + " AS month FROM (" + plan.Sql() +
-            ") ORDER BY k" + order,
-        plan.Params(), [&](const CSqliteRow& row) {
-            const int64_t m = GetInt64(row, "month");
+    bool reached = false;  // the walk is at or past the page's first match
+    const bool ok = plan.ForEachKey(
+        db, std::string(order) == " DESC", [&](int64_t k) {
+            const int64_t m = k >> kSearchKeyShift;
             if (at == 0 || m != month) {
+                if (at >= skip + take) return false;  // the page's last month is done
                 month = m;
-                monthStart = at;
+                if (!reached) {
+                    span.keys.clear();
+                    span.before = at;
+                }
             }
-            if (at == skip) {
-                span.empty = false;
-                span.first = m;
-                span.before = monthStart;
-            }
-            if (at >= skip) span.last = m;
-            return at++ < skip + take - 1;
+            reached = reached || at >= skip;
+            span.keys.push_back(k);
+            ++at;
+            return true;
         });
     if (!ok) return std::nullopt;
+    if (!reached) span.keys.clear();
     return span;
 }
 
 }  // namespace
 
-int CountPreparedSearch(CSqliteDb& db, const PreparedSearch& search, int32_t& count, bool* stale) {
+int CountPreparedSearch(CSqliteDb& db, const PreparedSearch& search, int32_t& count, bool* stale,
+                        SearchCache* cache) {
     if (!Ready(db)) return -1;
-    SearchPlan plan;
+    SearchPlan plan(cache);
     int64_t n = 0;
-    const int rc = plan.Make(db, search)
-                       ? SqliteQueryInt64(db, "SELECT count(*) FROM (" + plan.Sql() + ")", n,
-                                          plan.Params())
-                       : -1;
-    if (rc == -1) {
+    if (!plan.Make(db, search) || !plan.Count(db, n)) {
         ExplainFailure(db);
         return -1;
     }
@@ -357,9 +508,10 @@ int CountPreparedSearch(CSqliteDb& db, const PreparedSearch& search, int32_t& co
 }
 
 std::unique_ptr<CSqliteList> PreparedSearchPageRows(CSqliteDb& db, const PreparedSearch& search,
-                                                    int32_t offset, int32_t limit, int32_t total) {
+                                                    int32_t offset, int32_t limit, int32_t total,
+                                                    SearchCache* cache) {
     if (!Ready(db)) return nullptr;
-    SearchPlan plan;
+    SearchPlan plan(cache);
     if (!plan.Make(db, search)) {
         ExplainFailure(db);
         return nullptr;
@@ -380,20 +532,16 @@ std::unique_ptr<CSqliteList> PreparedSearchPageRows(CSqliteDb& db, const Prepare
         ExplainFailure(db);
         return nullptr;
     }
-    if (span->empty) return std::make_unique<CSqliteList>();
+    if (span->keys.empty()) return std::make_unique<CSqliteList>();
     // The page's rows: the months it spans, sorted by time within each.
-    CSqliteParams params = plan.Params();
-    const int64_t low = std::min(span->first, span->last), high = std::max(span->first, span->last);
-    params.push_back(CSqliteParam::Int64(low * (int64_t{1} << kSearchKeyShift)));
-    params.push_back(CSqliteParam::Int64(high * (int64_t{1} << kSearchKeyShift) + kSearchMsgIdMask));
-    params.push_back(CSqliteParam::Int(take));
-    params.push_back(CSqliteParam::Int(skip - span->before));
+    const std::string keys = JsonList(span->keys);
     auto rows = SqliteQuery(db,
-                            "SELECT m.* FROM (" + plan.Sql() + ") x JOIN SMSMsg m ON m.MsgID = " +
-                                MessageKeyOfSql("x.k") + " WHERE x.k BETWEEN ? AND ? ORDER BY x.k >> " +
+                            "SELECT m.* FROM json_each(?) x JOIN SMSMsg m ON m.MsgID = " +
+                                MessageKeyOfSql("x.value") + " ORDER BY x.value >> " +
                                 std::to_string(kSearchKeyShift) + order + ", m.DTime" + order +
                                 ", m.MsgID" + order + " LIMIT ? OFFSET ?",
-                            params);
+                            {CSqliteParam::Text(keys), CSqliteParam::Int(take),
+                             CSqliteParam::Int(skip - span->before)});
     if (!rows) {
         ExplainFailure(db);
         return nullptr;

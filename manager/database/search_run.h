@@ -14,6 +14,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 namespace parvox {
 
@@ -26,14 +27,26 @@ inline constexpr const char* kSearchMayBeStale =
     "(too many to read beside it): these results may be out of date until this program next "
     "changes the database.";
 
+// The matches of a search of many people, gathered by one count or page and kept for the next
+// ones on the same connection while the database stays as it was (no other program committed,
+// this connection changed no row). Owned by the caller of one search; one thread at a time.
+struct SearchCache {
+    const void* search = nullptr;  // the PreparedSearch gathered for
+    const void* connection = nullptr;
+    int64_t version = -1, changes = -1;
+    bool stale = false;
+    std::shared_ptr<const std::vector<int64_t>> keys;  // ascending
+};
+
 // The number of messages the search finds: 0 with the count, -1 on a failure (reason in the
 // connection's last error). `stale`, when given, tells whether the answer may be out of date.
 int CountPreparedSearch(CSqliteDb& db, const PreparedSearch& search, int32_t& count,
-                        bool* stale = nullptr);
+                        bool* stale = nullptr, SearchCache* cache = nullptr);
 
 // One page of the results, as SearchPageRows (search.h) gives it.
 std::unique_ptr<CSqliteList> PreparedSearchPageRows(CSqliteDb& db, const PreparedSearch& search,
                                                     int32_t offset, int32_t limit,
-                                                    int32_t total = -1);
+                                                    int32_t total = -1,
+                                                    SearchCache* cache = nullptr);
 
 }  // namespace parvox

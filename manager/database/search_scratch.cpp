@@ -20,7 +20,7 @@ struct Statement {
 ScratchIndex::ScratchIndex() {
     if (sqlite3_open_v2(":memory:", &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) !=
             SQLITE_OK ||
-        !RegisterSearchTokenizer(db_) ||
+        !RegisterSearchFunctions(db_) ||
         !Exec("CREATE VIRTUAL TABLE t USING fts5(x, " + SearchTokenizeOption(SearchCodePage()) +
               ")")) {
         sqlite3_close(db_);

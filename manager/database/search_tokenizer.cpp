@@ -275,6 +275,29 @@ int Tokenize(Fts5Tokenizer* tok, void* ctx, int flags, const char* text, int n,
     return SQLITE_OK;
 }
 
+// The decoder of the code page in force, one per thread.
+Decoder& DecoderInForce() {
+    thread_local std::string name;
+    thread_local std::unique_ptr<Decoder> decoder;
+    const std::string now = CurrentCodePage();
+    if (!decoder || name != now) {
+        decoder = std::make_unique<Decoder>(now);
+        name = now;
+    }
+    return *decoder;
+}
+
+void FoldFunction(sqlite3_context* ctx, int, sqlite3_value** argv) {
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    const auto* bytes = reinterpret_cast<const char*>(sqlite3_value_text(argv[0]));
+    const std::string folded =
+        SearchFoldText(std::string_view(bytes ? bytes : "", static_cast<size_t>(sqlite3_value_bytes(argv[0]))));
+    sqlite3_result_text(ctx, folded.data(), static_cast<int>(folded.size()), SQLITE_TRANSIENT);
+}
+
 fts5_api* Fts5Of(sqlite3* connection) {
     fts5_api* api = nullptr;
     sqlite3_stmt* stmt = nullptr;
@@ -304,7 +327,7 @@ std::string SearchTokenizeOption(const std::string& codePage) {
     return std::string("tokenize=\"") + kTokenizerName + " '" + codePage + "'\"";
 }
 
-bool RegisterSearchTokenizer(sqlite3* connection) {
+bool RegisterSearchFunctions(sqlite3* connection) {
     if (!connection) return false;
     fts5_api* api = Fts5Of(connection);
     if (!api) return false;
@@ -312,7 +335,29 @@ bool RegisterSearchTokenizer(sqlite3* connection) {
     fts5_tokenizer existing{};
     if (api->xFindTokenizer(api, kTokenizerName, &data, &existing) == SQLITE_OK) return true;
     fts5_tokenizer mine{Create, Delete, Tokenize};
-    return api->xCreateTokenizer(api, kTokenizerName, api, &mine, nullptr) == SQLITE_OK;
+    return api->xCreateTokenizer(api, kTokenizerName, api, &mine, nullptr) == SQLITE_OK &&
+           sqlite3_create_function(connection, "pvx_search_fold", 1,
+                                   SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_DIRECTONLY, nullptr,
+                                   FoldFunction, nullptr, nullptr) == SQLITE_OK;
+}
+
+std::string SearchFoldText(std::string_view text) {
+    std::string out;
+    bool ascii = true;
+    for (char c : text) ascii = ascii && static_cast<unsigned char>(c) < 0x80;
+    if (ascii) return std::string(text);
+    Decoder& decoder = DecoderInForce();
+    decoder.Reset();
+    out.reserve(text.size() + text.size() / 2);
+    const auto n = static_cast<int32_t>(text.size());
+    for (int32_t at = 0; at < n;) {
+        const char32_t c = decoder.Next(text.data(), n, at);
+        if (const std::u32string* plain = FoldOf(c))
+            for (char32_t p : *plain) AppendUtf8(out, p);
+        else
+            AppendUtf8(out, c);
+    }
+    return out;
 }
 
 size_t CharStartAt(std::string_view text, size_t at) {

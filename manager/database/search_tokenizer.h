@@ -1,16 +1,16 @@
-// The tokenizer of the search index ("parvox"): SQLite's unicode61 word rules (letters and digits,
-// letter case aside, accents removed) over the texts as the code page they are stored in spells
-// them. The database holds texts as bytes of the code page, so the tokenizer decodes them first,
-// then folds every Latin letter to its plain spelling (Latin-ASCII: "ł" and "Ł" as "l", "ø" as
-// "o", "ß" as "ss", "æ" as "ae"), so that a windows-1252 archive finds "zoe" in "Zoë" as a UTF-8
-// one does. Token positions are reported in the stored bytes, so marks fall on the right bytes
-// whatever the fold did to the length.
+// How the search reads texts: the database holds them as bytes of the code page, so they are
+// decoded first, then every Latin letter is folded to its plain spelling (Latin-ASCII: "ł" and
+// "Ł" as "l", "ø" as "o", "ß" as "ss", "æ" as "ae"), so that a windows-1252 archive finds "zoe"
+// in "Zoë" as a UTF-8 one does. SQLite's unicode61 word rules (letters and digits, letter case
+// aside, remaining accents removed) then make the words.
 //
-// The index records the code page it was made for in its declaration (SearchTokenizeOption); a
-// database opened with another code page gets its index made again. Every connection that reads
-// or writes the index registers the tokenizer first (RegisterSearchTokenizer); other programs'
-// connections never touch the index (the triggers only record changes), so they need nothing.
-// Thread-safe: the fold table is built once, each tokenizer instance is used by one connection.
+// Two ways to the same words: the SQL function pvx_search_fold(text) gives the folded text in
+// UTF-8, which this program hands to the index's plain unicode61 tables whenever it writes them
+// (so the file keeps nothing another program's SQLite cannot open); the tokenizer "parvox" reads
+// the stored bytes directly and reports each word's position in them, for the private scratch
+// indexes that mark matches. Both use the code page in force; the index's view records the code
+// page its entries were made for, and a database opened with another one gets its index made
+// again. Thread-safe: the fold table is built once; each connection registers its own.
 #pragma once
 
 #include <string>
@@ -26,9 +26,12 @@ std::string SearchCodePage();
 // The tokenize option of an FTS5 table over texts of the code page: tokenize="parvox 'NAME'".
 std::string SearchTokenizeOption(const std::string& codePage);
 
-// Registers the tokenizer on the connection unless it is there already. False when SQLite has
-// no FTS5.
-bool RegisterSearchTokenizer(sqlite3* connection);
+// Registers pvx_search_fold and the tokenizer on the connection unless they are there already.
+// False when SQLite has no FTS5.
+bool RegisterSearchFunctions(sqlite3* connection);
+
+// A text of the code page in force as the index takes it: decoded, folded, in UTF-8.
+std::string SearchFoldText(std::string_view text);
 
 // Where the character holding byte `at` of a text (in the code page in force) begins, so that a
 // text cut there never splits a character; `at` itself at or beyond the end.

@@ -77,10 +77,10 @@ protected:
         ASSERT_TRUE(ApplySearchChanges(db()));
         EXPECT_EQ(Count("select count(*) from pvx_search_queue"), 0);
         Raw("DROP TABLE IF EXISTS temp.chk");
-        Raw("CREATE VIRTUAL TABLE temp.chk USING fts5(Body, People, content='', columnsize=0, " +
-            SearchTokenizeOption(SearchCodePage()) + ")");
-        Raw("INSERT INTO temp.chk(rowid, Body, People) SELECT SearchKey, Body, People FROM "
-            "pvx_search_source");
+        Raw("CREATE VIRTUAL TABLE temp.chk USING fts5(Body, People, content='', columnsize=0, "
+            "tokenize='unicode61 remove_diacritics 2')");
+        Raw("INSERT INTO temp.chk(rowid, Body, People) SELECT SearchKey, pvx_search_fold(Body), "
+            "People FROM pvx_search_source");
         Raw("CREATE VIRTUAL TABLE IF NOT EXISTS temp.kept USING fts5vocab(main, pvx_search, instance)");
         Raw("CREATE VIRTUAL TABLE IF NOT EXISTS temp.built USING fts5vocab(temp, chk, instance)");
         const char* kCols = "term, doc, col, offset";

@@ -2,6 +2,7 @@
 #include "cli/page_rows.h"
 #include "cli/terminal_text.h"
 #include "manager/database/search.h"
+#include "manager/database/search_run.h"
 #include "manager/database/tree.h"
 #include "platform/codepage.h"
 
@@ -59,6 +60,11 @@ int RunSearch(Context& ctx, const ParsedArgs& args) {
     });
     if (rc != kExitOk) return rc;
     ctx.out << "Found: " << sel.searchTotal << "\n";
+    // Not an error: the answer stands, and scripts reading the lines above see them unchanged.
+    if (sel.searchStale) {
+        ctx.out.flush();
+        ctx.err << kSearchMayBeStale << "\n";
+    }
     return kExitOk;
 }
 

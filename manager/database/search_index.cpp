@@ -283,10 +283,17 @@ std::string SearchMonthSql(const std::string& time) {
 }
 
 bool HasSearchIndex(CSqliteDb& db) {
-    // Each piece as this version makes it: an index of another layout is made again.
-    std::vector<std::string> made = {kTableSql, kPersonSql, kPeopleSql, kQueueSql, kSlotSql,
-                                     RawViewSql(), SourceViewSql(SearchCodePage())};
-    for (const TriggerDef& t : Triggers()) made.push_back(CreateTriggerSql(t, false));
+    // Each piece as this version makes it: an index of another layout is made again. The
+    // statements depend on the code page alone; each search asks, so they are made once.
+    thread_local std::string madeFor;
+    thread_local std::vector<std::string> made;
+    const std::string codePage = SearchCodePage();
+    if (made.empty() || madeFor != codePage) {
+        made = {kTableSql, kPersonSql, kPeopleSql, kQueueSql, kSlotSql, RawViewSql(),
+                SourceViewSql(codePage)};
+        for (const TriggerDef& t : Triggers()) made.push_back(CreateTriggerSql(t, false));
+        madeFor = codePage;
+    }
     std::string list;
     CSqliteParams params;
     for (const std::string& sql : made) {

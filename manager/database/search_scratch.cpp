@@ -4,6 +4,8 @@
 
 #include <sqlite3.h>
 
+#include <vector>
+
 namespace parvox {
 namespace {
 
@@ -15,20 +17,49 @@ struct Statement {
     sqlite3_stmt* stmt = nullptr;
 };
 
+// Scratch databases a thread has made and is not using: making one (a database, its tokenizer
+// and table) costs more than a search of a few words, and a search takes two or three.
+struct Spare {
+    sqlite3* db;
+    std::string codePage;
+};
+struct SparePool {
+    std::vector<Spare> spares;
+    SparePool() = default;
+    SparePool(const SparePool&) = delete;
+    SparePool& operator=(const SparePool&) = delete;
+    ~SparePool() {
+        for (Spare& s : spares) sqlite3_close(s.db);
+    }
+};
+thread_local SparePool pool;
+constexpr size_t kMostSpares = 4;
+
 }  // namespace
 
-ScratchIndex::ScratchIndex() {
+ScratchIndex::ScratchIndex() : codePage_(SearchCodePage()) {
+    for (auto it = pool.spares.begin(); it != pool.spares.end(); ++it) {
+        if (it->codePage != codePage_) continue;
+        db_ = it->db;
+        pool.spares.erase(it);
+        return;
+    }
     if (sqlite3_open_v2(":memory:", &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) !=
             SQLITE_OK ||
         !RegisterSearchFunctions(db_) ||
-        !Exec("CREATE VIRTUAL TABLE t USING fts5(x, " + SearchTokenizeOption(SearchCodePage()) +
-              ")")) {
+        !Exec("CREATE VIRTUAL TABLE t USING fts5(x, " + SearchTokenizeOption(codePage_) + ")")) {
         sqlite3_close(db_);
         db_ = nullptr;
     }
 }
 
-ScratchIndex::~ScratchIndex() { sqlite3_close(db_); }
+ScratchIndex::~ScratchIndex() {
+    if (db_ && pool.spares.size() < kMostSpares && Exec("DELETE FROM t")) {
+        pool.spares.push_back({db_, codePage_});
+        return;
+    }
+    sqlite3_close(db_);
+}
 
 bool ScratchIndex::Exec(const std::string& sql) {
     return sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, nullptr) == SQLITE_OK;

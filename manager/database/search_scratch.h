@@ -1,7 +1,7 @@
 // A private in-memory index with the search index's tokenizer and one column: tells whether a
 // term holds any word, where the terms match in a few texts (the marks), and which of a few
 // entries a term matches (the changes a search reads beside the index). Nothing of the message
-// database; one per use, on the thread that made it.
+// database; one per use, on the thread that made it (which keeps a few for its next uses).
 #pragma once
 
 #include <cstdint>
@@ -31,6 +31,7 @@ public:
 
 private:
     bool Exec(const std::string& sql);
+    std::string codePage_;
     sqlite3* db_ = nullptr;
 };
 

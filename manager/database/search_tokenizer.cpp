@@ -65,6 +65,14 @@ const FoldTable& Folds() {
         }
         for (const auto& [c, base] : kBeyondLatinAscii)
             t.try_emplace(c, std::u32string(1, static_cast<char32_t>(base)));
+        // A letter's other case reads as it does, whatever its name says (ɵ is Ɵ's small letter).
+        std::vector<std::pair<char32_t, std::u32string>> partners;
+        for (const auto& [c, plain] : t)
+            for (const UChar32 other : {u_toupper(static_cast<UChar32>(c)),
+                                        u_tolower(static_cast<UChar32>(c))})
+                if (other >= 0x80 && other != static_cast<UChar32>(c))
+                    partners.emplace_back(static_cast<char32_t>(other), plain);
+        for (auto& [c, plain] : partners) t.try_emplace(c, std::move(plain));
         return t;
     }();
     return table;
@@ -314,12 +322,15 @@ fts5_api* Fts5Of(sqlite3* connection) {
 }  // namespace
 
 std::string SearchCodePage() {
+    thread_local std::string lastName, lastCanonical;
     const std::string name = CurrentCodePage();
+    if (name == lastName && !lastCanonical.empty()) return lastCanonical;
     const ConverterPtr conv = OpenConverter(name);
-    if (!conv) return name;
     UErrorCode status = U_ZERO_ERROR;
-    const char* canonical = ucnv_getName(conv.get(), &status);
-    return U_SUCCESS(status) && canonical ? std::string(canonical) : name;
+    const char* canonical = conv ? ucnv_getName(conv.get(), &status) : nullptr;
+    lastName = name;
+    lastCanonical = U_SUCCESS(status) && canonical ? std::string(canonical) : name;
+    return lastCanonical;
 }
 
 std::string SearchTokenizeOption(const std::string& codePage) {

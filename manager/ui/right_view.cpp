@@ -168,8 +168,10 @@ void CRightView::ShowSelection(const PaneSelection& selection, bool byKeyboard) 
 }
 
 void CRightView::ShowSearchResults(const SearchRequest& request, int32_t count,
-                                   const PageLoad& firstPage) {
+                                   const PageLoad& firstPage,
+                                   std::shared_ptr<const PreparedSearch> prepared) {
     sel_ = PaneSelection(request);
+    sel_.prepared = std::move(prepared);
     sel_.searchTotal = count;
     state_ = FirstPageState(count);
     if (firstPage.failure) return Report(*firstPage.failure);

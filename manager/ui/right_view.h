@@ -35,8 +35,10 @@ public:
     // The tree's selection: its first page, and the focus to the page of the selected tab
     // unless the user walks the tree by keyboard (the focus then stays in the tree).
     void ShowSelection(const PaneSelection& selection, bool byKeyboard);
-    // A search's results from their first page, with the count and that page already read.
-    void ShowSearchResults(const SearchRequest& request, int32_t count, const PageLoad& firstPage);
+    // A search's results from their first page, with the count and that page already read
+    // (and the search as read then, for the later pages).
+    void ShowSearchResults(const SearchRequest& request, int32_t count, const PageLoad& firstPage,
+                           std::shared_ptr<const PreparedSearch> prepared = {});
     // After an edit, reloads the page; the other changes rebuild the tree, which then says
     // what to show (FollowTree); search results are counted and shown again.
     void OnMessagesChanged(MessagesChange change);

@@ -1,7 +1,7 @@
 #include "manager/ui/search_box.h"
 
 #include "manager/database/document.h"
-#include "manager/database/search_index.h"
+#include "manager/database/search_run.h"
 #include "manager/resources/resource.h"
 #include "manager/resources/string_table.h"
 #include "manager/ui/display_text.h"
@@ -19,11 +19,17 @@
 #include <QLabel>
 
 #include <array>
+#include <limits>
 
 namespace parvox::ui {
 namespace {
 
 constexpr int kTypingPauseMs = 250;
+
+// A line edit cuts what is pasted or typed beyond its length limit without a word, and a cut word
+// would be searched as the start of a word: the words field takes any length, and a search too
+// long says so (kMaxSearchChars).
+void TakeAnyLength(QLineEdit& edit) { edit.setMaxLength(std::numeric_limits<int>::max()); }
 
 // The folder filter's choices: all folders, then the five by their tree names.
 struct FolderChoice {
@@ -43,6 +49,7 @@ constexpr std::array<FolderChoice, 6> kFolderChoices = {{
 
 CSearchBox::CSearchBox(QWidget* parent) : QLineEdit(parent) {
     setObjectName(QStringLiteral("searchBox"));
+    TakeAnyLength(*this);
     setPlaceholderText(QStringLiteral("Find messages (Ctrl+F)"));
     setClearButtonEnabled(true);
 }
@@ -63,6 +70,7 @@ CFindMessagesDlg::CFindMessagesDlg(QWidget* parent, const SearchRequest& current
       to_(new QLineEdit(QString::fromStdString(current.filter.to), this)) {
     setObjectName(QStringLiteral("findMessagesDialog"));
     setWindowTitle(QStringLiteral("Find Messages"));
+    TakeAnyLength(*words_);
     words_->setObjectName(QStringLiteral("wordsEdit"));
     folder_->setObjectName(QStringLiteral("folderCombo"));
     contact_->setObjectName(QStringLiteral("contactEdit"));
@@ -164,8 +172,8 @@ void CSearchController::Start(const SearchRequest& request) {
     if (!active_) before_ = frame_.RightPane()->Selection();
     active_ = true;
     SetStatus(QStringLiteral("Searching..."));
-    // What other programs changed goes into the index first; the worker only reads.
-    ApplySearchChanges(frame_.ActiveDocument().Db());
+    // A search only reads (the worker reads what other programs changed beside the index): a
+    // write here would tell every other open window that the messages changed.
     waitingFor_ = counter_->Count(request);
 }
 
@@ -176,15 +184,24 @@ void CSearchController::OnCounted(const SearchCount& answer) {
         SetStatus(DisplayText(answer.failure));
         return;
     }
-    SetStatus(QString());
+    prepared_ = answer.prepared;
+    SetStatus(answer.stale ? QString::fromLatin1(kSearchMayBeStale) : QString());
     frame_.LeftPane()->ShowSearchItem(QStringLiteral("Search results (%1)").arg(answer.count));
-    frame_.RightPane()->ShowSearchResults(request_, answer.count, answer.firstPage);
+    frame_.RightPane()->ShowSearchResults(request_, answer.count, answer.firstPage, prepared_);
 }
 
 void CSearchController::ShowResults() {
-    frame_.RightPane()->ShowSelection(PaneSelection(request_), false);
+    PaneSelection sel(request_);
+    sel.prepared = prepared_;
+    frame_.RightPane()->ShowSelection(sel, false);
+    ShowStaleness();
     frame_.LeftPane()->ShowSearchItem(
         QStringLiteral("Search results (%1)").arg(frame_.RightPane()->Selection().searchTotal));
+}
+
+void CSearchController::ShowStaleness() {
+    SetStatus(frame_.RightPane()->Selection().searchStale ? QString::fromLatin1(kSearchMayBeStale)
+                                                          : QString());
 }
 
 void CSearchController::OnMessagesChanged(MessagesChange change) {
@@ -196,6 +213,7 @@ void CSearchController::OnMessagesChanged(MessagesChange change) {
             ShowResults();
         return;
     }
+    ShowStaleness();
     frame_.LeftPane()->ShowSearchItem(
         QStringLiteral("Search results (%1)").arg(std::max(0, pane->Selection().searchTotal)));
 }
@@ -208,6 +226,7 @@ void CSearchController::End() {
     active_ = false;
     waitingFor_ = 0;
     request_ = {};
+    prepared_.reset();
     const bool showing = frame_.RightPane()->Selection().mode == ViewMode::Search;
     frame_.LeftPane()->RemoveSearchItem();
     if (!showing) return;

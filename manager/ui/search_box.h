@@ -80,6 +80,8 @@ private:
     void OnCounted(const SearchCount& answer);
     void OnMessagesChanged(MessagesChange change);
     void ShowResults();
+    // The status bar says whether the results shown may be out of date.
+    void ShowStaleness();
     void SetStatus(const QString& text);
 
     CMainFrame& frame_;
@@ -88,6 +90,7 @@ private:
     std::unique_ptr<SearchCounter> counter_;
     uint64_t waitingFor_ = 0;
     SearchRequest request_;
+    std::shared_ptr<const PreparedSearch> prepared_;  // the worker's reading of request_
     bool active_ = false;
     PaneSelection before_;
 };

@@ -61,11 +61,12 @@ void SearchCounter::Run() {
         {
             ReadScope scope(db);  // the count and the page see the same messages
             int32_t count = 0;
-            answer.ok = CountSearch(db, request, count) == 0;
+            const PaneSelection sel(request);
+            answer.ok = CountSelection(db, sel, count) == 0;
             answer.count = count;
+            answer.stale = sel.searchStale;
+            answer.prepared = sel.prepared;
             if (answer.ok) {
-                PaneSelection sel(request);
-                sel.searchTotal = count;
                 answer.firstPage = LoadPage(db, sel, FirstPageState(count));
                 if (answer.firstPage.failure) {
                     answer.ok = false;

@@ -1,6 +1,6 @@
 // Runs searches on a worker thread over a connection of its own, so that typing in the search
-// box never waits for the database: the count and the first page (with its recipients and
-// marks), read together. Each new request interrupts the one under way, and only the newest
+// box never waits for the database: the query read (PrepareSearch), the count and the first page
+// (with its recipients and marks), together; the window's later pages use the same reading. Each new request interrupts the one under way, and only the newest
 // one's answer comes back, on the receiver's thread.
 #pragma once
 
@@ -12,6 +12,7 @@
 #include <condition_variable>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -25,8 +26,11 @@ struct SearchCount {
     uint64_t generation = 0;
     bool ok = false;
     int32_t count = 0;
+    bool stale = false;   // the count may be out of date (search_run.h: kSearchMayBeStale)
     std::string failure;  // the reason, in the code page, when not ok
     PageLoad firstPage;   // the results' first page as the pane shows it
+    // The search as the worker read it, for the pages that follow (read once, on the worker).
+    std::shared_ptr<const PreparedSearch> prepared;
 };
 
 class SearchCounter {

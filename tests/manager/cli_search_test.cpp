@@ -5,6 +5,7 @@
 #include "manager/database/search_index.h"
 #include "tests/manager/db_fixture.h"
 
+#include <fstream>
 #include <sstream>
 
 namespace parvox {
@@ -116,6 +117,93 @@ TEST_F(SearchCommand, AnOlderDatabaseGetsItsIndexUnderTheBar) {
     // Once it has it, nothing more is drawn.
     ASSERT_EQ(Run({"search", "party"}), 0);
     EXPECT_EQ(err.str(), "");
+}
+
+// A message keyed beyond 32 bits (after another program's row there, deleted again) is listed,
+// found, edited and deleted by its key.
+TEST_F(SearchCommand, KeysBeyond32BitsWorkInEveryCommand) {
+    const int64_t far = int64_t{1} << 32;
+    {
+        CSqliteDb other;
+        OpenDatabase(other, dir.File("db.smsdb"));
+        ASSERT_EQ(SqliteExec(other, "insert into SMSMsg(MsgID, Folder) values(" +
+                                        std::to_string(far) + ", 'Inbox')"),
+                  1);
+        ASSERT_EQ(SqliteExec(other, "delete from SMSMsg where MsgID = " + std::to_string(far)), 1);
+    }
+    test::TransferBytes b;
+    test::AddMessage(b, "Inbox", kMay1 + 600, "\"Me\" <+900> 1", "\"Ann\" <+111>", "far away");
+    test::AddMessage(b, "Inbox", kMay1 + 660, "\"Me\" <+900> 1", "\"Ann\" <+111>", "far out");
+    const std::string path = dir.File("far.pvx");
+    test::WriteAll(path, b.File(2));
+    ASSERT_EQ(Run({"import", path}), 0) << err.str();
+    const std::string first = std::to_string(far + 1), second = std::to_string(far + 2);
+    ASSERT_EQ(Run({"page", "--contact", "+111"}), 0) << err.str();
+    EXPECT_EQ(Ids(), first + " " + second + " ");
+    ASSERT_EQ(Run({"page", "--folder", "Inbox"}), 0) << err.str();
+    EXPECT_EQ(Ids(), "1 " + first + " " + second + " ");
+    // Each with its recipients, read by the full key.
+    EXPECT_NE(out.str().find("\t\"Me\"<+900>\t2009-05-01 10:40:00\t" + first), std::string::npos)
+        << out.str();
+    ASSERT_EQ(Run({"search", "far"}), 0) << err.str();
+    EXPECT_EQ(Ids(), second + " " + first + " ");
+    ASSERT_EQ(Run({"edit", second, "near now"}), 0) << err.str();
+    EXPECT_EQ(out.str(), "Saved the new text of message " + second + ".\n");
+    ASSERT_EQ(Run({"search", "near"}), 0);
+    EXPECT_EQ(Ids(), second + " ");
+    ASSERT_EQ(Run({"delete", first, "--yes"}), 0) << err.str();
+    ASSERT_EQ(Run({"search", "far"}), 0);
+    EXPECT_EQ(Ids(), "");
+    EXPECT_EQ(Run({"edit", first, "gone"}), 1);
+    EXPECT_EQ(err.str(), "No message with id " + first + ".\n");
+}
+
+// `parvox search` only reads: after another program's change it answers from the messages as
+// they are and leaves the file as it was, so an open window has no reason to refuse its next
+// edit; `parvox edit` takes what waits in.
+TEST_F(SearchCommand, SearchNeverWritesTheFile) {
+    const auto bytes = [&] {
+        std::ifstream in(dir.File("db.smsdb"), std::ios::binary);
+        std::ostringstream all;
+        all << in.rdbuf();
+        return all.str();
+    };
+    ASSERT_EQ(Run({"edit", "3", "birthday party moved"}), 0);
+    {
+        CSqliteDb other;
+        OpenDatabase(other, dir.File("db.smsdb"));
+        ASSERT_EQ(SqliteExec(other, "update SMSMsg set Subject = 'anniversary plan' where MsgID = 2"), 1);
+    }
+    const std::string before = bytes();
+    ASSERT_EQ(Run({"search", "birthday"}), 0) << err.str();
+    EXPECT_EQ(Ids(), "3 1 ");
+    ASSERT_EQ(Run({"search", "anniversary"}), 0);
+    EXPECT_EQ(Ids(), "2 ");
+    EXPECT_EQ(bytes(), before);
+    ASSERT_EQ(Run({"edit", "1", "happy birthday"}), 0);
+    CSqliteDb db;
+    OpenDatabase(db, dir.File("db.smsdb"));
+    int32_t waiting = -1;
+    EXPECT_EQ(SqliteQueryInt(db, "select count(*) from pvx_search_queue", waiting), 0);
+    EXPECT_EQ(waiting, 0);
+}
+
+// A text of megabytes without a space prints a snippet of a few hundred bytes.
+TEST_F(SearchCommand, SnippetsAreBounded) {
+    test::TransferBytes b;
+    test::AddMessage(b, "Inbox", kMay1 + 900, "", "\"Bo\" <+222>",
+                     "needle " + std::string(2u << 20, 'x') + " end");
+    const std::string path = dir.File("long.pvx");
+    test::WriteAll(path, b.File(1));
+    ASSERT_EQ(Run({"import", path}), 0) << err.str();
+    ASSERT_EQ(Run({"search", "needle"}), 0) << err.str();
+    const std::string text = out.str();
+    const size_t line = text.find('\n') + 1;
+    const std::string row = text.substr(line, text.find('\n', line) - line);
+    const std::string snippet = row.substr(row.rfind('\t') + 1);
+    EXPECT_LE(snippet.size(), 4u * 80u + 8u);
+    EXPECT_EQ(snippet.substr(0, 9), "[needle] ");
+    EXPECT_EQ(snippet.substr(snippet.size() - 3), "...");
 }
 
 }  // namespace

@@ -7,7 +7,11 @@
 // a seeded phone's (realistic texts in several languages), backed up to a transfer file; that
 // is made once per size in WORKDIR and not timed.
 //
-//   parvox_search_bench [WORKDIR [SIZE...]]     default: a fresh folder under /tmp, 10000 100000
+// Then (`people` after WORKDIR runs it alone) a phone book of 20,000 contacts and a word that names
+// every one of them.
+//
+//   parvox_search_bench [WORKDIR [SIZE... | people]]
+//       default: a fresh folder under /tmp, 10000 100000 people
 #include "cli/cli.h"
 #include "manager/database/document.h"
 #include "manager/database/import.h"
@@ -218,6 +222,66 @@ void RunSize(const fs::path& dir, int n) {
     }
 }
 
+// A phone book of 20,000 contacts, every number beginning with 49, three messages each, and the
+// word `49`, which names them all: the window's search (its count and first page, on its worker),
+// its next page turned on the window's connection (the first turn gathers the matches, the later
+// ones use them), and the same with a word of the texts beside it.
+void RunPeople(const fs::path& dir) {
+    constexpr int kContacts = 20000;
+    std::printf("\n== %d contacts, %d messages ==\n", kContacts, 3 * kContacts);
+    const std::string path = (dir / "people.smsdb").string();
+    for (const char* suffix : {"", "-journal"}) fs::remove(path + suffix);
+    CZorbelDoc doc(path);
+    CSqliteDb& db = doc.Db();
+    const double fill = Seconds([&] {
+        SqliteExec(db, "BEGIN");
+        SqliteExec(db,
+                   "WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < " +
+                       std::to_string(3 * kContacts - 1) +
+                       ") INSERT INTO SMSMsg(SendAddress, Sender, Subject, Folder, DTime) SELECT "
+                       "CASE WHEN i % 3 = 1 THEN '+4915100000000' ELSE '+4917' || "
+                       "printf('%08d', i / 3) END, CASE WHEN i % 3 = 1 THEN 'Me' ELSE 'Contact ' "
+                       "|| (i / 3) END, 'message ' || i || ' about lunch and the weather', CASE "
+                       "WHEN i % 3 = 1 THEN 'Sentedbox' ELSE 'Inbox' END, printf('20%02d-%02d-%02d "
+                       "10:%02d:00', 9 + i % 5, 1 + i % 12, 1 + i % 28, i % 60) FROM n");
+        SqliteExec(db, "INSERT INTO MsgRec(RecAddress, RecName, RecFlag, MsgID) SELECT CASE WHEN "
+                       "Folder = 'Sentedbox' THEN '+4917' || printf('%08d', (MsgID - 1) / 3) "
+                       "ELSE '+4915100000000' END, CASE WHEN Folder = 'Sentedbox' THEN 'Contact ' "
+                       "|| ((MsgID - 1) / 3) ELSE 'Me' END, 1, MsgID FROM SMSMsg");
+        SqliteExec(db, "COMMIT");
+        ApplySearchChanges(db);
+    });
+    std::printf("made in %.1f s\n", fill);
+    std::printf("%-10s %9s %22s %18s %18s\n", "query", "found", "count and first page",
+                "next page, first", "next page, later");
+    for (const char* text : {"49", "49 lunch", "contact 12"}) {
+        const SearchRequest request{text, {}};
+        int32_t count = 0;
+        const double search = Median(3, [&] {
+            PaneSelection sel(request);
+            PageState state;
+            ShowFirstPage(db, sel, state);
+            LoadPage(db, sel, state);
+            count = sel.searchTotal;
+        });
+        std::vector<double> first, later;
+        for (int run = 0; run < 3; ++run) {
+            PaneSelection sel(request);
+            PageState state;
+            ShowFirstPage(db, sel, state);
+            sel.searchCache.reset();  // as on the window's connection after the worker's count
+            state.currentPage = 2;
+            first.push_back(Seconds([&] { LoadPage(db, sel, state); }));
+            state.currentPage = 3;
+            later.push_back(Seconds([&] { LoadPage(db, sel, state); }));
+        }
+        std::sort(first.begin(), first.end());
+        std::sort(later.begin(), later.end());
+        std::printf("%-10s %9d %19.1f ms %15.1f ms %15.1f ms\n", text, count, search * 1e3,
+                    first[1] * 1e3, later[1] * 1e3);
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -228,12 +292,19 @@ int main(int argc, char** argv) {
                                                            std::to_string(getpid()));
     fs::create_directories(dir);
     std::vector<int> sizes;
-    for (int i = 2; i < argc; ++i) sizes.push_back(std::atoi(argv[i]));
-    if (sizes.empty()) sizes = {10000, 100000};
+    bool people = argc <= 2;
+    for (int i = 2; i < argc; ++i) {
+        if (std::string(argv[i]) == "people")
+            people = true;
+        else
+            sizes.push_back(std::atoi(argv[i]));
+    }
+    if (sizes.empty() && argc <= 2) sizes = {10000, 100000};
     double load[3] = {0, 0, 0};
     if (getloadavg(load, 3) > 0)
         std::printf("load average at the start: %.2f %.2f %.2f\n", load[0], load[1], load[2]);
     for (int n : sizes) RunSize(dir, n);
+    if (people) RunPeople(dir);
     if (getloadavg(load, 3) > 0)
         std::printf("\nload average at the end: %.2f %.2f %.2f\n", load[0], load[1], load[2]);
     return 0;

@@ -252,18 +252,27 @@ void CRightView::UpdatePagingBar() {
 
 void CRightView::OnMove(PagingMove move) {
     frame_.CheckOutsideChanges();  // the move is then within the refreshed page count
-    if (auto page = PageAfterMove(state_, move)) {
-        state_.currentPage = *page;
-        LoadPage();
-    }
+    if (auto page = PageAfterMove(state_, move)) GoToPage(*page);
 }
 
 void CRightView::OnPageChosen(int index) {
     frame_.CheckOutsideChanges();
-    if (auto page = PageForChoice(state_, index)) {
-        state_.currentPage = *page;
-        LoadPage();
-    }
+    if (auto page = PageForChoice(state_, index)) GoToPage(*page);
+}
+
+void CRightView::GoToPage(int32_t page) {
+    // Search results are read on the search worker: a word of thousands of people must not
+    // hold the window up. The page shows when it arrives.
+    if (sel_.mode == ViewMode::Search && searchTurner_) return searchTurner_(sel_, page);
+    state_.currentPage = page;
+    LoadPage();
+}
+
+void CRightView::ShowSearchPage(int32_t page, const PageLoad& load) {
+    if (sel_.mode != ViewMode::Search || page < 1 || page > state_.pageCount) return;
+    if (load.failure) return Report(*load.failure);
+    state_.currentPage = page;
+    ShowPage(load);
 }
 
 bool CRightView::eventFilter(QObject* watched, QEvent* event) {

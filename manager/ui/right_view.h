@@ -11,6 +11,7 @@
 #include <QWidget>
 
 #include <array>
+#include <functional>
 #include <string>
 
 class QComboBox;
@@ -39,6 +40,13 @@ public:
     // (and the search as read then, for the later pages).
     void ShowSearchResults(const SearchRequest& request, int32_t count, const PageLoad& firstPage,
                            std::shared_ptr<const PreparedSearch> prepared = {});
+    // Where a turn of search results' pages goes: the search worker reads the page
+    // (search_counter.h) and ShowSearchPage shows it. Without one, the pane reads it itself.
+    void SetSearchTurner(std::function<void(const PaneSelection&, int32_t page)> turn) {
+        searchTurner_ = std::move(turn);
+    }
+    // A page of the search results shown, read by the search worker.
+    void ShowSearchPage(int32_t page, const PageLoad& load);
     // After an edit, reloads the page; the other changes rebuild the tree, which then says
     // what to show (FollowTree); search results are counted and shown again.
     void OnMessagesChanged(MessagesChange change);
@@ -86,12 +94,15 @@ protected:
 
 private:
     void ShowTab(int index);
+    // Goes to a page of the selection.
+    void GoToPage(int32_t page);
     // Fills both tab pages and the paging bar with a page read.
     void ShowPage(const PageLoad& load);
     void SetButtons(const std::array<bool, 4>& usable);
     void Report(const Outcome& failure);
 
     CMainFrame& frame_;
+    std::function<void(const PaneSelection&, int32_t)> searchTurner_;
     PaneSelection sel_;
     PageState state_;
     QWidget* tabCtrl_ = nullptr;

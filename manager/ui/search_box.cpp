@@ -118,6 +118,9 @@ CSearchController::CSearchController(CMainFrame& frame) : QObject(&frame), frame
     timer_.setInterval(kTypingPauseMs);
     counter_ = std::make_unique<SearchCounter>(frame.ActiveDocument().Path(), this,
                                                [this](const SearchCount& a) { OnCounted(a); });
+    frame.RightPane()->SetSearchTurner([this](const PaneSelection& results, int32_t page) {
+        turningTo_ = counter_->Turn(results, page);
+    });
     connect(box_, &QLineEdit::textEdited, this, [this](const QString& text) {
         if (text.trimmed().isEmpty()) return End();
         timer_.start();
@@ -175,9 +178,16 @@ void CSearchController::Start(const SearchRequest& request) {
     // A search only reads (the worker reads what other programs changed beside the index): a
     // write here would tell every other open window that the messages changed.
     waitingFor_ = counter_->Count(request);
+    turningTo_ = 0;  // a page of the results before that is still on its way is not shown
 }
 
 void CSearchController::OnCounted(const SearchCount& answer) {
+    if (answer.turn) {
+        if (answer.generation != turningTo_) return;
+        if (!answer.ok) return SetStatus(DisplayText(answer.failure));
+        frame_.RightPane()->ShowSearchPage(answer.page, answer.firstPage);
+        return;
+    }
     if (!active_ || answer.generation != waitingFor_) return;
     if (!answer.ok) {
         // Typing goes on: the reason shows below, without a box to dismiss.
@@ -225,6 +235,7 @@ void CSearchController::End() {
     if (!active_) return;
     active_ = false;
     waitingFor_ = 0;
+    turningTo_ = 0;
     request_ = {};
     prepared_.reset();
     const bool showing = frame_.RightPane()->Selection().mode == ViewMode::Search;

@@ -89,6 +89,7 @@ private:
     QTimer timer_;
     std::unique_ptr<SearchCounter> counter_;
     uint64_t waitingFor_ = 0;
+    uint64_t turningTo_ = 0;  // the page turn whose answer the pane waits for
     SearchRequest request_;
     std::shared_ptr<const PreparedSearch> prepared_;  // the worker's reading of request_
     bool active_ = false;

@@ -1,5 +1,5 @@
 // The window's search results past their first page, and what the search leaves alone: the pages
-// use the query as the search worker read it; a paste longer than a query may be stays whole and
+// are read on the search worker, with the query as it read it; a paste longer than a query may be stays whole and
 // is said to be too long; `parvox search` beside the window leaves its next Edit alone; results
 // that may be out of date say so; messages keyed beyond 32 bits are edited and deleted.
 #include "cli/cli.h"
@@ -10,6 +10,7 @@
 
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QComboBox>
 #include <QLabel>
 
 #include <sstream>
@@ -52,17 +53,22 @@ protected:
     std::unique_ptr<CZorbelDoc> other;
 };
 
-TEST_F(SearchPaging, LaterPagesUseTheQueryAsTheWorkerReadIt) {
+TEST_F(SearchPaging, LaterPagesAreReadOnTheWorkerWithTheQueryAsItReadIt) {
     Type("hello");
     ASSERT_TRUE(WaitForItem("Search results (120)"));
     const auto read = pane()->Selection().prepared;
     ASSERT_TRUE(read);
     EXPECT_EQ(Row(0).at(4), "hello number 119");
+    // The page is read on the search worker: the window goes on, and shows it when it comes.
     pane()->OnMove(PagingMove::Next);
+    EXPECT_EQ(pane()->State(), (PageState{3, 1}));
+    ASSERT_TRUE(WaitForPage(2));
     EXPECT_EQ(pane()->State(), (PageState{3, 2}));
+    EXPECT_EQ(pane()->PageList()->currentText(), "2");
     EXPECT_EQ(Row(0).at(4), "hello number 69");
     EXPECT_EQ(pane()->Selection().prepared, read);
-    pane()->OnMove(PagingMove::Last);
+    pane()->OnPageChosen(2);  // the page list's third entry
+    ASSERT_TRUE(WaitForPage(3));
     EXPECT_EQ(ListRows(), 20);
     EXPECT_EQ(Row(19).at(4), "hello number 0");
     EXPECT_EQ(pane()->Selection().prepared, read);

@@ -45,6 +45,15 @@ protected:
         }
         return false;
     }
+    // Waits until the pane shows this page of the results (the search worker reads it).
+    bool WaitForPage(int32_t page) {
+        for (int i = 0; i < 500; ++i) {
+            QApplication::processEvents();
+            if (pane()->State().currentPage == page) return true;
+            Wait();
+        }
+        return false;
+    }
     // The conversation's text drawn bold on the match colour.
     QStringList MarkedWords() const {
         QStringList out;

@@ -155,7 +155,7 @@ PageLoad LoadPage(CSqliteDb& db, const PaneSelection& sel, const PageState& stat
         load.messages.push_back({std::move(rec), std::move(texts), {}});
     }
     if (sel.mode == ViewMode::Search) {
-        std::vector<std::string> subjects;
+        std::vector<std::string_view> subjects;  // a text may be megabytes: not copied
         for (const PageMessage& m : load.messages) subjects.push_back(m.rec.Subject);
         std::vector<std::string> marked = MarkPreparedMatches(*sel.prepared, subjects);
         for (size_t i = 0; i < marked.size(); ++i) load.messages[i].marked = std::move(marked[i]);

@@ -155,19 +155,21 @@ std::vector<std::string> MarkMatches(const SearchRequest& request,
     auto prepared = PrepareSearch(request);
     if (!std::holds_alternative<PreparedSearch>(prepared))
         return std::vector<std::string>(texts.size());
-    return MarkPreparedMatches(std::get<PreparedSearch>(prepared), texts);
+    return MarkPreparedMatches(std::get<PreparedSearch>(prepared),
+                               std::vector<std::string_view>(texts.begin(), texts.end()));
 }
 
 std::vector<std::string> MarkPreparedMatches(const PreparedSearch& prepared,
-                                             const std::vector<std::string>& texts) {
+                                             const std::vector<std::string_view>& texts) {
     std::vector<std::string> marked(texts.size());
     ScratchIndex scratch;
     if (!scratch.Ok()) return marked;
     // The tokenizer reports the stored bytes' positions, so the highlighted text is the text.
-    std::vector<std::string> indexed;
+    std::vector<std::string_view> indexed;
     indexed.reserve(texts.size());
-    for (const std::string& t : texts)
-        indexed.push_back(t.find_first_of("\x01\x02") == std::string::npos ? t : std::string());
+    for (const std::string_view t : texts)
+        indexed.push_back(t.find_first_of("\x01\x02") == std::string_view::npos ? t
+                                                                                : std::string_view());
     if (!scratch.Fill(indexed)) return marked;
     // Which bytes of each text a term matches.
     std::vector<std::vector<bool>> hit(texts.size());

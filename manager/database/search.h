@@ -19,6 +19,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <variant>
 #include <vector>
 
@@ -90,7 +91,7 @@ inline constexpr char kMarkEnd = '\x02';
 std::vector<std::string> MarkMatches(const SearchRequest& request,
                                      const std::vector<std::string>& texts);
 std::vector<std::string> MarkPreparedMatches(const PreparedSearch& prepared,
-                                             const std::vector<std::string>& texts);
+                                             const std::vector<std::string_view>& texts);
 
 // A stretch of a marked text around its first mark, about `width` bytes, cut at spaces, with
 // "..." where it was cut; line breaks become spaces. A text without a mark gives its start. A

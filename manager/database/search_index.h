@@ -50,7 +50,8 @@ std::string PersonWordsSql(const std::string& name, const std::string& address);
 std::string SearchMonthSql(const std::string& time);
 
 // Whether the index, its tables, views and triggers are in the database, each as this version
-// makes it (an index of an earlier layout is not).
+// makes it for the code page in force (an index of an earlier layout, or made for another code
+// page, is not).
 bool HasSearchIndex(CSqliteDb& db);
 
 // Drops whatever of the index the file holds, creates it and fills it from the messages, in one

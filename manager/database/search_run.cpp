@@ -297,7 +297,7 @@ std::optional<std::vector<int64_t>> SearchPlan::PeopleOfTerm(CSqliteDb& db,
     if (!waiting_.newPeopleIds.empty()) {
         if (!peopleScratch_) {
             peopleScratch_.emplace();
-            peopleScratch_->Fill(waiting_.newPeopleWords);
+            peopleScratch_->Fill({waiting_.newPeopleWords.begin(), waiting_.newPeopleWords.end()});
         }
         for (int64_t row : peopleScratch_->Matches(p.terms[term]))
             ids.push_back(waiting_.newPeopleIds[static_cast<size_t>(row - 1)]);
@@ -311,7 +311,7 @@ std::vector<int64_t> SearchPlan::WaitingMatches(const PreparedSearch& p,
     std::vector<int64_t> keys;
     if (waiting_.entries.empty()) return keys;
     ScratchIndex bodies;
-    std::vector<std::string> texts;
+    std::vector<std::string_view> texts;
     for (const Waiting::Entry& e : waiting_.entries) texts.push_back(e.body);
     bodies.Fill(texts);
     std::vector<bool> all(waiting_.entries.size(), true);

@@ -34,6 +34,7 @@ struct SparePool {
 };
 thread_local SparePool pool;
 constexpr size_t kMostSpares = 4;
+constexpr size_t kMostSpareBytes = 256 * 1024;
 
 }  // namespace
 
@@ -54,7 +55,9 @@ ScratchIndex::ScratchIndex() : codePage_(SearchCodePage()) {
 }
 
 ScratchIndex::~ScratchIndex() {
-    if (db_ && pool.spares.size() < kMostSpares && Exec("DELETE FROM t")) {
+    // An in-memory database keeps the pages it grew to: one that held long texts is let go.
+    if (db_ && filled_ <= kMostSpareBytes && pool.spares.size() < kMostSpares &&
+        Exec("DELETE FROM t")) {
         pool.spares.push_back({db_, codePage_});
         return;
     }
@@ -65,11 +68,12 @@ bool ScratchIndex::Exec(const std::string& sql) {
     return sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, nullptr) == SQLITE_OK;
 }
 
-bool ScratchIndex::Fill(const std::vector<std::string>& texts) {
+bool ScratchIndex::Fill(const std::vector<std::string_view>& texts) {
     if (!db_ || !Exec("DELETE FROM t")) return false;
     Statement insert(db_, "INSERT INTO t(rowid, x) VALUES(?, ?)");
     if (!insert.stmt) return false;
     for (size_t i = 0; i < texts.size(); ++i) {
+        filled_ += texts[i].size();
         sqlite3_bind_int64(insert.stmt, 1, static_cast<sqlite3_int64>(i + 1));
         sqlite3_bind_text(insert.stmt, 2, texts[i].data(), static_cast<int>(texts[i].size()),
                           SQLITE_STATIC);

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -23,7 +24,7 @@ public:
     bool Ok() const { return db_ != nullptr; }
 
     // Replaces the rows by the texts (rowid = index + 1).
-    bool Fill(const std::vector<std::string>& texts);
+    bool Fill(const std::vector<std::string_view>& texts);
     // The rows a match expression finds, in rowid order; nothing on a failure.
     std::vector<int64_t> Matches(const std::string& match);
     // Each matching row's text with the matches between char(1) and char(2).
@@ -33,6 +34,7 @@ private:
     bool Exec(const std::string& sql);
     std::string codePage_;
     sqlite3* db_ = nullptr;
+    size_t filled_ = 0;  // the bytes of text it has held
 };
 
 }  // namespace parvox

@@ -104,6 +104,12 @@ bool IsMmsAttachmentType(std::string_view contentType) {
 
 bool IsMmsAttachment(const MmsPart& part) { return IsMmsAttachmentType(part.contentType); }
 
+std::optional<uint64_t> CountMmsAttachments(CSqliteDb& db, int32_t msgId) {
+    const auto parts = ListMmsParts(db, msgId);
+    if (!parts) return std::nullopt;
+    return static_cast<uint64_t>(std::count_if(parts->begin(), parts->end(), IsMmsAttachment));
+}
+
 std::string MmsPartName(const MmsPart& part) {
     for (const std::string* candidate : {&part.name, &part.fileName, &part.contentLocation}) {
         std::string t = Trimmed(*candidate);

@@ -61,6 +61,9 @@ bool IsMmsAttachment(const MmsPart& part);
 bool IsMmsAttachmentType(std::string_view contentType);
 bool IsMmsTextPart(const MmsPart& part);
 
+// How many attachments the message has (0 for a message that is no MMS); nothing on a failure.
+std::optional<uint64_t> CountMmsAttachments(CSqliteDb& db, int32_t msgId);
+
 // The content type without parameters, in lower case: "image/jpeg".
 std::string BareContentType(std::string_view contentType);
 

@@ -220,15 +220,8 @@ bool MmsImport::Addr(const AndroidMmsAddr& addr) {
 bool MmsImport::Finish(const std::function<std::optional<Outcome>()>& recordDone) {
     if (!active_) return true;
     active_ = false;
-    // Addresses and names become lines of a transfer file: no line break in them.
-    auto clean = [this](std::string text) {
-        for (char& c : text) {
-            if (c == '\r' || c == '\n') {
-                c = ' ';
-                ++lineBreaks_;
-            }
-        }
-        return Utf8ToAnsi(text, substituted_);
+    auto clean = [this](const std::string& utf8) {
+        return StoredMmsText(utf8, lineBreaks_, substituted_);
     };
     const std::map<std::string, std::string> names = NamesByAddress(
         MmsValue(attributes_, "address"), MmsValue(attributes_, "contact_name"));

@@ -1,6 +1,7 @@
 #include "manager/formats/android_mms_map.h"
 
 #include "manager/formats/android_sms_map.h"
+#include "platform/codepage.h"
 
 #include <algorithm>
 
@@ -67,6 +68,44 @@ std::map<std::string, std::string> NamesByAddress(std::string_view address,
         if (!addresses[i].empty() && !name.empty()) out.emplace(addresses[i], std::move(name));
     }
     return out;
+}
+
+std::string StoredMmsText(std::string_view utf8, uint64_t& lineBreaks, size_t& substituted) {
+    std::string text(utf8);
+    for (char& c : text) {
+        if (c == '\r' || c == '\n') {
+            c = ' ';
+            ++lineBreaks;
+        }
+    }
+    return Utf8ToAnsi(text, substituted);
+}
+
+std::string StoredMmsText(std::string_view utf8) {
+    uint64_t lineBreaks = 0;
+    size_t substituted = 0;
+    return StoredMmsText(utf8, lineBreaks, substituted);
+}
+
+void DropMmsThreadMembers(MmsAttributes& attributes, const std::set<std::string>& addresses) {
+    if (addresses.empty()) return;
+    const std::string address = MmsValue(attributes, "address");
+    if (address.empty()) return;
+    const std::vector<std::string> members = Split(address, '~');
+    const std::string contactName = MmsValue(attributes, "contact_name");
+    std::vector<std::string> names = Split(contactName, ',');
+    const bool matched = members.size() > 1 && names.size() == members.size();
+    std::string keptMembers, keptNames;
+    size_t kept = 0;
+    for (size_t i = 0; i < members.size(); ++i) {
+        if (addresses.count(members[i])) continue;
+        keptMembers += (kept ? "~" : "") + members[i];
+        if (matched) keptNames += (kept ? ", " : "") + names[i];
+        ++kept;
+    }
+    if (kept == members.size()) return;
+    SetMmsAttribute(attributes, "address", keptMembers);
+    if (matched) SetMmsAttribute(attributes, "contact_name", keptNames);
 }
 
 std::string ComposeMmsText(std::string_view subject, std::vector<MmsTextPiece> pieces) {

@@ -3,8 +3,11 @@
 // and export.
 #pragma once
 
+#include "manager/database/mms_attributes.h"
+
 #include <cstdint>
 #include <map>
+#include <set>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -38,6 +41,17 @@ int RecipientTypeForAddr(int64_t addrType);
 // (a name with a comma in it would shift the rest); a single address takes the whole name.
 std::map<std::string, std::string> NamesByAddress(std::string_view address,
                                                   std::string_view contactName);
+
+// An address or name of an mms element as the database stores it: line breaks become spaces
+// (counted into lineBreaks; they would cut a transfer file's line), then the code page
+// (substituted counts what it cannot hold).
+std::string StoredMmsText(std::string_view utf8, uint64_t& lineBreaks, size_t& substituted);
+std::string StoredMmsText(std::string_view utf8);
+
+// Takes addresses out of an mms element's address attribute (its members joined by "~") and
+// their names out of contact_name where the names match the members one for one: what the
+// export does when a contact's deletion took them out of the message's recipients.
+void DropMmsThreadMembers(MmsAttributes& attributes, const std::set<std::string>& addresses);
 
 // One text/plain part's text with its seq.
 struct MmsTextPiece {

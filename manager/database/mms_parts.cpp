@@ -132,7 +132,8 @@ std::string AttachmentSizeText(uint64_t bytes) {
 std::string AttachmentLabel(const MmsPart& part) {
     std::string type = BareContentType(part.contentType);
     if (type.empty()) type = "application/octet-stream";
-    return "[" + type + " " + MmsPartName(part) + " " + AttachmentSizeText(part.size) + "]";
+    return "[" + type + " " + MmsPartName(part) + " " +
+           (part.unreadable ? std::string("unreadable") : AttachmentSizeText(part.size)) + "]";
 }
 
 std::string SafeAttachmentFileName(const MmsPart& part) {

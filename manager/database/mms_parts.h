@@ -76,7 +76,7 @@ std::string MmsPartName(const MmsPart& part);
 std::string AttachmentSizeText(uint64_t bytes);
 
 // "[image/jpeg IMG_2041.jpg 182 KB]": type, name and size of an attachment, as `parvox page`
-// lists it.
+// lists it ("unreadable" for the size of one stored empty because its data was).
 std::string AttachmentLabel(const MmsPart& part);
 
 // The name a part is saved under inside a folder the user chose: MmsPartName with every path

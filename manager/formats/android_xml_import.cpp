@@ -36,8 +36,7 @@ std::string Summary(const ImportCounts& c, const MmsImportCounts& m, const Andro
     s += CountNote(m.unreadable, "attachment", "attachments", "unreadable, stored empty.");
     s += CountNote(m.withoutParts, "mms", "mms", "without any part, stored with no text.");
     s += CountNote(m.otherBox, "mms", "mms",
-                   "of a box of no folder (neither inbox, sent, draft nor outbox), stored in "
-                   "Inbox or Sent Items by who sent it.");
+                   "of an unknown msg_box stored by direction (Inbox or Sent Items).");
     s += CountNote(m.unknownAddrTypes, "mms address", "mms addresses",
                    "of unknown type kept for the export, not among the recipients.");
     if (c.noDate)

@@ -128,5 +128,6 @@ void SetCache(CSqliteDb& db, const char* sql) {
 void TuneConnection(CSqliteDb& db) { SetCache(db, "PRAGMA cache_size = -8192"); }
 void WidenCacheForImport(CSqliteDb& db) { SetCache(db, "PRAGMA cache_size = -65536"); }
 void RestoreCache(CSqliteDb& db) { TuneConnection(db); }
+void NarrowCacheForParts(CSqliteDb& db) { SetCache(db, "PRAGMA cache_size = -16384"); }
 
 }  // namespace parvox

@@ -3,6 +3,7 @@
 #include "manager/database/import.h"
 #include "manager/database/mms_parts.h"
 #include "manager/database/mms_schema.h"
+#include "manager/database/schema.h"
 #include "manager/database/strings.h"
 #include "manager/formats/android_mms_map.h"
 #include "manager/formats/android_sms_map.h"
@@ -89,6 +90,10 @@ bool MmsImport::DropData(uint64_t token) {
 
 bool MmsImport::Begin(uint64_t token) {
     if (!Writer()) return DatabaseFailed();
+    if (!narrowed_) {
+        NarrowCacheForParts(db_);
+        narrowed_ = true;
+    }
     while (data_.size() >= kMaxDataAhead)
         if (!DropData(data_.begin()->first)) return false;
     Data& d = data_[token];

@@ -87,6 +87,7 @@ private:
     size_t& substituted_;
     std::optional<MmsWriter> writer_;
     int64_t firstPartId_ = 0;
+    bool narrowed_ = false;  // the page cache, once parts' bytes come
     std::optional<Outcome> failure_;
 
     std::map<uint64_t, Data> data_;  // by token

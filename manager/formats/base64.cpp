@@ -28,7 +28,10 @@ bool Base64Decoder::Feed(std::string_view text, std::string& out) {
     if (broken_) return false;
     const auto* p = reinterpret_cast<const uint8_t*>(text.data());
     const auto* end = p + text.size();
-    out.reserve(out.size() + text.size() / 4 * 3 + 3);
+    // Room for every byte the piece can give, written through a pointer; cut to size at the end.
+    const size_t start = out.size();
+    out.resize(start + text.size() / 4 * 3 + 3);
+    char* w = out.data() + start;
     while (p < end) {
         // The common case: whole groups of four alphabet characters.
         if (have_ == 0 && !ended_) {
@@ -38,9 +41,10 @@ bool Base64Decoder::Feed(std::string_view text, std::string& out) {
                 if ((a | b | c | d) & 0xC0) break;
                 const uint32_t v = (uint32_t{a} << 18) | (uint32_t{b} << 12) |
                                    (uint32_t{c} << 6) | d;
-                const char bytes[3] = {static_cast<char>(v >> 16), static_cast<char>(v >> 8),
-                                       static_cast<char>(v)};
-                out.append(bytes, 3);
+                w[0] = static_cast<char>(v >> 16);
+                w[1] = static_cast<char>(v >> 8);
+                w[2] = static_cast<char>(v);
+                w += 3;
                 p += 4;
             }
             if (p == end) break;
@@ -49,8 +53,8 @@ bool Base64Decoder::Feed(std::string_view text, std::string& out) {
         if (v == kSpace) continue;
         if (v == kPad && !ended_ && have_ >= 2) {
             // Padding ends a group of two or three characters: the bytes they hold.
-            out.push_back(static_cast<char>(bits_ >> (have_ == 2 ? 4 : 10)));
-            if (have_ == 3) out.push_back(static_cast<char>(bits_ >> 2));
+            *w++ = static_cast<char>(bits_ >> (have_ == 2 ? 4 : 10));
+            if (have_ == 3) *w++ = static_cast<char>(bits_ >> 2);
             padMissing_ = have_ == 2 ? 1 : 0;
             have_ = 0;
             bits_ = 0;
@@ -63,18 +67,20 @@ bool Base64Decoder::Feed(std::string_view text, std::string& out) {
         }
         if (v == kInvalid || v == kPad || ended_) {
             broken_ = true;
-            return false;
+            break;
         }
         bits_ = (bits_ << 6) | v;
         if (++have_ == 4) {
-            const char bytes[3] = {static_cast<char>(bits_ >> 16), static_cast<char>(bits_ >> 8),
-                                   static_cast<char>(bits_)};
-            out.append(bytes, 3);
+            w[0] = static_cast<char>(bits_ >> 16);
+            w[1] = static_cast<char>(bits_ >> 8);
+            w[2] = static_cast<char>(bits_);
+            w += 3;
             have_ = 0;
             bits_ = 0;
         }
     }
-    return true;
+    out.resize(static_cast<size_t>(w - out.data()));
+    return !broken_;
 }
 
 bool Base64Decoder::Finish(std::string& out) {

@@ -50,19 +50,22 @@ PartDataDiverter::PartDataDiverter(PartDataSink& sink, uint64_t maxBytes)
     : sink_(sink), maxBytes_(maxBytes) {}
 
 void PartDataDiverter::CountLines(std::string_view bytes, uint64_t& into) {
-    // As the parser counts: CR LF, CR and LF each end one line.
-    const auto lf = static_cast<uint64_t>(std::count(bytes.begin(), bytes.end(), '\n'));
-    const auto cr = static_cast<uint64_t>(std::count(bytes.begin(), bytes.end(), '\r'));
-    uint64_t pairs = 0;
-    if (cr > 0 && lf > 0) {
-        if (lastCr_ && bytes.front() == '\n') ++pairs;
-        for (size_t i = 0; i + 1 < bytes.size(); ++i)
-            if (bytes[i] == '\r' && bytes[i + 1] == '\n') ++pairs;
-    } else if (lastCr_ && !bytes.empty() && bytes.front() == '\n') {
-        ++pairs;
-    }
-    if (!bytes.empty()) lastCr_ = bytes.back() == '\r';
-    into += lf + cr - pairs;
+    // As the parser counts: CR LF, CR and LF each end one line. Each CR counts, and each LF that
+    // no CR stands before. A part's data seldom holds either: memchr passes over it fast.
+    if (bytes.empty()) return;
+    const char* const begin = bytes.data();
+    const char* const end = begin + bytes.size();
+    uint64_t n = 0;
+    for (const char* q = begin; (q = static_cast<const char*>(
+                                     std::memchr(q, '\n', static_cast<size_t>(end - q))));
+         ++q)
+        if (!(q == begin ? lastCr_ : q[-1] == '\r')) ++n;
+    for (const char* q = begin; (q = static_cast<const char*>(
+                                     std::memchr(q, '\r', static_cast<size_t>(end - q))));
+         ++q)
+        ++n;
+    lastCr_ = end[-1] == '\r';
+    into += n;
 }
 
 void PartDataDiverter::Fail(const std::string& what) {

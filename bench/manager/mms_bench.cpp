@@ -15,6 +15,7 @@
 #include "platform/codepage.h"
 #include "platform/file.h"
 
+#include <sqlite3.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -121,8 +122,10 @@ double Seconds(const std::function<void()>& work) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
-// The baseline: the file read in 64 KiB pieces and every data value decoded, nothing stored.
-uint64_t ReadAndDecode(const std::string& path) {
+// The baseline: the file read in 64 KiB pieces and every data value decoded; with `store`
+// given, the decoded bytes are handed to it as they come (a value's end as an empty piece).
+uint64_t ReadAndDecode(const std::string& path,
+                       const std::function<void(std::string_view)>& store = {}) {
     File in(path, File::Mode::Read);
     std::vector<char> buffer(64 * 1024);
     static constexpr std::string_view kOpen = "data=\"";
@@ -144,10 +147,15 @@ uint64_t ReadAndDecode(const std::string& path) {
                 decoded.clear();
                 decoder.Feed(piece.substr(0, end), decoded);
                 bytes += decoded.size();
+                if (store && !decoded.empty()) store(decoded);
                 if (end == std::string_view::npos) break;
                 decoded.clear();
                 decoder.Finish(decoded);
                 bytes += decoded.size();
+                if (store) {
+                    if (!decoded.empty()) store(decoded);
+                    store({});
+                }
                 decoder = Base64Decoder();
                 inData = false;
                 piece.remove_prefix(end + 1);
@@ -163,6 +171,44 @@ uint64_t ReadAndDecode(const std::string& path) {
         }
     }
     return bytes;
+}
+
+// The second baseline: the same, and the decoded bytes inserted into a bare table of a new
+// database (same page size and cache as the import's) in rows of 256 KiB, by one prepared
+// statement in one transaction: what storing the bytes in SQLite costs.
+double ReadDecodeAndInsert(const std::string& xml, const std::string& db) {
+    fs::remove(db);
+    sqlite3* c = nullptr;
+    sqlite3_open(db.c_str(), &c);
+    sqlite3_exec(c, "PRAGMA page_size = 4096; PRAGMA cache_size = -16384; CREATE TABLE chunk("
+                    "id INTEGER PRIMARY KEY, part INTEGER NOT NULL, bytes BLOB NOT NULL); BEGIN",
+                 nullptr, nullptr, nullptr);
+    sqlite3_stmt* insert = nullptr;
+    sqlite3_prepare_v2(c, "INSERT INTO chunk(part, bytes) VALUES(?1, ?2)", -1, &insert, nullptr);
+    std::string buffer;
+    int64_t part = 0;
+    auto flush = [&] {
+        sqlite3_bind_int64(insert, 1, part);
+        sqlite3_bind_blob(insert, 2, buffer.data(), static_cast<int>(buffer.size()), SQLITE_STATIC);
+        sqlite3_step(insert);
+        sqlite3_reset(insert);
+        buffer.clear();
+    };
+    const double s = Seconds([&] {
+        ReadAndDecode(xml, [&](std::string_view bytes) {
+            if (bytes.empty()) {
+                if (!buffer.empty()) flush();
+                ++part;
+                return;
+            }
+            buffer.append(bytes);
+            if (buffer.size() >= 256 * 1024) flush();
+        });
+        sqlite3_exec(c, "COMMIT", nullptr, nullptr, nullptr);
+    });
+    sqlite3_finalize(insert);
+    sqlite3_close(c);
+    return s;
 }
 
 struct ChildResult {
@@ -226,6 +272,12 @@ int main(int argc, char** argv) {
     const double baselineCpu = CpuSeconds(after) - CpuSeconds(before);
     std::printf("baseline: read and decode %.0f MB of parts: %.2f s (processor %.2f s)\n",
                 decoded / 1e6, baseline, baselineCpu);
+    const std::string bare = (dir / "bare.sqlite").string();
+    const ChildResult stored = InChild([&] { return ReadDecodeAndInsert(xml, bare); });
+    std::printf("second baseline: the same, and the bytes inserted in 256 KiB rows by plain "
+                "SQLite: %.2f s, processor %.2f s\n",
+                stored.seconds, stored.cpuSeconds);
+    fs::remove(bare);
 
     const std::string db = (dir / "bench.smsdb").string();
     fs::remove(db);
@@ -237,10 +289,12 @@ int main(int argc, char** argv) {
         std::printf("  %s\n", o.text.c_str());
         return o.error ? -1.0 : s;
     });
-    std::printf("import into an empty database: %.2f s (%.2fx the baseline), processor %.2f s "
-                "(%.2fx), peak %ld MB, database %.0f MB\n",
-                import.seconds, import.seconds / baseline, import.cpuSeconds,
-                import.cpuSeconds / baselineCpu, import.peakKb / 1024, fs::file_size(db) / 1e6);
+    std::printf("import into an empty database: %.2f s (%.2fx the baseline, %.2fx the second), "
+                "processor %.2f s (%.2fx, %.2fx), peak %ld MB, database %.0f MB\n",
+                import.seconds, import.seconds / baseline, import.seconds / stored.seconds,
+                import.cpuSeconds, import.cpuSeconds / baselineCpu,
+                import.cpuSeconds / stored.cpuSeconds, import.peakKb / 1024,
+                fs::file_size(db) / 1e6);
 
     const ChildResult again = InChild([&] {
         CZorbelDoc doc(db);

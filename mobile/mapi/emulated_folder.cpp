@@ -2,6 +2,8 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
+
 namespace parvox::mapi {
 namespace {
 
@@ -124,6 +126,14 @@ public:
                                                  MakeEntryId(EntryKind::Folder, roles.Int(1))));
         }
         if (roles.Failed()) return MAPI_E_CALL_FAILED;
+        if (Asks(tags, PR_CONTENT_COUNT) || Asks(tags, PR_UNFILED_CONTENT_COUNT)) {
+            // Counted only when asked: each reads the index of every message's folder.
+            uint32_t inFolders = 0, unfiled = 0;
+            if (!CountMessages(inFolders, unfiled)) return MAPI_E_CALL_FAILED;
+            all.push_back(SPropValue::Long(PR_CONTENT_COUNT, static_cast<int32_t>(inFolders)));
+            all.push_back(
+                SPropValue::Long(PR_UNFILED_CONTENT_COUNT, static_cast<int32_t>(unfiled)));
+        }
         values = Project(all, tags);
         return S_OK;
     }
@@ -161,6 +171,26 @@ public:
     }
 
 private:
+    static bool Asks(const SPropTagArray& tags, uint32_t tag) {
+        return std::find(tags.begin(), tags.end(), tag) != tags.end();
+    }
+
+    // The messages in this store's folders, and those whose folder row is gone.
+    bool CountMessages(uint32_t& inFolders, uint32_t& unfiled) {
+        Query stored(*db_,
+                     "SELECT count(*) FROM messages WHERE folder IN"
+                     " (SELECT id FROM folders WHERE store = ?1)");
+        stored.Bind(1, id_);
+        if (!stored.Next()) return false;
+        inFolders = static_cast<uint32_t>(stored.Int(0));
+        Query lost(*db_,
+                   "SELECT count(*) FROM messages WHERE folder IS NULL OR folder NOT IN"
+                   " (SELECT id FROM folders)");
+        if (!lost.Next()) return false;
+        unfiled = static_cast<uint32_t>(lost.Int(0));
+        return true;
+    }
+
     PhoneDbPtr db_;
     int64_t id_;
 };

@@ -127,7 +127,7 @@ public:
         }
         if (roles.Failed()) return MAPI_E_CALL_FAILED;
         if (Asks(tags, PR_CONTENT_COUNT) || Asks(tags, PR_UNFILED_CONTENT_COUNT)) {
-            // Counted only when asked: each reads the index of every message's folder.
+            // Counted only when asked: it reads the index of every message's folder.
             uint32_t inFolders = 0, unfiled = 0;
             if (!CountMessages(inFolders, unfiled)) return MAPI_E_CALL_FAILED;
             all.push_back(SPropValue::Long(PR_CONTENT_COUNT, static_cast<int32_t>(inFolders)));
@@ -175,19 +175,19 @@ private:
         return std::find(tags.begin(), tags.end(), tag) != tags.end();
     }
 
-    // The messages in this store's folders, and those whose folder row is gone.
+    // The messages in this store's folders, and those whose folder row is gone: one pass over
+    // the index of the messages' folders, then one look-up per folder.
     bool CountMessages(uint32_t& inFolders, uint32_t& unfiled) {
-        Query stored(*db_,
-                     "SELECT count(*) FROM messages WHERE folder IN"
-                     " (SELECT id FROM folders WHERE store = ?1)");
-        stored.Bind(1, id_);
-        if (!stored.Next()) return false;
-        inFolders = static_cast<uint32_t>(stored.Int(0));
-        Query lost(*db_,
-                   "SELECT count(*) FROM messages WHERE folder IS NULL OR folder NOT IN"
-                   " (SELECT id FROM folders)");
-        if (!lost.Next()) return false;
-        unfiled = static_cast<uint32_t>(lost.Int(0));
+        Query q(*db_,
+                "SELECT coalesce(sum(n) FILTER (WHERE folder IN"
+                " (SELECT id FROM folders WHERE store = ?1)), 0),"
+                " coalesce(sum(n) FILTER (WHERE folder IS NULL OR folder NOT IN"
+                " (SELECT id FROM folders)), 0)"
+                " FROM (SELECT folder, count(*) AS n FROM messages GROUP BY folder)");
+        q.Bind(1, id_);
+        if (!q.Next()) return false;
+        inFolders = static_cast<uint32_t>(q.Int(0));
+        unfiled = static_cast<uint32_t>(q.Int(1));
         return true;
     }
 

@@ -64,7 +64,20 @@ std::optional<int64_t> VarintFromHex(std::string_view hex) {
     return std::nullopt;
 }
 
-std::optional<int64_t> IndexEntries(CSqliteDb& db) {
+std::string Joined(const std::vector<std::string>& lines) {
+    std::string text;
+    for (const std::string& line : lines) text += (text.empty() ? "" : "; ") + line;
+    return text;
+}
+
+// How much of a repair's progress each build takes: at a million messages the index's build
+// takes about half again the processor time of the tallies' (13 s and 9 s).
+constexpr uint64_t kTalliesWeight = 400;
+constexpr uint64_t kIndexWeight = 600;
+
+}  // namespace
+
+std::optional<int64_t> SearchIndexEntries(CSqliteDb& db) {
     const auto rows = SqliteQuery(db, kIndexRowsSql);
     if (!rows) return std::nullopt;
     // An index that never held a row has no averages record yet.
@@ -74,19 +87,6 @@ std::optional<int64_t> IndexEntries(CSqliteDb& db) {
     if (!stored || !waiting) return std::nullopt;
     return *stored + *waiting;
 }
-
-std::string Joined(const std::vector<std::string>& lines) {
-    std::string text;
-    for (const std::string& line : lines) text += (text.empty() ? "" : "; ") + line;
-    return text;
-}
-
-// How much of a repair's progress each build takes: at a million messages the tallies' build
-// runs about ten times as long as the index's.
-constexpr uint64_t kTalliesWeight = 900;
-constexpr uint64_t kIndexWeight = 100;
-
-}  // namespace
 
 std::vector<std::string> DriftLines(const Drift& drift) {
     std::vector<std::string> lines;
@@ -121,7 +121,7 @@ std::optional<Drift> FindDrift(CSqliteDb& db) {
         }
     }
     if (HasSearchIndex(db)) {
-        const auto entries = IndexEntries(db);
+        const auto entries = SearchIndexEntries(db);
         const auto unindexed = HighestKey(db, kUnindexedSql.c_str());
         if (!entries || !unindexed) return std::nullopt;
         if (*entries != *messages - *unindexed)

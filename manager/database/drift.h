@@ -61,6 +61,11 @@ std::vector<std::string> DriftLines(const Drift& drift);
 // wait, or damaged): nothing is known then. Changes nothing.
 std::optional<Drift> FindDrift(CSqliteDb& db);
 
+// How many entries the search index holds: its own count of them and the changes waiting for
+// it. Nothing when it could not be read. An entry put in twice under one key (a row replaced
+// past the triggers whose words did not change) counts twice, though a search sees it once.
+std::optional<int64_t> SearchIndexEntries(CSqliteDb& db);
+
 // Whether the file can take changes: SQLite opened it for writing and its folder takes the
 // journal SQLite writes beside it. A check never writes a file that cannot: it reports.
 bool CanWriteDatabase(CSqliteDb& db);

@@ -79,16 +79,16 @@ const std::vector<SideTable>& Catalog() {
 constexpr const char* kMessageIndexLabel = "Search index";
 constexpr const char* kPeopleIndexLabel = "Person index";
 
-// How much of the progress each part takes, from a run at a million messages.
+// How much of the progress each part takes: its processor time at a million messages, in
+// tenths of a second (a part of a few milliseconds counts 1).
 constexpr uint64_t kSmallWeight = 1;
-constexpr uint64_t kLinkWeight = 10;
-constexpr uint64_t kIndexReadWeight = 40;
-constexpr uint64_t kTalliesBuildWeight = 300;
-constexpr uint64_t kIndexBuildWeight = 60;
-
-uint64_t TableWeight(const SideTable& t) {
-    return std::string_view(t.table).starts_with("pvx_link") ? kLinkWeight : kSmallWeight;
-}
+constexpr uint64_t kIndexReadWeight = 100;
+constexpr uint64_t kTalliesBuildWeight = 90;
+constexpr uint64_t kIndexBuildWeight = 130;
+// The links are the one large table: as many rows as conversation messages and more.
+bool IsLinks(const SideTable& t) { return std::string_view(t.table) == "pvx_link"; }
+uint64_t KeepWeight(const SideTable& t) { return IsLinks(t) ? 4 : kSmallWeight; }
+uint64_t CompareWeight(const SideTable& t) { return IsLinks(t) ? 30 : kSmallWeight; }
 
 std::string KeptCopy(const SideTable& t) { return std::string("temp.pvx_check_") + t.table; }
 
@@ -182,7 +182,7 @@ void SideTableCheck::Plan() {
     const size_t tables = Catalog().size();
     parts_.push_back({kSmallWeight, [this] { return Begin(); }});
     for (size_t i = 0; i < tables; ++i)
-        parts_.push_back({TableWeight(Catalog()[i]), [this, i] { return KeepTable(i); }});
+        parts_.push_back({KeepWeight(Catalog()[i]), [this, i] { return KeepTable(i); }});
     parts_.push_back({kIndexReadWeight, [this] {
         return !keptIndex_ || ReadMessageIndexPrints(Work(), keptIndexPrints_);
     }});
@@ -193,12 +193,14 @@ void SideTableCheck::Plan() {
                       [this] { return BuildTallies(Work(), Slice(kTalliesBuildWeight)); }});
     parts_.push_back({kIndexBuildWeight,
                       [this] { return BuildSearchIndex(Work(), Slice(kIndexBuildWeight)); }});
-    parts_.push_back({kIndexReadWeight,
-                      [this] { return ReadMessageIndexPrints(Work(), freshIndexPrints_); }});
+    parts_.push_back({kIndexReadWeight, [this] {
+        return (freshEntries_ = SearchIndexEntries(Work())) &&
+               ReadMessageIndexPrints(Work(), freshIndexPrints_);
+    }});
     parts_.push_back({kSmallWeight,
                       [this] { return ReadPeopleIndexPrints(Work(), freshPeoplePrints_); }});
     for (size_t i = 0; i < tables; ++i)
-        parts_.push_back({TableWeight(Catalog()[i]), [this, i] { return CompareTable(i); }});
+        parts_.push_back({CompareWeight(Catalog()[i]), [this, i] { return CompareTable(i); }});
     parts_.push_back({kSmallWeight, [this] {
         CompareIndexes();
         return true;
@@ -225,6 +227,7 @@ bool SideTableCheck::Begin() {
     for (const SideTable& t : Catalog()) keptTables_.push_back(HasTable(Work(), t.table));
     keptIndex_ = HasTable(Work(), "pvx_search");
     keptPeople_ = HasTable(Work(), "pvx_search_people");
+    if (keptIndex_ && !(keptEntries_ = SearchIndexEntries(Work()))) return false;
     result_.tables = Catalog().size() + 2;
     return true;
 }
@@ -282,6 +285,15 @@ void SideTableCheck::CompareIndexes() {
             [](int64_t a, int64_t b) {
                 return std::pair(a & kSearchMsgIdMask, a) < std::pair(b & kSearchMsgIdMask, b);
             });
+        // An entry put in twice under its own key reads as once, but counts twice.
+        if (*keptEntries_ != *freshEntries_) {
+            ++d.differing;
+            d.lines.insert(d.lines.begin(),
+                           std::string(kMessageIndexLabel) + ": " + std::to_string(*keptEntries_) +
+                               (*keptEntries_ == 1 ? " entry" : " entries") + " in the index, " +
+                               std::to_string(*freshEntries_) + " from the messages");
+            if (d.lines.size() > kShownDifferences) d.lines.pop_back();
+        }
         if (d.differing) result_.differences.push_back(std::move(d));
     }
     if (!keptPeople_) {

@@ -101,6 +101,7 @@ private:
     std::optional<TransactionScope> scope_;
     std::vector<bool> keptTables_;  // per catalog table: the file has it
     bool keptIndex_ = false, keptPeople_ = false;
+    std::optional<int64_t> keptEntries_, freshEntries_;
     IndexPrints keptIndexPrints_, keptPeoplePrints_, freshIndexPrints_, freshPeoplePrints_;
     SideCheckResult result_;
 };

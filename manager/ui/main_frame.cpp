@@ -5,6 +5,7 @@
 #include "manager/resources/resource.h"
 #include "manager/resources/string_table.h"
 #include "manager/resources/window_texts.h"
+#include "manager/ui/drift_in_window.h"
 #include "manager/ui/left_view.h"
 #include "manager/ui/path_label.h"
 #include "manager/ui/prompter.h"
@@ -161,6 +162,7 @@ void CMainFrame::RefreshFromDatabase() {
 bool CMainFrame::CheckOutsideChanges() {
     // While a long command runs the connection is its worker's: not even a look then.
     if (busy_ || !left_ || !right_ || !ChangedElsewhere(doc_.Db(), outside_)) return false;
+    RepairDriftInWindow(*this);  // the other program may have written past the triggers
     messages_.Notify(MessagesChange::ChangedElsewhere);
     return true;
 }

@@ -80,6 +80,7 @@ public:
     // Rebuilds the tree and reloads the page now.
     void RefreshFromDatabase();
     // Refreshes when another program committed since the window last looked; true if it did.
+    // What that program left behind past the triggers is rebuilt first (drift_in_window.h).
     // Asked when the window is activated and before each command; never while a long command
     // runs (the connection is the command's then).
     bool CheckOutsideChanges();

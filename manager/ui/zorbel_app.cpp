@@ -7,6 +7,7 @@
 #include "manager/ui/about_dialog.h"
 #include "manager/ui/display_text.h"
 #include "manager/ui/doc_commands.h"
+#include "manager/ui/drift_in_window.h"
 #include "manager/ui/main_frame.h"
 #include "manager/ui/run_in_window.h"
 #include "manager/ui/prompter.h"
@@ -66,6 +67,9 @@ bool CZorbelApp::InitInstance() {
                         return Outcome{};
                     });
     }
+    // What another program's changes past the triggers left behind is rebuilt before the tree
+    // shows its counts.
+    if (!doc_->OpenOutcome()) RepairDriftInWindow(*frame_);
     frame_->OnInitialUpdate();
     frame_->show();
     // A file given on the command line goes in through Import once the window is up, so its

@@ -5,6 +5,7 @@
 // a file that cannot be written is never written.
 #include "manager/database/drift.h"
 #include "manager/database/edits.h"
+#include "manager/database/export.h"
 #include "manager/database/import.h"
 #include "manager/database/search.h"
 #include "manager/database/side_check.h"
@@ -282,6 +283,9 @@ TEST_F(Drifted, NothingDiffersAfterThisProgramsOwnWriters) {
         "DELETE FROM MsgRec WHERE MsgRecID = 3; UPDATE SMSMsg SET MsgID = 50 WHERE MsgID = 6");
     EXPECT_EQ(Check(), std::vector<std::string>{});
     EXPECT_FALSE(FindDrift(db())->Any());
+    ASSERT_TRUE(DeleteAllMessages(db()).empty());
+    ASSERT_FALSE(ImportTransferFile(db(), WriteFile("six.pvx", SixMessages())).error);
+    EXPECT_EQ(Check(), std::vector<std::string>{});
 }
 
 TEST_F(Drifted, DifferencesBeyondTheShownAreCounted) {

@@ -63,7 +63,8 @@ std::string CheckReadOnlyText(const std::string& path);
 
 class SideTableCheck {
 public:
-    // repair: keep the fresh build when something differed (never on a copy).
+    // repair: keep the fresh build when something differed (never on a copy). The connection
+    // must not be inside a transaction of the caller's: the check's rollback would end it.
     SideTableCheck(CSqliteDb& db, bool repair, ProgressFn progress = {});
     ~SideTableCheck();
     SideTableCheck(const SideTableCheck&) = delete;

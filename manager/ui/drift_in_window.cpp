@@ -11,14 +11,14 @@
 
 namespace parvox::ui {
 
-bool RepairDriftInWindow(CMainFrame& frame) {
+DriftInWindow RepairDriftInWindow(CMainFrame& frame) {
     CZorbelDoc& doc = frame.ActiveDocument();
     const std::optional<Drift> drift = FindDrift(doc.Db());
-    if (!drift || !drift->Any()) return false;
+    if (!drift || !drift->Any()) return DriftInWindow::None;
     if (!CanWriteDatabase(doc.Db())) {
         frame.GetPrompter().Message(&frame, DisplayText(UnrepairableNotice(doc.Path(), *drift)),
                                     BoxIcon::Exclamation);
-        return false;
+        return DriftInWindow::Told;
     }
     frame.show();  // at open the progress dialog needs its window
     const Outcome outcome =
@@ -29,10 +29,10 @@ bool RepairDriftInWindow(CMainFrame& frame) {
                     });
     if (outcome.error) {
         frame.GetPrompter().Message(&frame, DisplayText(outcome.text), BoxIcon::Exclamation);
-        return false;
+        return DriftInWindow::Failed;
     }
     frame.StatusMessage()->setText(DisplayText(outcome.text));
-    return true;
+    return DriftInWindow::Repaired;
 }
 
 }  // namespace parvox::ui

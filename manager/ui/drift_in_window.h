@@ -9,7 +9,13 @@ namespace parvox::ui {
 
 class CMainFrame;
 
-// True when something was rebuilt.
-bool RepairDriftInWindow(CMainFrame& frame);
+enum class DriftInWindow {
+    None,      // nothing drifted (or the counts could not be read)
+    Repaired,  // rebuilt; the status bar says what
+    Told,      // the file cannot be written: a box said what is off
+    Failed,    // the rebuild failed (the file busy, a disk full): a box said why
+};
+
+DriftInWindow RepairDriftInWindow(CMainFrame& frame);
 
 }  // namespace parvox::ui

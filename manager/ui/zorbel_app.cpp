@@ -7,7 +7,6 @@
 #include "manager/ui/about_dialog.h"
 #include "manager/ui/display_text.h"
 #include "manager/ui/doc_commands.h"
-#include "manager/ui/drift_in_window.h"
 #include "manager/ui/main_frame.h"
 #include "manager/ui/run_in_window.h"
 #include "manager/ui/prompter.h"
@@ -69,7 +68,7 @@ bool CZorbelApp::InitInstance() {
     }
     // What another program's changes past the triggers left behind is rebuilt before the tree
     // shows its counts.
-    if (!doc_->OpenOutcome()) RepairDriftInWindow(*frame_);
+    if (!doc_->OpenOutcome()) frame_->RepairDrift();
     frame_->OnInitialUpdate();
     frame_->show();
     // A file given on the command line goes in through Import once the window is up, so its

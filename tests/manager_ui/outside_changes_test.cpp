@@ -249,6 +249,31 @@ TEST_F(OutsideTest, WritesPastTheTriggersAreRepairedWhenTheWindowLooks) {
     EXPECT_EQ(Count("select n from pvx_folder_count where Folder = 'Inbox'"), 2);
 }
 
+// The repair cannot have the file while a third program holds it: the window says so, shows the
+// counts as they stand, and tries again at the next look.
+TEST_F(OutsideTest, ARepairTheFileCannotTakeNowIsToldAndTriedAgain) {
+    SetBusyTimeoutMs(20);
+    Start();  // a window whose statements wait no longer than that
+    ReplacePastTheTriggers(dir.File("db.smsdb"));
+    sqlite3* holder = nullptr;
+    ASSERT_EQ(sqlite3_open(dir.File("db.smsdb").c_str(), &holder), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(holder, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+    Reactivate();
+    ASSERT_EQ(prompter.messages.size(), 1u);
+    EXPECT_EQ(prompter.messages[0].text,
+              "Error occurred, the database is busy: another program is using it; try again "
+              "later");
+    EXPECT_EQ(prompter.messages[0].icon, ui::BoxIcon::Exclamation);
+    EXPECT_EQ(FolderItem(1)->text(0), "Inbox(3)");
+    sqlite3_exec(holder, "COMMIT", nullptr, nullptr, nullptr);
+    sqlite3_close(holder);
+    SetBusyTimeoutMs(kBusyTimeoutMs);
+    Reactivate();
+    EXPECT_EQ(prompter.messages.size(), 1u);
+    EXPECT_EQ(FolderItem(1)->text(0), "Inbox(2)");
+    EXPECT_EQ(frame()->StatusMessage()->text(), kRepairedNotice);
+}
+
 TEST_F(OutsideTest, AWindowOpeningOnADriftedFileRepairsItBeforeTheTreeShows) {
     other.reset();
     app.reset();

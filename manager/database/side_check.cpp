@@ -194,8 +194,8 @@ void SideTableCheck::Plan() {
     parts_.push_back({kIndexBuildWeight,
                       [this] { return BuildSearchIndex(Work(), Slice(kIndexBuildWeight)); }});
     parts_.push_back({kIndexReadWeight, [this] {
-        return (freshEntries_ = SearchIndexEntries(Work())) &&
-               ReadMessageIndexPrints(Work(), freshIndexPrints_);
+        if (!(freshEntries_ = SearchIndexEntries(Work()))) return IndexCountUnread();
+        return ReadMessageIndexPrints(Work(), freshIndexPrints_);
     }});
     parts_.push_back({kSmallWeight,
                       [this] { return ReadPeopleIndexPrints(Work(), freshPeoplePrints_); }});
@@ -227,9 +227,14 @@ bool SideTableCheck::Begin() {
     for (const SideTable& t : Catalog()) keptTables_.push_back(HasTable(Work(), t.table));
     keptIndex_ = HasTable(Work(), "pvx_search");
     keptPeople_ = HasTable(Work(), "pvx_search_people");
-    if (keptIndex_ && !(keptEntries_ = SearchIndexEntries(Work()))) return false;
+    if (keptIndex_ && !(keptEntries_ = SearchIndexEntries(Work()))) return IndexCountUnread();
     result_.tables = Catalog().size() + 2;
     return true;
+}
+
+bool SideTableCheck::IndexCountUnread() {
+    Work().lastError = "the search index's count of its entries could not be read";
+    return false;
 }
 
 bool SideTableCheck::KeepTable(size_t i) {

@@ -88,6 +88,7 @@ private:
     bool CompareTable(size_t catalogIndex);
     void CompareIndexes();
     void Missing(const char* label);
+    bool IndexCountUnread();  // false, with the reason in the connection
     void Finish();
     ProgressFn Slice(uint64_t weight) const;
     CSqliteDb& Work() { return copy_ ? copy_->Db() : db_; }

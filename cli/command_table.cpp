@@ -63,6 +63,10 @@ const OptionDecl kAttachmentsOptions[] = {
      "overwritten: NAME (2).EXT and so on instead"},
 };
 
+const OptionDecl kCheckOptions[] = {
+    {"--repair", nullptr, "keep the fresh build when something differed"},
+};
+
 const OptionDecl kPhoneOptions[] = {
     {"--store", "PATH",
      "the phone store file (default: $PARVOX_STORE, else phone.smsstore\n"
@@ -93,6 +97,10 @@ const Command kCommands[] = {
     {"edit", "MSGID TEXT", "replace the text of a message", {}, RunEdit},
     {"attachments", "MSGID", "list an MMS's attachments (name, type, bytes), or save them",
      kAttachmentsOptions, RunAttachments},
+    {"check", "",
+     "compare the folder counts, conversations and search index with a fresh build from the "
+     "messages, and say what differed",
+     kCheckOptions, RunCheck},
     {"phone", "COMMAND ...", "the emulated phone: seed, backup FILE, restore FILE, list, dump",
      kPhoneOptions, RunPhone, OperandMode::StopAtFirst, PhoneCommandsHelp},
     {"help", "[COMMAND]", "show this help, or a command's as COMMAND --help does", {}, RunHelp},

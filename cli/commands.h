@@ -57,6 +57,7 @@ int RunDeleteContact(Context& ctx, const ParsedArgs& args);
 int RunDelete(Context& ctx, const ParsedArgs& args);
 int RunEdit(Context& ctx, const ParsedArgs& args);
 int RunAttachments(Context& ctx, const ParsedArgs& args);
+int RunCheck(Context& ctx, const ParsedArgs& args);
 int RunPhone(Context& ctx, const ParsedArgs& args);
 int RunHelp(Context& ctx, const ParsedArgs& args);
 

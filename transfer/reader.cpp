@@ -87,9 +87,11 @@ const char* RecordReadText(RecordRead result) {
 }
 
 RecordRead ReadTransferRecord(File& file, CSmsRec& rec, CSmsRecRecipients& recipients,
-                              bool* senderMatched) {
+                              bool* senderMatched, uint32_t* unreadRecipients) {
     rec = CSmsRec{};
     recipients.clear();
+    if (senderMatched) *senderMatched = false;
+    if (unreadRecipients) *unreadRecipients = 0;
     bool tooLong = false;
     auto readLine = [&](std::string& out) {
         out = ReadTransferLine(file, LineVariant::Manager, nullptr, &tooLong);
@@ -107,15 +109,20 @@ RecordRead ReadTransferRecord(File& file, CSmsRec& rec, CSmsRecRecipients& recip
 
     std::string recipientLine;
     if (!readLine(recipientLine)) return RecordRead::LineTooLong;
+    uint32_t unread = 0;
     for (std::string_view segment : SplitRecipientLine(recipientLine)) {
         AddressEntry entry;
-        if (!ParseRecipientEntry(segment, entry)) continue;  // unmatched entries are dropped
+        if (!ParseRecipientEntry(segment, entry)) {
+            ++unread;  // left out of the record, and counted for the caller to report
+            continue;
+        }
         CSmsRecRecipient r;
         r.RecName = std::move(entry.name);
         r.RecAddress = std::move(entry.address);
         r.RecFlag = entry.type;
         recipients.push_back(std::move(r));
     }
+    if (unreadRecipients) *unreadRecipients = unread;
 
     std::string senderLine;
     if (!readLine(senderLine)) return RecordRead::LineTooLong;
@@ -132,6 +139,45 @@ RecordRead ReadTransferRecord(File& file, CSmsRec& rec, CSmsRecRecipients& recip
     if (!ReadTransferText(file, length, rec.Subject, &tooLong))
         return tooLong ? RecordRead::TextTooLong : RecordRead::Truncated;
     return RecordRead::Ok;
+}
+
+}  // namespace parvox
+
+namespace parvox {
+
+TransferFileCheck CheckTransferRecords(File& file, uint32_t count) {
+    TransferFileCheck check;
+    CSmsRec rec;
+    CSmsRecRecipients recipients;
+    for (uint32_t i = 1; i <= count; ++i) {
+        bool senderMatched = false;
+        uint32_t unread = 0;
+        const RecordRead read = ReadTransferRecord(file, rec, recipients, &senderMatched, &unread);
+        const char* reason = read != RecordRead::Ok ? RecordReadText(read)
+                             : unread > 0           ? kTextRecipientUnreadable
+                             : !senderMatched       ? kTextSenderUnreadable
+                                                    : nullptr;
+        if (reason) {
+            check.failedRecord = i;
+            check.reason = reason;
+            return check;
+        }
+        check.recordsRead = i;
+    }
+    check.bytesAfter = file.Remaining();
+    return check;
+}
+
+std::string TransferFileCheckText(const TransferFileCheck& check) {
+    if (check.failedRecord != 0)
+        return "No." + std::to_string(check.failedRecord) + ", " + check.reason;
+    if (check.bytesAfter != 0) {
+        const bool one = check.bytesAfter == 1;
+        return std::to_string(check.bytesAfter) + (one ? " byte follows the " : " bytes follow the ") +
+               std::to_string(check.recordsRead) + " records the header announces and " +
+               (one ? "belongs" : "belong") + " to no record.";
+    }
+    return {};
 }
 
 }  // namespace parvox

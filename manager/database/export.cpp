@@ -10,6 +10,7 @@
 #include "platform/codepage.h"
 #include "platform/file_name.h"
 #include "platform/replace_file.h"
+#include "transfer/line_names.h"
 #include "transfer/writer.h"
 
 #include <algorithm>
@@ -80,7 +81,8 @@ Outcome ExportReplacing(const std::string& path, const std::function<Outcome(Fil
 
 namespace {
 
-std::optional<Outcome> WriteTransfer(CSqliteDb& db, File& file, const ProgressFn& progress) {
+std::optional<Outcome> WriteTransfer(CSqliteDb& db, File& file, const ProgressFn& progress,
+                                     LineNames& names) {
     WriteTransferPlaceholder(file);
     file.Flush();
     int32_t count = 0;
@@ -91,7 +93,7 @@ std::optional<Outcome> WriteTransfer(CSqliteDb& db, File& file, const ProgressFn
     if (auto failure = ForEachMessage(
             db, progress, static_cast<uint64_t>(count),
             [&](const CSmsRec& rec, const CSmsRecRecipients& recipients) {
-                WriteTransferRecord(file, rec, recipients);
+                WriteTransferRecord(file, rec, recipients, names);
             },
             written))
         return failure;
@@ -136,11 +138,14 @@ Outcome ExportDatabase(CSqliteDb& db, const std::string& path, ExportForm form,
                        const ProgressFn& progress) {
     if (auto refused = RefuseDatabaseTarget(db, path)) return *refused;
     return ExportReplacing(path, [&](File& file) -> Outcome {
+        // The names a transfer file's lines could not carry are said after the success; a
+        // listing is for people and is never read back, so it keeps them as they are.
+        LineNames names;
         const auto failure = form == ExportForm::Text
                                  ? WriteText(db, file, progress)
-                                 : WriteTransfer(db, file, progress);
+                                 : WriteTransfer(db, file, progress, names);
         if (failure) return *failure;
-        return {strings::kIds108ExportSucceeded, false};
+        return {strings::kIds108ExportSucceeded + names.Note(), false};
     });
 }
 

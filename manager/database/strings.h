@@ -25,4 +25,15 @@ inline constexpr const char* kDeleteAllWarning =
 inline constexpr const char* kDatabaseBusy =
     "the database is busy: another program is using it; try again later";
 
+// Not in the string table: what a transfer file's import left out of the messages it added,
+// after "N " (see UnreadPiecesNote).
+inline constexpr const char* kUnreadRecipientOne =
+    "recipient entry did not parse and was left out";
+inline constexpr const char* kUnreadRecipientMany =
+    "recipient entries did not parse and were left out";
+inline constexpr const char* kUnreadSenderOne =
+    "sender line did not parse; its message was stored without a sender";
+inline constexpr const char* kUnreadSenderMany =
+    "sender lines did not parse; those messages were stored without a sender";
+
 }  // namespace parvox::strings

@@ -54,24 +54,29 @@ LineNames::LineNames() {
 
 template <class Char>
 bool LineNames::Replace(std::basic_string<Char>& text, LineField field) const {
-    const std::basic_string_view<Char> view(text);
-    size_t i = 0;
-    while (i < view.size() && !NotCarriedAt(view, i, field)) ++i;
-    if (i == view.size()) return false;
-    std::basic_string<Char> out(view.substr(0, i));
-    for (; i < view.size(); ++i) {
-        if (!NotCarriedAt(view, i, field)) {
-            out += view[i];
-            continue;
+    bool changed = false;
+    // A line break that became a space may have made a quote the start of `" <`: again until
+    // nothing is left (a quote's look-alike makes nothing new, so this ends on the second pass).
+    for (;;) {
+        const std::basic_string_view<Char> view(text);
+        size_t i = 0;
+        while (i < view.size() && !NotCarriedAt(view, i, field)) ++i;
+        if (i == view.size()) return changed;
+        std::basic_string<Char> out(view.substr(0, i));
+        for (; i < view.size(); ++i) {
+            if (!NotCarriedAt(view, i, field)) {
+                out += view[i];
+                continue;
+            }
+            const size_t ascii = static_cast<size_t>(static_cast<uint16_t>(view[i]));
+            if constexpr (sizeof(Char) == 1)
+                out += bytes_[ascii];
+            else
+                out += wide_[ascii];
         }
-        const size_t ascii = static_cast<size_t>(static_cast<uint16_t>(view[i]));
-        if constexpr (sizeof(Char) == 1)
-            out += bytes_[ascii];
-        else
-            out += wide_[ascii];
+        text = std::move(out);
+        changed = true;
     }
-    text = std::move(out);
-    return true;
 }
 
 std::string LineNames::Carried(std::string_view bytes, LineField field) {

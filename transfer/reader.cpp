@@ -90,7 +90,6 @@ RecordRead ReadTransferRecord(File& file, CSmsRec& rec, CSmsRecRecipients& recip
                               bool* senderMatched, uint32_t* unreadRecipients) {
     rec = CSmsRec{};
     recipients.clear();
-    if (senderMatched) *senderMatched = false;
     if (unreadRecipients) *unreadRecipients = 0;
     bool tooLong = false;
     auto readLine = [&](std::string& out) {
@@ -150,12 +149,14 @@ TransferFileCheck CheckTransferRecords(File& file, uint32_t count) {
     CSmsRec rec;
     CSmsRecRecipients recipients;
     for (uint32_t i = 1; i <= count; ++i) {
-        bool senderMatched = false;
+        bool senderMatched = true;  // stays so when the record ends before its sender line
         uint32_t unread = 0;
         const RecordRead read = ReadTransferRecord(file, rec, recipients, &senderMatched, &unread);
-        const char* reason = read != RecordRead::Ok ? RecordReadText(read)
-                             : unread > 0           ? kTextRecipientUnreadable
-                             : !senderMatched       ? kTextSenderUnreadable
+        // The first fault in the file's order: a name with a line break in it shows as a piece
+        // that does not parse, and only later as a record cut short.
+        const char* reason = unread > 0            ? kTextRecipientUnreadable
+                             : !senderMatched      ? kTextSenderUnreadable
+                             : read != RecordRead::Ok ? RecordReadText(read)
                                                     : nullptr;
         if (reason) {
             check.failedRecord = i;

@@ -98,7 +98,11 @@ std::string LineNames::CarriedFromWide(std::u16string_view text, LineField field
 }
 
 void LineNames::Remember(size_t originalHash, std::string written) {
-    if (!seen_.insert(originalHash).second) return;
+    // One name written two ways (a ";" is kept in a sender's name, not in a recipient's) is two
+    // names in the file, each said as it stands there.
+    const size_t key = originalHash ^ (std::hash<std::string>()(written) + 0x9e3779b97f4a7c15u +
+                                       (originalHash << 6) + (originalHash >> 2));
+    if (!seen_.insert(key).second) return;
     if (shown_.size() < kShownNames) shown_.push_back(std::move(written));
 }
 

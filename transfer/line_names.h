@@ -89,7 +89,7 @@ public:
     // and counts as a change too: the file cannot carry it either.
     std::string CarriedFromWide(std::u16string_view text, LineField field);
 
-    // Different names changed so far.
+    // Names changed so far: each original counted once for each way it was written.
     uint64_t Count() const { return seen_.size(); }
     // " N names held characters the transfer file cannot carry: "a", "b", "c" and M more,
     // written with look-alikes." (code-page bytes, the names as written), or nothing.

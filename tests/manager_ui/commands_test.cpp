@@ -109,6 +109,19 @@ TEST_F(WindowTest, ImportDialogStartsOnTheEntryThatShowsFiles) {
     QDir::setCurrent(before);
 }
 
+// The success box of an export names what the transfer file holds with look-alikes.
+TEST_F(WindowTest, ExportSaysWhichNamesTheFileHoldsWithLookAlikes) {
+    ImportFile(Messages(1));
+    Raw("update MsgRec set RecName = 'Smith; John'");
+    prompter.files.push_back(QString::fromStdString(dir.File("names.pvx")));
+    Run(32775);
+    ASSERT_FALSE(prompter.messages.empty());
+    EXPECT_EQ(prompter.messages.back().text,
+              "Export Succeeded. 1 name held characters the transfer file cannot carry: "
+              "\"Smith\uFF1B John\", written with look-alikes.");
+    EXPECT_EQ(prompter.messages.back().icon, ui::BoxIcon::Information);
+}
+
 TEST_F(WindowTest, ExportFromTheMenu) {
     ImportFile(Messages(3));
     const std::string out = dir.File("out.pvx");

@@ -108,9 +108,10 @@ void LineNames::Remember(size_t originalHash, std::string written) {
 
 std::string LineNames::Note() const {
     if (seen_.empty()) return {};
-    std::string note = " " + std::to_string(seen_.size()) + (seen_.size() == 1 ? " name " : " names ") +
-                       kTextNamesNotCarried;
-    for (size_t i = 0; i < shown_.size(); ++i) note += (i == 0 ? " \"" : ", \"") + shown_[i] + "\"";
+    std::string note = " " + std::to_string(seen_.size()) +
+                       (seen_.size() == 1 ? " name " : " names ") + kTextNamesNotCarried;
+    for (size_t i = 0; i < shown_.size(); ++i)
+        note += (i == 0 ? " \"" : ", \"") + shown_[i] + "\"";
     if (seen_.size() > shown_.size())
         note += " and " + std::to_string(seen_.size() - shown_.size()) + " more";
     return note + ", " + kTextWrittenWithLookAlikes + ".";

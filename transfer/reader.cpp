@@ -140,10 +140,6 @@ RecordRead ReadTransferRecord(File& file, CSmsRec& rec, CSmsRecRecipients& recip
     return RecordRead::Ok;
 }
 
-}  // namespace parvox
-
-namespace parvox {
-
 TransferFileCheck CheckTransferRecords(File& file, uint32_t count) {
     TransferFileCheck check;
     CSmsRec rec;
@@ -154,10 +150,13 @@ TransferFileCheck CheckTransferRecords(File& file, uint32_t count) {
         const RecordRead read = ReadTransferRecord(file, rec, recipients, &senderMatched, &unread);
         // The first fault in the file's order: a name with a line break in it shows as a piece
         // that does not parse, and only later as a record cut short.
-        const char* reason = unread > 0            ? kTextRecipientUnreadable
-                             : !senderMatched      ? kTextSenderUnreadable
-                             : read != RecordRead::Ok ? RecordReadText(read)
-                                                    : nullptr;
+        const char* reason = nullptr;
+        if (unread > 0)
+            reason = kTextRecipientUnreadable;
+        else if (!senderMatched)
+            reason = kTextSenderUnreadable;
+        else if (read != RecordRead::Ok)
+            reason = RecordReadText(read);
         if (reason) {
             check.failedRecord = i;
             check.reason = reason;
@@ -174,7 +173,8 @@ std::string TransferFileCheckText(const TransferFileCheck& check) {
         return "No." + std::to_string(check.failedRecord) + ", " + check.reason;
     if (check.bytesAfter != 0) {
         const bool one = check.bytesAfter == 1;
-        return std::to_string(check.bytesAfter) + (one ? " byte follows the " : " bytes follow the ") +
+        return std::to_string(check.bytesAfter) +
+               (one ? " byte follows the " : " bytes follow the ") +
                std::to_string(check.recordsRead) + " records the header announces and " +
                (one ? "belongs" : "belong") + " to no record.";
     }

@@ -47,11 +47,10 @@ const char* RecordReadText(RecordRead result);
 
 // The PC program's record reader: lines in the Manager variant, unmatched recipient entries
 // left out, an unmatched sender left empty, calendar times filled where the FILETIMEs allow.
-// `senderMatched`, when given, is set when the sender line has been read: whether it matched
-// the sender pattern; and
-// `unreadRecipients` how many pieces of the recipient line (empty ones included) did not match
-// the recipient pattern and were left out: nothing is dropped without the caller being able to
-// say so.
+// `senderMatched`, when given, is set once the sender line has been read: whether it matched
+// the sender pattern. `unreadRecipients`, when given, is how many pieces of the recipient line
+// (empty ones included) did not match the recipient pattern and were left out, so that nothing
+// is dropped without the caller being able to say so.
 RecordRead ReadTransferRecord(File& file, CSmsRec& rec, CSmsRecRecipients& recipients,
                               bool* senderMatched = nullptr, uint32_t* unreadRecipients = nullptr);
 

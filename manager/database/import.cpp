@@ -144,7 +144,9 @@ std::optional<Outcome> ImportInTransaction(
 
 std::string UnreadPiecesNote(const ImportTally& tally) {
     std::string note;
-    auto first = [](uint32_t record) { return " (the first in No." + std::to_string(record) + ")."; };
+    auto first = [](uint32_t record) {
+        return " (the first in No." + std::to_string(record) + ").";
+    };
     if (tally.unreadRecipients > 0) {
         const bool one = tally.unreadRecipients == 1;
         note += " " + std::to_string(tally.unreadRecipients) + " " +

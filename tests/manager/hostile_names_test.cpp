@@ -49,9 +49,9 @@ std::vector<Names> DatabaseNames(CSqliteDb& db) {
     for (const auto& m : *messages) {
         Names n{AnsiToUtf8(GetText(m, "Folder")), AnsiToUtf8(GetText(m, "Sender")),
                 AnsiToUtf8(GetText(m, "SendAddress")), {}};
-        const auto recipients =
-            SqliteQuery(db, "select RecName, RecAddress from MsgRec where MsgID = ? order by MsgRecID",
-                        {CSqliteParam::Int64(GetInt(m, "MsgID"))});
+        const auto recipients = SqliteQuery(
+            db, "select RecName, RecAddress from MsgRec where MsgID = ? order by MsgRecID",
+            {CSqliteParam::Int64(GetInt(m, "MsgID"))});
         EXPECT_TRUE(recipients) << db.lastError;
         for (const auto& r : *recipients)
             n.recipients.emplace_back(AnsiToUtf8(GetText(r, "RecName")),
@@ -147,7 +147,8 @@ void ExpectChangesSaid(const std::vector<Names>& before, const std::vector<Names
                               (changes.size() == 1 ? " name held" : " names held");
     EXPECT_NE(summary.find(count), std::string::npos) << where << ": " << summary;
     size_t named = 0;
-    for (const auto& [was, now] : changes) named += summary.find("\"" + now + "\"") != std::string::npos;
+    for (const auto& [was, now] : changes)
+        named += summary.find("\"" + now + "\"") != std::string::npos;
     EXPECT_EQ(named, std::min<size_t>(changes.size(), LineNames::kShownNames))
         << where << ": " << summary;
 }

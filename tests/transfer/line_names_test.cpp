@@ -153,8 +153,8 @@ TEST(LineNames, HostileNamesReadBackAsWrittenInBothCodePages) {
             ASSERT_TRUE(read) << codePage << " " << h.utf8;
             EXPECT_EQ(*read, written) << codePage << " " << h.utf8;
             std::string readName, readAddress;
-            ASSERT_TRUE(
-                ParseSenderText(FormatSenderText(senderName, senderAddress), readName, readAddress));
+            ASSERT_TRUE(ParseSenderText(FormatSenderText(senderName, senderAddress), readName,
+                                        readAddress));
             EXPECT_EQ(readName, senderName) << h.utf8;
             EXPECT_EQ(readAddress, senderAddress) << h.utf8;
         }

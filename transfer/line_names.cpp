@@ -93,6 +93,7 @@ std::string LineNames::CarriedFromWide(std::u16string_view text, LineField field
                                          : WideToAnsi(wide, /*precompose=*/true, substituted);
     // Checked again on the bytes: precomposition or the code page may have made one.
     changed = Replace(bytes, field) || changed || substituted > 0;
+    if (substituted > 0) substituted_ = true;
     if (changed) Remember(HashOf(text), bytes);
     return bytes;
 }
@@ -114,7 +115,8 @@ std::string LineNames::Note() const {
         note += (i == 0 ? " \"" : ", \"") + shown_[i] + "\"";
     if (seen_.size() > shown_.size())
         note += " and " + std::to_string(seen_.size() - shown_.size()) + " more";
-    return note + ", " + kTextWrittenWithLookAlikes + ".";
+    return note + ", " + (substituted_ ? kTextWrittenWithSubstitutes : kTextWrittenWithLookAlikes) +
+           ".";
 }
 
 }  // namespace parvox

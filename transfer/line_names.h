@@ -74,6 +74,8 @@ bool CodePageCarries(char16_t c);
 inline constexpr const char* kTextNamesNotCarried =
     "held characters the transfer file cannot carry:";
 inline constexpr const char* kTextWrittenWithLookAlikes = "written with look-alikes";
+inline constexpr const char* kTextWrittenWithSubstitutes =
+    "written with look-alikes or the code page's substitute";
 
 // One writer's names: makes each field safe for its line and remembers the names it changed.
 class LineNames {
@@ -92,7 +94,8 @@ public:
     // Names changed so far: each original counted once for each way it was written.
     uint64_t Count() const { return seen_.size(); }
     // " N names held characters the transfer file cannot carry: "a", "b", "c" and M more,
-    // written with look-alikes." (code-page bytes, the names as written), or nothing.
+    // written with look-alikes." (code-page bytes, the names as written; "... or the code
+    // page's substitute." when a character had none), or nothing.
     std::string Note() const;
 
     static constexpr size_t kShownNames = 3;
@@ -106,6 +109,7 @@ private:
     std::array<char16_t, 128> wide_{};
     std::unordered_set<size_t> seen_;
     std::vector<std::string> shown_;
+    bool substituted_ = false;  // a noted name lost a character to the code page's substitute
 };
 
 }  // namespace parvox

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <random>
+#include <set>
 
 namespace parvox {
 
@@ -144,8 +145,11 @@ TEST(LineNames, HostileNamesReadBackAsWrittenInBothCodePages) {
             const std::string senderAddress = names.Carried(original, LineField::SenderAddress);
             EXPECT_EQ(name != original, h.changesAsName) << codePage << " " << h.utf8;
             EXPECT_EQ(address != original, h.changesAsAddress) << codePage << " " << h.utf8;
-            EXPECT_EQ(names.Count(), h.changesAsName || h.changesAsAddress ? 1u : 0u)
-                << "one name, however many fields it was in";
+            // A name counts once for each way it was written, however many fields it was in.
+            std::set<std::string> ways;
+            for (const std::string& w : {name, address, senderName, senderAddress})
+                if (w != original) ways.insert(w);
+            EXPECT_EQ(names.Count(), ways.size()) << codePage << " " << h.utf8;
 
             const std::vector<AddressEntry> written = {
                 {name, address, 1}, {"Bo", "+49", 2}, {name, "", 3}, {"", address, 4}};
@@ -251,6 +255,14 @@ TEST(LineNames, NoteNamesTheFirstFewAsWrittenAndCountsDifferentNames) {
     EXPECT_EQ(five.Count(), 5u);
     EXPECT_EQ(five.Note(), " 5 names held characters the transfer file cannot carry: "
                            "\"a,1\", \"a,2\", \"a,3\" and 2 more, written with look-alikes.");
+
+    // A phone name the code page cannot hold: the note does not call its substitute a
+    // look-alike.
+    LineNames phone;
+    phone.CarriedFromWide(u"Zo\u00EB; \u674E", LineField::RecipientName);
+    EXPECT_EQ(phone.Note(), " 1 name held characters the transfer file cannot carry: "
+                            "\"Zo\xEB, \x1A\", written with look-alikes or the code page's "
+                            "substitute.");
     ASSERT_TRUE(SetCodePage("UTF-8"));
 }
 

@@ -87,10 +87,11 @@ const char* RecordReadText(RecordRead result) {
 }
 
 RecordRead ReadTransferRecord(File& file, CSmsRec& rec, CSmsRecRecipients& recipients,
-                              bool* senderMatched, uint32_t* unreadRecipients) {
+                              bool* senderMatched, RecordLeftOut* leftOut) {
     rec = CSmsRec{};
     recipients.clear();
-    if (unreadRecipients) *unreadRecipients = 0;
+    RecordLeftOut unread;
+    if (leftOut) *leftOut = unread;
     bool tooLong = false;
     auto readLine = [&](std::string& out) {
         out = ReadTransferLine(file, LineVariant::Manager, nullptr, &tooLong);
@@ -108,11 +109,11 @@ RecordRead ReadTransferRecord(File& file, CSmsRec& rec, CSmsRecRecipients& recip
 
     std::string recipientLine;
     if (!readLine(recipientLine)) return RecordRead::LineTooLong;
-    uint32_t unread = 0;
     for (std::string_view segment : SplitRecipientLine(recipientLine)) {
         AddressEntry entry;
         if (!ParseRecipientEntry(segment, entry)) {
-            ++unread;  // left out of the record, and counted for the caller to report
+            // Left out of the record, and counted for the caller to report.
+            ++(segment.empty() ? unread.emptyPieces : unread.recipientEntries);
             continue;
         }
         CSmsRecRecipient r;
@@ -121,7 +122,7 @@ RecordRead ReadTransferRecord(File& file, CSmsRec& rec, CSmsRecRecipients& recip
         r.RecFlag = entry.type;
         recipients.push_back(std::move(r));
     }
-    if (unreadRecipients) *unreadRecipients = unread;
+    if (leftOut) *leftOut = unread;
 
     std::string senderLine;
     if (!readLine(senderLine)) return RecordRead::LineTooLong;
@@ -132,6 +133,7 @@ RecordRead ReadTransferRecord(File& file, CSmsRec& rec, CSmsRecRecipients& recip
         rec.SendAddress = std::move(address);
     }
     if (senderMatched) *senderMatched = matched;
+    if (leftOut) leftOut->senderLine = !matched && !senderLine.empty();
 
     uint32_t length = 0;
     if (!file.ReadU32(length)) return RecordRead::Truncated;
@@ -146,12 +148,12 @@ TransferFileCheck CheckTransferRecords(File& file, uint32_t count) {
     CSmsRecRecipients recipients;
     for (uint32_t i = 1; i <= count; ++i) {
         bool senderMatched = true;  // stays so when the record ends before its sender line
-        uint32_t unread = 0;
+        RecordLeftOut unread;
         const RecordRead read = ReadTransferRecord(file, rec, recipients, &senderMatched, &unread);
         // The first fault in the file's order: a name with a line break in it shows as a piece
         // that does not parse, and only later as a record cut short.
         const char* reason = nullptr;
-        if (unread > 0)
+        if (unread.recipientEntries > 0 || unread.emptyPieces > 0)
             reason = kTextRecipientUnreadable;
         else if (!senderMatched)
             reason = kTextSenderUnreadable;

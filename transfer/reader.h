@@ -45,14 +45,23 @@ enum class RecordRead { Ok, Truncated, LineTooLong, TextTooLong };
 // "line longer than 1 MiB", "text longer than 16 MiB"; empty for Ok.
 const char* RecordReadText(RecordRead result);
 
+// What the PC reader left out of a record's address lines, so that nothing is dropped without
+// the caller being able to say so.
+struct RecordLeftOut {
+    uint32_t recipientEntries = 0;  // pieces of the recipient line holding something that did
+                                    // not match the recipient pattern
+    uint32_t emptyPieces = 0;       // empty pieces (a ";" at either end or two together): they
+                                    // hold nothing, but the phone refuses them
+    bool senderLine = false;        // a sender line holding something that did not match
+    bool Anything() const { return recipientEntries > 0 || senderLine; }
+};
+
 // The PC program's record reader: lines in the Manager variant, unmatched recipient entries
 // left out, an unmatched sender left empty, calendar times filled where the FILETIMEs allow.
 // `senderMatched`, when given, is set once the sender line has been read: whether it matched
-// the sender pattern. `unreadRecipients`, when given, is how many pieces of the recipient line
-// (empty ones included) did not match the recipient pattern and were left out, so that nothing
-// is dropped without the caller being able to say so.
+// the sender pattern (an empty line does not). `leftOut`, when given, says what was left out.
 RecordRead ReadTransferRecord(File& file, CSmsRec& rec, CSmsRecRecipients& recipients,
-                              bool* senderMatched = nullptr, uint32_t* unreadRecipients = nullptr);
+                              bool* senderMatched = nullptr, RecordLeftOut* leftOut = nullptr);
 
 // Why a record does not read back whole, beside RecordReadText's reasons.
 inline constexpr const char* kTextRecipientUnreadable = "a recipient entry does not parse";

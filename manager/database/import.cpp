@@ -182,10 +182,9 @@ Outcome ImportTransferFile(CSqliteDb& db, const std::string& path, const Progres
             };
             for (uint32_t i = 1; i <= count; ++i) {
                 const int number = static_cast<int>(i);
-                bool senderMatched = false;
-                uint32_t unread = 0;
+                RecordLeftOut leftOut;
                 const RecordRead read =
-                    ReadTransferRecord(file, rec, recipients, &senderMatched, &unread);
+                    ReadTransferRecord(file, rec, recipients, nullptr, &leftOut);
                 if (read != RecordRead::Ok) {
                     // A record cut short by the end of the file, or beyond the size limits,
                     // fails like any other record.
@@ -200,12 +199,12 @@ Outcome ImportTransferFile(CSqliteDb& db, const std::string& path, const Progres
                 if (o.error) return o;
                 ++(rec.MsgID != 0 ? counted.added : counted.stored);
                 // A message already stored loses nothing here; one added without a piece of
-                // its file is reported.
-                if (rec.MsgID != 0 && unread > 0) {
+                // its file is reported. Empty pieces and an empty sender line hold nothing.
+                if (rec.MsgID != 0 && leftOut.recipientEntries > 0) {
                     if (counted.unreadRecipients == 0) counted.firstUnreadRecipients = i;
-                    counted.unreadRecipients += unread;
+                    counted.unreadRecipients += leftOut.recipientEntries;
                 }
-                if (rec.MsgID != 0 && !senderMatched && counted.unreadSenders++ == 0)
+                if (rec.MsgID != 0 && leftOut.senderLine && counted.unreadSenders++ == 0)
                     counted.firstUnreadSender = i;
                 if (added.Active() && rec.MsgID != 0) added.Remember(rec.MsgID);
                 if (auto failed = recordDone()) return failed;

@@ -65,9 +65,9 @@ std::optional<Outcome> ImportInTransaction(
 struct ImportTally {
     uint64_t added = 0;
     uint64_t stored = 0;  // already in the database, so left out
-    // Of the added messages: pieces of their recipient lines that did not parse, left out, and
-    // sender lines that did not parse, stored as no sender; each with the first record that
-    // had one (numbered from 1).
+    // Of the added messages: pieces of their recipient lines that held something and did not
+    // parse, left out, and sender lines that held something and did not parse, stored as no
+    // sender; each with the first record that had one (numbered from 1).
     uint64_t unreadRecipients = 0;
     uint32_t firstUnreadRecipients = 0;
     uint64_t unreadSenders = 0;

@@ -71,7 +71,8 @@ TEST_F(Import, StoresFieldsWithNullsTimeTextsAndSignedWords) {
 }
 
 // What the PC reader leaves out of a record is said, for the messages it adds: a name with a
-// ";" as an older writer put it, a recipient line with a stray separator, a bare sender.
+// ";" as an older writer put it, a bare sender. A stray separator and an empty sender line hold
+// nothing to lose.
 TEST_F(Import, PiecesLeftOutOfAddedMessagesAreCountedAndSaid) {
     TransferBytes b;
     AddMessage(b, "Inbox", kMay1, "\"Smith; John\" <+49> 1;\"Bo\" <+7> 1", "\"A\" <1>", "a");
@@ -81,12 +82,12 @@ TEST_F(Import, PiecesLeftOutOfAddedMessagesAreCountedAndSaid) {
     const std::string path = WriteFile("old.pvx", b.File(4));
     ImportTally tally;
     EXPECT_EQ(ImportTransferFile(db(), path, {}, &tally).text,
-              "Import Succeeded. 3 recipient entries did not parse and were left out (the first "
-              "in No.1). 2 sender lines did not parse; those messages were stored without a "
-              "sender (the first in No.2).");
-    EXPECT_EQ(tally.unreadRecipients, 3u);
+              "Import Succeeded. 2 recipient entries did not parse and were left out (the first "
+              "in No.1). 1 sender line did not parse; its message was stored without a sender "
+              "(the first in No.2).");
+    EXPECT_EQ(tally.unreadRecipients, 2u);
     EXPECT_EQ(tally.firstUnreadRecipients, 1u);
-    EXPECT_EQ(tally.unreadSenders, 2u);
+    EXPECT_EQ(tally.unreadSenders, 1u);
     EXPECT_EQ(tally.firstUnreadSender, 2u);
     EXPECT_EQ(Dump("select RecName, RecAddress from MsgRec order by MsgRecID"),
               "+7|Bo|\n+7|Bo|\n+7|Bo|\n");

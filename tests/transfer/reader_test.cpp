@@ -85,9 +85,12 @@ TEST_F(ReaderTest, ManagerRecordFields) {
     CSmsRec rec;
     CSmsRecRecipients recipients;
     bool senderMatched = false;
-    uint32_t unread = 0;
-    ASSERT_EQ(ReadTransferRecord(f, rec, recipients, &senderMatched, &unread), RecordRead::Ok);
-    EXPECT_EQ(unread, 2u);  // the entry without type and the empty one, left out but counted
+    RecordLeftOut leftOut;
+    ASSERT_EQ(ReadTransferRecord(f, rec, recipients, &senderMatched, &leftOut), RecordRead::Ok);
+    // The entry without type and the empty one, left out but counted.
+    EXPECT_EQ(leftOut.recipientEntries, 1u);
+    EXPECT_EQ(leftOut.emptyPieces, 1u);
+    EXPECT_FALSE(leftOut.senderLine);
     EXPECT_EQ(rec.MsgClass, "IPM.SMStext");
     EXPECT_EQ(rec.Folder, "Inbox\\Family");
     EXPECT_EQ(rec.MTime, delivered - 60);

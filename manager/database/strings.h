@@ -12,6 +12,8 @@ inline constexpr const char* kIds105OpenDatabaseFailed = "Failed to open databas
 inline constexpr const char* kIds106ContactsFailedToLoad = "Contacts failed to load.";
 inline constexpr const char* kIds107ExportError = "Error occurred while exporting.";
 inline constexpr const char* kIds108ExportSucceeded = "Export Succeeded.";
+// A transfer file's export follows it with the names written with look-alikes, in the words
+// both programs share (kTextNamesNotCarried, transfer/line_names.h).
 inline constexpr const char* kIds109ConfirmDeleteContact =
     "Confirm to delete this contact and its SMS messages ?";
 inline constexpr const char* kIds110ConfirmDeleteMessages =

@@ -109,6 +109,32 @@ TEST_F(WindowTest, ImportDialogStartsOnTheEntryThatShowsFiles) {
     QDir::setCurrent(before);
 }
 
+// A file from an older writer, whose recipient's name held a ";": the import's box says what it
+// left out of the message it added.
+TEST_F(WindowTest, ImportSaysWhatItLeftOut) {
+    TransferBytes b;
+    AddSms(b, "Sentedbox", kMay2009, "\"Smith; John\" <+3> 1;\"Bo\" <+2> 1", "\"Me\" <+999>",
+           "hi");
+    ImportFile(b.File(1));
+    EXPECT_EQ(prompter.MessageTexts(),
+              QStringList({"Import Succeeded. 2 recipient entries did not parse and were left out "
+                           "(the first in No.1)."}));
+    EXPECT_EQ(TreeTexts(tree()->ContactsItem()), QStringList({"+2(Bo)"}));
+}
+
+// The success box of an export names what the transfer file holds with look-alikes.
+TEST_F(WindowTest, ExportSaysWhichNamesTheFileHoldsWithLookAlikes) {
+    ImportFile(Messages(1));
+    Raw("update MsgRec set RecName = 'Smith; John'");
+    prompter.files.push_back(QString::fromStdString(dir.File("names.pvx")));
+    Run(32775);
+    ASSERT_FALSE(prompter.messages.empty());
+    EXPECT_EQ(prompter.messages.back().text,
+              "Export Succeeded. 1 name held characters the transfer file cannot carry: "
+              "\"Smith\uFF1B John\", written with look-alikes.");
+    EXPECT_EQ(prompter.messages.back().icon, ui::BoxIcon::Information);
+}
+
 TEST_F(WindowTest, ExportFromTheMenu) {
     ImportFile(Messages(3));
     const std::string out = dir.File("out.pvx");

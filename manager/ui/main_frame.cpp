@@ -147,8 +147,13 @@ void CMainFrame::OnInitialUpdate() {
 void CMainFrame::RestoreLayout() {
     const QSettings settings;
     const QByteArray geometry = settings.value(kGeometryKey).toByteArray();
-    if (geometry.isEmpty() || !restoreGeometry(geometry))
-        setGeometry(FirstWindowGeometry(screen()->availableGeometry(), kFirstSize, kFrameAllowance));
+    if (geometry.isEmpty() || !restoreGeometry(geometry)) {
+        const QRect first =
+            FirstWindowGeometry(screen()->availableGeometry(), kFirstSize, kFrameAllowance);
+        resize(first.size());
+        // move() places the frame, whose size the desktop decides; the allowance stands for it.
+        move(first.topLeft() - QPoint(kFrameAllowance.left(), kFrameAllowance.top()));
+    }
     // The left column keeps its width (200 pixels at first); the right takes the rest.
     const int tree = TreeWidthFromSetting(settings.value(kTreeWidthKey, kStartingTreeWidth));
     splitter_->setSizes({tree, qMax(200, width() - tree)});

@@ -88,6 +88,16 @@ std::vector<FormRow> FormRows(const std::vector<PlacedControl>& layout) {
         if (ids.text) r = Union(r, FindPlaced(layout, ids.text));
         rows.push_back({ids.button, r});
     }
+    // One column of targets: every row as wide as the widest.
+    int left = rows.front().rect.left, right = rows.front().rect.right;
+    for (const FormRow& row : rows) {
+        left = std::min(left, row.rect.left);
+        right = std::max(right, row.rect.right);
+    }
+    for (FormRow& row : rows) {
+        row.rect.left = left;
+        row.rect.right = right;
+    }
     return rows;
 }
 

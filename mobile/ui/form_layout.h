@@ -34,7 +34,7 @@ Rect FindPlaced(const std::vector<PlacedControl>& layout, int id);
 // Backup and Restore, the description below the caption.
 struct FormRow {
     int button;  // IDC_BACKUP, IDC_RESTORE, IDC_EXIT
-    Rect rect;   // the smallest rectangle holding the row's controls
+    Rect rect;   // the row's controls from top to bottom, as wide as the widest row
 };
 // The rows of a layout, top to bottom.
 std::vector<FormRow> FormRows(const std::vector<PlacedControl>& layout);

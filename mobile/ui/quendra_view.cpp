@@ -19,6 +19,32 @@
 
 namespace parvox::mobile {
 
+// The frame around the row that has the keyboard focus: a layer over the whole form, so that
+// neither the picture nor the separator below the row covers it; taps go through it.
+class CFocusFrame : public QWidget {
+public:
+    explicit CFocusFrame(CQuendraView* view) : QWidget(view), view_(view) {
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        setFocusPolicy(Qt::NoFocus);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        const int focused = view_->FocusedRow();
+        if (!focused) return;
+        // In the platform's selection colour, ScaleX(2) wide, just outside the row.
+        const int w = std::max(1, ScaleX(2));
+        const QRect row = view_->RowRect(focused);
+        const QRect outer = row.adjusted(-w, -w, w, w);
+        QPainter painter(this);
+        painter.setClipRegion(QRegion(outer).subtracted(QRegion(row)));
+        painter.fillRect(outer, palette().color(QPalette::Highlight));
+    }
+
+private:
+    CQuendraView* view_;
+};
+
 CQuendraView::CQuendraView(QWidget* parent) : QWidget(parent) {
     setAutoFillBackground(true);
     QPalette pal = palette();
@@ -37,6 +63,7 @@ CQuendraView::CQuendraView(QWidget* parent) : QWidget(parent) {
     const int lineIds[4] = {IDC_LINE1, IDC_LINE2, IDC_LINE3, IDC_LINE4};
     for (int i = 0; i < 4; ++i) lines_[i] = static_cast<CStretchedBitmap*>(controls_[lineIds[i]]);
     CreatePictureButtons();
+    focusFrame_ = new CFocusFrame(this);
 }
 
 CQuendraView::~CQuendraView() = default;
@@ -114,7 +141,9 @@ void CQuendraView::OnSize() {
         }
     }
     rows_ = FormRows(layout);
-    update();  // the focus frame follows its row
+    focusFrame_->setGeometry(rect());
+    focusFrame_->raise();
+    focusFrame_->update();  // the frame follows its row
 }
 
 QRect CQuendraView::RowRect(int buttonId) const {
@@ -129,19 +158,6 @@ int CQuendraView::FocusedRow() const {
         if (const QWidget* button = Control(row.button); button && button->hasFocus())
             return row.button;
     return 0;
-}
-
-void CQuendraView::paintEvent(QPaintEvent* event) {
-    QWidget::paintEvent(event);
-    const int focused = FocusedRow();
-    if (!focused) return;
-    // A frame in the platform's selection colour, ScaleX(2) wide, just outside the focused row.
-    const int w = std::max(1, ScaleX(2));
-    const QRect row = RowRect(focused);
-    const QRect outer = row.adjusted(-w, -w, w, w);
-    QPainter painter(this);
-    painter.setClipRegion(QRegion(outer).subtracted(QRegion(row)));
-    painter.fillRect(outer, palette().color(QPalette::Highlight));
 }
 
 void CQuendraView::mousePressEvent(QMouseEvent* event) {
@@ -169,7 +185,7 @@ bool CQuendraView::eventFilter(QObject* watched, QEvent* event) {
     auto* button = qobject_cast<CPictureButton*>(watched);
     if (!button) return QWidget::eventFilter(watched, event);
     if (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut) {
-        update();
+        focusFrame_->update();
     } else if (event->type() == QEvent::KeyPress) {
         const auto* key = static_cast<QKeyEvent*>(event);
         if ((key->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier) return false;

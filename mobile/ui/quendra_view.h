@@ -23,6 +23,7 @@ namespace parvox::mobile {
 
 class CStretchedBitmap;
 class CPictureButton;
+class CFocusFrame;
 
 class CQuendraView;
 
@@ -72,7 +73,6 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
-    void paintEvent(QPaintEvent* event) override;
     // A tap on a row's caption, description or the room between them acts as its button.
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
@@ -95,6 +95,7 @@ private:
     std::map<int, QWidget*> controls_;
     std::vector<FormRow> rows_;
     int pressedRow_ = 0;  // the button of the row a tap went down on
+    CFocusFrame* focusFrame_ = nullptr;
 };
 
 }  // namespace parvox::mobile

@@ -229,11 +229,13 @@ TEST_F(MainWindowTest, ATapAnywhereOnARowActsAsItsButton) {
     // The rule: the rows and which one a point falls in.
     const auto rows = FormRows(LayoutMainForm(240, 320, {96, 96}));
     ASSERT_EQ(rows.size(), 3u);
+    // One column: every row as wide as the widest (the descriptions reach 229).
     EXPECT_EQ(rows[0].rect, (Rect{20, 43, 229, 107}));
-    EXPECT_EQ(rows[2].rect, (Rect{20, 185, 189, 249}));
+    EXPECT_EQ(rows[2].rect, (Rect{20, 185, 229, 249}));
     EXPECT_EQ(RowAt(rows, 150, 90), IDC_BACKUP);  // on the description
     EXPECT_EQ(RowAt(rows, 120, 108), 0);          // on the separator
-    EXPECT_EQ(RowAt(rows, 200, 230), 0);          // right of EXIT
+    EXPECT_EQ(RowAt(rows, 200, 230), IDC_EXIT);   // right of EXIT
+    EXPECT_EQ(RowAt(rows, 232, 230), 0);          // right of the rows
     EXPECT_EQ(NextRowButton(IDC_BACKUP, 1), IDC_RESTORE);
     EXPECT_EQ(NextRowButton(IDC_EXIT, 1), IDC_EXIT);
     EXPECT_EQ(NextRowButton(IDC_BACKUP, -1), IDC_BACKUP);
@@ -249,12 +251,14 @@ TEST_F(MainWindowTest, TheKeyboardDrivesTheRows) {
     auto focused = [] { return ControlId(QApplication::focusWidget()); };
     auto press = [](int key) { QTest::keyClick(QApplication::focusWidget(), static_cast<Qt::Key>(key)); };
     ASSERT_EQ(focused(), IDC_BACKUP);
-    // The frame around the focused row, in the selection colour, and around no other.
+    // The frame around the focused row, in the selection colour, and around no other: above
+    // the row and over the separator below it.
     auto framed = [&](int button) {
         const QImage shot = View().grab().toImage();
         const QRect row = View().RowRect(button);
-        return shot.pixelColor(row.center().x(), row.top() - 1) ==
-               View().palette().color(QPalette::Highlight);
+        const QColor highlight = View().palette().color(QPalette::Highlight);
+        return shot.pixelColor(row.center().x(), row.top() - 1) == highlight &&
+               shot.pixelColor(row.center().x(), row.bottom() + 2) == highlight;
     };
     EXPECT_TRUE(framed(IDC_BACKUP));
     EXPECT_FALSE(framed(IDC_RESTORE));

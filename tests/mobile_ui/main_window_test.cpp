@@ -206,6 +206,7 @@ TEST_F(MainWindowTest, ATapAnywhereOnARowActsAsItsButton) {
         QTest::mouseClick(label, Qt::LeftButton, Qt::NoModifier, label->rect().center());
         EXPECT_EQ(prompter_.fileRequests.size(), tap.fileDialogs) << tap.control;
     }
+    ASSERT_EQ(prompter_.fileRequests.size(), 4u);
     EXPECT_EQ(prompter_.fileRequests[0].title, "Select Save Path.");
     EXPECT_EQ(prompter_.fileRequests[2].title, "Select File Path.");
     // Between the picture and the caption.

@@ -56,6 +56,10 @@ const OptionDecl kExportOptions[] = {
     {"--include-deleted", nullptr, "xml: write Deleted Items too, as received or sent"},
 };
 
+const OptionDecl kCheckOptions[] = {
+    {"--repair", nullptr, "keep the fresh build when something differed"},
+};
+
 const OptionDecl kPhoneOptions[] = {
     {"--store", "PATH",
      "the phone store file (default: $PARVOX_STORE, else phone.smsstore\n"
@@ -84,6 +88,10 @@ const Command kCommands[] = {
      RunDeleteContact},
     {"delete", "MSGID...", "delete messages by id", kYes, RunDelete},
     {"edit", "MSGID TEXT", "replace the text of a message", {}, RunEdit},
+    {"check", "",
+     "compare the folder counts, conversations and search index with a fresh build from the "
+     "messages, and say what differed",
+     kCheckOptions, RunCheck},
     {"phone", "COMMAND ...", "the emulated phone: seed, backup FILE, restore FILE, list, dump",
      kPhoneOptions, RunPhone, OperandMode::StopAtFirst, PhoneCommandsHelp},
     {"help", "[COMMAND]", "show this help, or a command's as COMMAND --help does", {}, RunHelp},

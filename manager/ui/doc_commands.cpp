@@ -28,7 +28,9 @@ namespace {
 Outcome ImportTransfer(CSqliteDb& db, const std::string& path, const ProgressFn& p) {
     ImportTally tally;
     Outcome outcome = ImportTransferFile(db, path, p, &tally);
-    if (!outcome.error) outcome.text = ImportSucceededSummary(tally.added, tally.stored);
+    // The same summary as parvox import: the counts, then what the messages added left out.
+    if (!outcome.error)
+        outcome.text = ImportSucceededSummary(tally.added, tally.stored) + UnreadPiecesNote(tally);
     return outcome;
 }
 

@@ -118,8 +118,8 @@ TEST_F(WindowTest, ImportSaysWhatItLeftOut) {
            "hi");
     ImportFile(b.File(1));
     EXPECT_EQ(prompter.MessageTexts(),
-              QStringList({"Import Succeeded. 2 recipient entries did not parse and were left out "
-                           "(the first in No.1)."}));
+              QStringList({"Import Succeeded.\n1 message added, 0 already stored. 2 recipient "
+                           "entries did not parse and were left out (the first in No.1)."}));
     EXPECT_EQ(TreeTexts(tree()->ContactsItem()), QStringList({"+2(Bo)"}));
 }
 

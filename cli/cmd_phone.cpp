@@ -2,7 +2,7 @@
 
 #include "cli/commands.h"
 #include "mobile/store/store_location.h"
-#include "mobile/store/task_outcome.h"
+#include "mobile/store/phone_task.h"
 
 #include <algorithm>
 #include <ostream>
@@ -13,8 +13,8 @@ namespace phone {
 
 std::string DefaultStorePath() { return DefaultPhoneStorePath(); }
 
-int AccountFailed(Context& ctx) {
-    ctx.err << kTextAccountFailed << "\n";
+int AccountFailed(Context& ctx, const CSmsStore& store) {
+    ctx.err << AccountFailedText(store) << "\n";
     return kExitFailure;
 }
 

@@ -1,5 +1,6 @@
 #include "cli/transfer_input.h"
 
+#include "manager/database/strings.h"
 #include "transfer/reader.h"
 
 #include <ostream>
@@ -10,7 +11,7 @@ std::optional<File> OpenValidTransferFile(Context& ctx, const std::string& path,
     try {
         File file(path, File::Mode::Read);
         if (ReadTransferHeader(file, count) != HeaderCheck::Valid) {
-            ctx.err << "File Validation Failed.\n";
+            ctx.err << strings::kIds102FileValidationFailed << "\n";
             return std::nullopt;
         }
         return file;

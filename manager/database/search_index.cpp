@@ -277,6 +277,12 @@ std::string MessageKeyOfSql(const std::string& key) {
            ") END)";
 }
 
+std::string UnindexedMessagesSql() {
+    const std::string direct = std::to_string(kSearchDirectKeys);
+    return "select count(*) from SMSMsg where (MsgID < 0 or MsgID >= " + direct +
+           ") and MsgID not in (select MsgID from pvx_search_slot where Slot < " + direct + ")";
+}
+
 std::string SearchMonthSql(const std::string& time) {
     return "max(coalesce(CAST(strftime('%Y', " + time + ") AS INTEGER) * 12 + "
            "CAST(strftime('%m', " + time + ") AS INTEGER) - 1, 0), 0)";

@@ -42,6 +42,9 @@ inline constexpr int64_t kSearchDirectKeys = int64_t{1} << 31;
 std::string SearchKeySql(const std::string& m);
 // The message key of an index key (an SQL expression) as SQL.
 std::string MessageKeyOfSql(const std::string& key);
+// The number of messages the index leaves out (a key that needs a slot and has none) as SQL: a
+// look at the keys beyond the direct ones and their slots, however many messages there are.
+std::string UnindexedMessagesSql();
 // The words of a person (name and address columns) as the person index holds them.
 std::string PersonWordsSql(const std::string& name, const std::string& address);
 

@@ -13,6 +13,7 @@
 #include "platform/codepage.h"
 
 #include <QAction>
+#include <QPointer>
 #include <QTimer>
 
 namespace parvox::ui {
@@ -66,6 +67,9 @@ bool CZorbelApp::InitInstance() {
                         return Outcome{};
                     });
     }
+    // What another program's changes past the triggers left behind is rebuilt before the tree
+    // shows its counts.
+    if (!doc_->OpenOutcome()) frame_->RepairDrift();
     frame_->OnInitialUpdate();
     frame_->show();
     // A file given on the command line goes in through Import once the window is up, so its
@@ -81,12 +85,14 @@ void CZorbelApp::OnHelpFaq() { OpenGuidePage(help_.support); }
 
 void CZorbelApp::OpenGuidePage(const QUrl& page) {
     // Without a browser or launcher nothing would show at all: say where the page is, so the
-    // user can open it by hand.
-    if (prompter_.OpenUrl(page)) return;
+    // user can open it by hand. The answer may come after the window has gone.
     const QString where = page.isLocalFile() ? page.toLocalFile() : page.toString();
-    prompter_.Message(frame_.get(),
-                      QString::fromLatin1(res::LoadStringRes(res::IDS_GUIDE_NOT_OPENED)).arg(where),
-                      BoxIcon::Exclamation);
+    prompter_.OpenUrl(page, [this, frame = QPointer<CMainFrame>(frame_.get()), where] {
+        if (!frame) return;
+        prompter_.Message(
+            frame, QString::fromLatin1(res::LoadStringRes(res::IDS_GUIDE_NOT_OPENED)).arg(where),
+            BoxIcon::Exclamation);
+    });
 }
 
 void CZorbelApp::OnAppAbout() {

@@ -1,6 +1,7 @@
 #include "mobile/store/backup_task.h"
 
 #include "mobile/store/ansi_text.h"
+#include "mobile/store/folder_walk.h"
 #include "mobile/store/sms_folder.h"
 #include "mobile/store/sms_message.h"
 #include "mobile/store/phone_task.h"
@@ -10,6 +11,7 @@
 #include "platform/replace_file.h"
 #include "platform/trim.h"
 #include "transfer/address.h"
+#include "transfer/line_names.h"
 #include "transfer/text_listing.h"
 #include "transfer/writer.h"
 
@@ -20,11 +22,6 @@ namespace parvox {
 namespace {
 
 std::string Ansi(std::u16string_view text) { return ToAnsi(text, /*precompose=*/true); }
-
-// `"name" <address> type` per recipient, joined by ";", built in Unicode and converted once.
-std::u16string RecipientLine(const CSmsMessage::Recipients* recipients) {
-    return recipients ? FormatRecipientList(*recipients) : std::u16string();
-}
 
 }  // namespace
 
@@ -61,8 +58,13 @@ bool CBackupTask::Walk(File& file, CSmsFolder* folder) {
     if (!folder) return false;
     CSmsMessageList* list = folder->GetMessageList();
     if (!list || !list->Reset()) return false;
-    const std::string folderLine = Ansi(folder->GetPath());
+    const std::string folderLine = mode_ == kTextListing ? std::string() : FolderLine(*folder);
     while (list->Next()) {
+        // Written without its recipients, the message would be another one.
+        if (!list->Current()->GetRecipients()) {
+            NoteUnreadableRecipients(*folder);
+            return false;
+        }
         if (mode_ == kTextListing)
             WriteListingEntry(file, *list->Current());
         else
@@ -79,6 +81,27 @@ bool CBackupTask::Walk(File& file, CSmsFolder* folder) {
     return true;
 }
 
+std::string CBackupTask::FolderLine(const CSmsFolder& folder) {
+    std::vector<const CSmsFolder*> chain;
+    for (const CSmsFolder* f = &folder; f; f = f->Parent()) chain.push_back(f);
+    // The standard folder's key, then each subfolder's name from the top down.
+    std::string line = Ansi(chain.back()->Name());
+    for (auto it = chain.rbegin() + 1; it != chain.rend(); ++it)
+        line += '\\' + names_.CarriedFromWide((*it)->Name(), LineField::FolderName);
+    return line;
+}
+
+std::string CBackupTask::RecipientLine(const CSmsMessage::Recipients* recipients) {
+    if (!recipients) return {};
+    std::vector<AddressEntry> entries;
+    entries.reserve(recipients->size());
+    for (const CSmsRecipient& r : *recipients)
+        entries.push_back({names_.CarriedFromWide(r.name, LineField::RecipientName),
+                           names_.CarriedFromWide(r.address, LineField::RecipientAddress),
+                           r.type});
+    return FormatRecipientList(entries);
+}
+
 void CBackupTask::WriteRecord(File& file, const std::string& folderLine, CSmsMessage& message) {
     TransferRecordFields fields;
     fields.msgClass = Ansi(message.MessageClass());
@@ -87,8 +110,10 @@ void CBackupTask::WriteRecord(File& file, const std::string& folderLine, CSmsMes
     fields.dtime = message.DeliveryTime();
     fields.flags = message.Flags();
     fields.size = message.Size();
-    fields.recipients = Ansi(RecipientLine(message.GetRecipients()));
-    fields.sender = Ansi(message.FormatSender());
+    fields.recipients = RecipientLine(message.GetRecipients());
+    fields.sender =
+        FormatSenderText(names_.CarriedFromWide(message.SenderName(), LineField::SenderName),
+                         names_.CarriedFromWide(message.SenderAddress(), LineField::SenderAddress));
     fields.text = Ansi(message.Text());
     // Buffered: the file takes the target's place only when complete, so a record on disk
     // early saves nothing.
@@ -107,6 +132,7 @@ void CBackupTask::WriteListingEntry(File& file, CSmsMessage& message) {
 }
 
 bool CBackupTask::WriteTransferFile(File& file) {
+    names_ = LineNames();
     WriteTransferPlaceholder(file);
     file.WriteU32(total_);
     for (size_t i = 0; i < kStandardFolderCount; ++i)
@@ -150,14 +176,21 @@ TaskOutcome CBackupTask::Work() {
         } else {
             ok = WriteTransferFile(output.Output());
         }
+        // Messages that no folder walk reaches would be missing without a word.
+        if (ok && std::all_of(folders_.begin(), folders_.end(), [](int f) { return f != 0; }))
+            ok = ReachedEveryMessage(store_, written_);
         if (!ok) {
-            // A damaged folder tree is named under the usual failure text.
+            // A damaged store is named under the usual failure text.
             std::string text = kTextBackupFailed;
-            if (!store_.FolderFault().empty()) text += "\n" + WideToUtf8(store_.FolderFault());
+            if (!store_.WalkFault().empty()) text += "\n" + WideToUtf8(store_.WalkFault());
             return TaskOutcome{TaskOutcome::Kind::Error, text, false};
         }
         output.Commit();
-        return TaskOutcome{TaskOutcome::Kind::Success, kTextBackupSucceeded, false};
+        // A transfer file says which names it holds with look-alikes; a listing is for people,
+        // is never read back, and keeps them as they are.
+        std::string text = kTextBackupSucceeded;
+        if (mode_ != kTextListing) text += AnsiToUtf8(names_.Note());
+        return TaskOutcome{TaskOutcome::Kind::Success, text, false};
     } catch (const FileException& e) {
         return TaskOutcome{TaskOutcome::Kind::Error, e.what(), true};
     }

@@ -101,6 +101,21 @@ TEST_F(CommandsTest, BackupOffersTheDatedNameAndWritesATransferFile) {
     EXPECT_EQ(verify.out, "valid, 3 records\n") << verify.err;
 }
 
+// The outcome box names what the transfer file holds with look-alikes; the file restores.
+TEST_F(CommandsTest, BackupSaysWhichNamesTheFileHoldsWithLookAlikes) {
+    RawPhone(*phone_).Add({.text = u"hi", .dtime = TimeAt(1), .senderAddress = u"\"Ann\nLee\" <+1>",
+                           .recipients = {{u"Smith; John", u"+2", 1}}});
+    const QString path = QString::fromStdString(dir_.File("names.bak"));
+    prompter_.fileAnswers.push_back(path);
+    frame_->OnBackupMessages();
+    const ShownMessage m = LastMessage();
+    EXPECT_EQ(m.text, "Backup Succeeded. 2 names held characters the transfer file cannot carry: "
+                      "\"Smith, John\", \"Ann Lee\", written with look-alikes.");
+    EXPECT_EQ(m.icon, MessageIcon::Information);
+    const CliResult verify = RunCli({"verify", path.toStdString()});
+    EXPECT_EQ(verify.out, "valid, 1 records\n") << verify.err;
+}
+
 TEST_F(CommandsTest, OnlyALowerCaseTxtExtensionWritesAListing) {
     AddMessages(1);
     const struct {
@@ -161,6 +176,28 @@ TEST_F(CommandsTest, AStoreThatDoesNotOpenIsReportedBeforeAnythingRuns) {
         EXPECT_EQ(m.doneFlagSeen, -1);  // no progress dialog
     }
     EXPECT_FALSE(std::filesystem::exists(out));
+}
+
+// A store file the phone cannot have is named in the box with the system's reason.
+TEST_F(CommandsTest, AStoreFileThatCannotBeOpenedIsNamedWithTheReason) {
+    WriteAll(dir_.File("plain"), "x");
+    const std::string store = dir_.File("plain/phone.smsstore");
+    auto unusable = mapi::EmulatedPhone::OpenFile(store);
+    MakeFrame(*unusable);
+    prompter_.fileAnswers.push_back(QString::fromStdString(dir_.File("out.bak")));
+    frame_->OnBackupMessages();
+    prompter_.fileAnswers.push_back(QString::fromStdString(dir_.File("in.bak")));
+    prompter_.confirmAnswers.push_back(true);
+    frame_->OnRestoreMessages();
+    ASSERT_EQ(prompter_.messages.size(), 2u);
+    for (const ShownMessage& m : prompter_.messages) {
+        EXPECT_EQ(m.text, QString::fromStdString(
+                              "SMS Account Initialization Failed.\nFailed to open phone store "
+                              "file '" + store + "': Not a directory."));
+        EXPECT_EQ(m.icon, MessageIcon::Exclamation);
+        EXPECT_EQ(m.doneFlagSeen, -1);
+    }
+    EXPECT_FALSE(std::filesystem::exists(dir_.File("out.bak")));
 }
 
 TEST_F(CommandsTest, AStoreHeldByAnotherRunIsRefusedWithoutAProgressDialog) {

@@ -37,7 +37,8 @@ constexpr const char* kFolderDriftSql =
 // contentless index is not possible at all.
 constexpr const char* kIndexRowsSql =
     "select hex(substr(block, 1, 9)) as Head from pvx_search_data where id = 1";
-// Entries the triggers recorded and a search has not applied yet: in (0) or out (1).
+// Entries the triggers recorded and no writer of this program has applied yet: in (0) or out
+// (1).
 constexpr const char* kWaitingSql =
     "select coalesce(sum(case Op when 1 then -1 else 1 end), 0) from pvx_search_queue";
 // The messages the index leaves out (search_index.h).

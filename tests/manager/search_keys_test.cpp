@@ -1,10 +1,12 @@
 // Message keys use all 64 bits: once another program has written a key at or beyond 2^32 (even a
 // row deleted again), every later message is keyed after it, and each of them must still show on
 // its pages with its recipients, be found, edited and deleted; the index gives such keys slots.
+#include "manager/database/drift.h"
 #include "manager/database/edits.h"
 #include "manager/database/export.h"
 #include "manager/database/import.h"
 #include "manager/database/pane.h"
+#include "manager/database/side_check.h"
 #include "tests/manager/search_fixture.h"
 
 #include <limits>
@@ -120,6 +122,25 @@ TEST_F(WideKeys, EveryWriterGivesSlotsAndTakesThemBack) {
     Raw("insert into SMSMsg(MsgID, Subject, Folder) values(9200000000000, 'later', 'Inbox')");
     ExpectIndexExact();
     EXPECT_EQ(std::get<Keys>(Find("later")), Keys{9200000000000});
+}
+
+// A fresh build gives slots anew: the consistency check reads an entry under a slot as its
+// message's, so slots handed out in another order are no difference, and the messages that
+// have slots are no unindexed ones.
+TEST_F(WideKeys, TheConsistencyCheckReadsSlotsAsTheirMessages) {
+    for (const char* subject : {"first wide", "second wide", "third wide"})
+        Raw(std::string("insert into SMSMsg(MsgID, Subject, Folder, DTime) values((select "
+                        "coalesce(max(MsgID), 5000000000) + 1 from SMSMsg), '") +
+            subject + "', 'Inbox', '2009-02-01 00:00:00')");
+    Raw("delete from SMSMsg where Subject = 'first wide'");
+    ASSERT_TRUE(ApplySearchChanges(db()));
+    EXPECT_EQ(Count("select min(Slot) from pvx_search_slot"), 2);  // a build would start at 1
+    const auto drift = FindDrift(db());
+    ASSERT_TRUE(drift);
+    EXPECT_FALSE(drift->Any());
+    const SideCheckResult checked = CheckSideTables(db(), false);
+    EXPECT_FALSE(checked.failure);
+    EXPECT_TRUE(checked.differences.empty()) << ::testing::PrintToString(DifferenceLines(checked));
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <sqlite3.h>
 
 #include <atomic>
+#include <cstring>
 
 namespace parvox {
 
@@ -40,6 +41,14 @@ CSqliteParam CSqliteParam::Text(const char* zeroTerminated) {
     CSqliteParam p;
     p.tag = static_cast<int32_t>(ParamTag::Text);
     p.v.text = zeroTerminated;
+    p.textLength = std::strlen(zeroTerminated);
+    return p;
+}
+CSqliteParam CSqliteParam::Text(const std::string& s) {
+    CSqliteParam p;
+    p.tag = static_cast<int32_t>(ParamTag::Text);
+    p.v.text = s.data();
+    p.textLength = s.size();
     return p;
 }
 CSqliteParam CSqliteParam::Text16(const char16_t* zeroTerminated) {
@@ -136,7 +145,9 @@ bool Bind(CSqliteDb& db, sqlite3_stmt* stmt, CSqliteParams& params) {
             case ParamTag::Int64: rc = sqlite3_bind_int64(stmt, p.position, p.v.i64); break;
             case ParamTag::Null: rc = sqlite3_bind_null(stmt, p.position); break;
             case ParamTag::Text:
-                rc = sqlite3_bind_text(stmt, p.position, p.v.text, -1, SQLITE_STATIC);
+                rc = sqlite3_bind_text64(stmt, p.position, p.v.text,
+                                         static_cast<sqlite3_uint64>(p.textLength), SQLITE_STATIC,
+                                         SQLITE_UTF8);
                 break;
             case ParamTag::Text16:
                 rc = sqlite3_bind_text16(stmt, p.position, p.v.text16, -1, SQLITE_STATIC);
@@ -209,8 +220,10 @@ CSqliteRow RowOf(sqlite3_stmt* s, const std::shared_ptr<const CSqliteRow::Column
                 break;
             case SQLITE_FLOAT: v = sqlite3_column_double(s, c); break;
             case SQLITE_TEXT: {
-                const auto* text = sqlite3_column_text(s, c);
-                v = std::string(text ? reinterpret_cast<const char*>(text) : "");
+                // All the bytes, as they were bound: a zero byte does not end the text.
+                const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(s, c));
+                const int bytes = sqlite3_column_bytes(s, c);
+                v = text ? std::string(text, static_cast<size_t>(bytes)) : std::string();
                 break;
             }
             case SQLITE_NULL: break;

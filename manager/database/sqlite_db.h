@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <variant>
 #include <vector>
@@ -43,7 +44,7 @@ enum class ParamTag : int32_t {
     Int = 3,
     Int64 = 4,
     Null = 5,
-    Text = 6,    // zero-terminated bytes, bound without a copy
+    Text = 6,    // bytes with their length (a zero byte among them is kept), bound without a copy
     Text16 = 7,  // zero-terminated UTF-16, bound without a copy
     Value = 8,   // an sqlite3_value
 };
@@ -59,13 +60,18 @@ struct CSqliteParam {
         const char16_t* text16;
         const sqlite3_value* value;
     } v{};
+    // The bytes of a Text value: a text is bound with its length, never cut at a zero byte.
+    size_t textLength = 0;
+
+    std::string_view TextBytes() const { return {v.text, textLength}; }
 
     static CSqliteParam Double(double x);
     static CSqliteParam Int(int32_t x);
     static CSqliteParam Int64(int64_t x);
     static CSqliteParam Null();
     static CSqliteParam Text(const char* zeroTerminated);
-    static CSqliteParam Text(const std::string& s) { return Text(s.c_str()); }
+    // All of the string's bytes, zero bytes included.
+    static CSqliteParam Text(const std::string& s);
     // The text is bound without a copy, so a temporary string would be gone before the
     // statement runs: refused at compile time.
     static CSqliteParam Text(std::string&&) = delete;

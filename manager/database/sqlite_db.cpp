@@ -88,6 +88,28 @@ std::atomic<int> busyTimeoutMs{kBusyTimeoutMs};
 
 void StoreError(CSqliteDb& db) {
     db.lastError = db.connection ? sqlite3_errmsg(db.connection) : "out of memory";
+    db.lastErrorCode = db.connection ? sqlite3_extended_errcode(db.connection) : SQLITE_NOMEM;
+    // The failure that made SQLite end the group's transaction is the one the group reports.
+    if (db.transactionDepth > 0 && db.connection && sqlite3_get_autocommit(db.connection) &&
+        db.lostError.empty()) {
+        db.lostError = db.lastError;
+        db.lostErrorCode = db.lastErrorCode;
+    }
+}
+
+// Whether SQLite has ended the transaction of an open group; the group's statements then fail
+// with the failure that ended it (see BeginTransaction).
+bool TransactionLost(CSqliteDb& db) {
+    if (db.transactionDepth == 0 || !db.connection || !sqlite3_get_autocommit(db.connection))
+        return false;
+    if (db.lostError.empty()) {
+        // Ended by a statement that did not come through here.
+        db.lostError = "the transaction was ended by an earlier failure";
+        db.lostErrorCode = SQLITE_ABORT;
+    }
+    db.lastError = db.lostError;
+    db.lastErrorCode = db.lostErrorCode;
+    return true;
 }
 
 // A prepared statement borrowed from the connection's cache for one operation; handing it back
@@ -100,6 +122,7 @@ public:
             if (db.lastError.empty()) db.lastError = "no database is open";
             return;
         }
+        if (TransactionLost(db)) return;
         auto it = db.statements.find(sql);
         if (it != db.statements.end()) {
             stmt_ = it->second;
@@ -284,6 +307,8 @@ bool BeginTransaction(CSqliteDb& db) {
     // IMMEDIATE: every transaction here writes. A deferred one that reads first and writes
     // later can meet another writer in a deadlock that no waiting resolves (SQLite then fails
     // it at once); taking the write lock at the start lets the busy timeout work.
+    db.lostError.clear();
+    db.lostErrorCode = 0;
     if (!SqliteExec(db, "BEGIN IMMEDIATE TRANSACTION")) return false;
     db.transactionDepth = 1;
     return true;
@@ -291,6 +316,7 @@ bool BeginTransaction(CSqliteDb& db) {
 
 void CommitTransaction(CSqliteDb& db) {
     if (db.transactionDepth == 1) {
+        // A lost transaction fails here with its reason (the statement does not run).
         if (SqliteExec(db, kCommitSql)) db.transactionDepth = 0;
     } else if (db.transactionDepth > 1) {
         --db.transactionDepth;
@@ -303,8 +329,17 @@ bool IsBusy(const CSqliteDb& db) {
     return code == SQLITE_BUSY || code == SQLITE_LOCKED;
 }
 
+bool IsDiskFull(const CSqliteDb& db) { return (db.lastErrorCode & 0xFF) == SQLITE_FULL; }
+
 bool RollbackTransaction(CSqliteDb& db) {
     if (db.transactionDepth == 0) return false;
+    if (db.connection && sqlite3_get_autocommit(db.connection)) {
+        // SQLite has undone the transaction itself; what the failure said stays the last error.
+        db.transactionDepth = 0;
+        db.lostError.clear();
+        db.lostErrorCode = 0;
+        return true;
+    }
     if (!SqliteExec(db, kRollbackSql)) return false;
     db.transactionDepth = 0;
     return true;

@@ -30,6 +30,12 @@ public:
     std::string lastError;
     int32_t openFailed = 0;
     int32_t transactionDepth = 0;
+    // SQLite's result code of the failure in lastError (0 when none was SQLite's).
+    int lastErrorCode = 0;
+    // When SQLite itself ended the group's transaction (a full disk, an I/O error, no memory):
+    // the failure that ended it, which every statement of the group then fails with.
+    std::string lostError;
+    int lostErrorCode = 0;
 
     // Prepared statements keyed by SQL text; each is reset and its bindings cleared at the end
     // of the operation that used it, so no statement stays active between operations.
@@ -153,11 +159,19 @@ inline constexpr const char* kRollbackSql = "ROLLBACK TRANSACTION";
 // True when the group is open: the outer begin ran, or an open group was nested into. A failed
 // begin (another connection holds the database past the wait, a read-only file) leaves
 // depth 0 and the error in last error.
+// SQLite ends a transaction by itself on some failures (a full disk among them). The group is
+// then gone though the depth says it is open: every statement run in it from then on fails with
+// the failure that ended it, instead of running, and committing, on its own; the commit fails
+// the same way (the depth stays, as after any failed commit); the rollback finds nothing left
+// to undo and brings the depth to 0.
 bool BeginTransaction(CSqliteDb& db);
 void CommitTransaction(CSqliteDb& db);
 bool RollbackTransaction(CSqliteDb& db);
 // Whether the last failure was another connection holding the database past the busy timeout.
 bool IsBusy(const CSqliteDb& db);
+// Whether the last failure was the disk (or the file's size limit) refusing the database more
+// room: SQLite's "database or disk is full".
+bool IsDiskFull(const CSqliteDb& db);
 
 std::string GetText(const CSqliteRow& row, const std::string& column);
 int32_t GetInt(const CSqliteRow& row, const std::string& column);

@@ -1,6 +1,7 @@
 // parvox phone seed / list / dump.
 #include "cli/cmd_phone.h"
 #include "cli/json.h"
+#include "cli/terminal_text.h"
 #include "mobile/store/folder_walk.h"
 #include "mobile/store/phone_seed.h"
 #include "mobile/store/sms_folder.h"
@@ -49,7 +50,7 @@ std::string MessageJson(const std::u16string& folder, CSmsMessage& m) {
 int WalkFailed(Context& ctx, const CSmsStore& store) {
     ctx.out.flush();
     ctx.err << (store.FolderFault().empty() ? std::string("Cannot read the phone's folders.")
-                                            : WideToUtf8(store.FolderFault()))
+                                            : EscapeMessage(WideToUtf8(store.FolderFault())))
             << "\n";
     return kExitFailure;
 }
@@ -80,8 +81,9 @@ int RunList(Context& ctx, mapi::EmulatedPhone& phone, const ParsedArgs& args) {
     if (!store.IsOpen()) return AccountFailed(ctx);
     const bool ok = ForEachFolder(store, [&](CSmsFolder& folder) {
         CSmsMessageList* list = folder.GetMessageList();
-        ctx.out << WideToUtf8(folder.GetPath()) << "\t" << (list ? list->GetRowCount() : 0)
-                << "\n";
+        // A folder's name came from a restored file: escaped, its backslashes kept.
+        ctx.out << EscapeMessage(WideToUtf8(folder.GetPath())) << "\t"
+                << (list ? list->GetRowCount() : 0) << "\n";
         return true;
     });
     return ok ? kExitOk : WalkFailed(ctx, store);

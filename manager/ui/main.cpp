@@ -28,7 +28,11 @@ int main(int argc, char** argv) {
         std::cerr << "ParvoxManager: unknown code page '" << options.codepage << "'\n";
         return 2;
     }
-    QApplication app(argc, argv);
+    // Qt reads options of its own from the arguments it is given ("-style", "-reverse", ...)
+    // and would take a FILE of such a name, even after "--", for one of them: it gets only the
+    // program's name, and the arguments are ours alone.
+    static int qtArgc = 1;
+    QApplication app(qtArgc, argv);
     QCoreApplication::setOrganizationName(QStringLiteral("Local AppWizard-Generated Applications"));
     QCoreApplication::setApplicationName(QStringLiteral("ParvoxManager"));
     parvox::ui::QtPrompter prompter;

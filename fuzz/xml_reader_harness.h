@@ -1,0 +1,14 @@
+// Runs one input through the Android SMS backup XML reader, and each sms element it hands over
+// through the mapping to a record, the way the fuzzer and the corpus replay test both do.
+// Returns the number of sms elements the reader handed over, or -1 when it refused the file
+// (malformed XML, a limit, a wrong root). The code page is the caller's.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+namespace parvox::fuzz {
+
+int ReadAndroidXmlInput(const uint8_t* data, size_t size);
+
+}  // namespace parvox::fuzz

@@ -1,8 +1,9 @@
 #include "cli/cmd_phone.h"
 
 #include "cli/commands.h"
+#include "cli/terminal_text.h"
 #include "mobile/store/store_location.h"
-#include "mobile/store/task_outcome.h"
+#include "mobile/store/phone_task.h"
 
 #include <algorithm>
 #include <ostream>
@@ -13,8 +14,9 @@ namespace phone {
 
 std::string DefaultStorePath() { return DefaultPhoneStorePath(); }
 
-int AccountFailed(Context& ctx) {
-    ctx.err << kTextAccountFailed << "\n";
+int AccountFailed(Context& ctx, const CSmsStore& store) {
+    // It names the store file, as --store gave it.
+    ctx.err << EscapeMessage(AccountFailedText(store)) << "\n";
     return kExitFailure;
 }
 

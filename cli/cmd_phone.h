@@ -5,6 +5,7 @@
 #include "cli/cli.h"
 #include "cli/options.h"
 #include "mobile/mapi/emulated_phone.h"
+#include "mobile/store/sms_store.h"
 #include "mobile/store/store_location.h"
 
 #include <memory>
@@ -25,7 +26,8 @@ int RunDumpPhone(Context& ctx, mapi::EmulatedPhone& phone, const ParsedArgs& arg
 int RunBackupPhone(Context& ctx, mapi::EmulatedPhone& phone, const ParsedArgs& args);
 int RunRestorePhone(Context& ctx, mapi::EmulatedPhone& phone, const ParsedArgs& args);
 
-// Prints "SMS Account Initialization Failed." and returns kExitFailure.
-int AccountFailed(Context& ctx);
+// Prints "SMS Account Initialization Failed." with why the store did not open (AccountFailedText)
+// and returns kExitFailure.
+int AccountFailed(Context& ctx, const CSmsStore& store);
 
 }  // namespace parvox::cli::phone

@@ -7,6 +7,7 @@
 #include "mobile/store/sms_folder.h"
 #include "mobile/store/sms_message.h"
 #include "mobile/store/sms_store.h"
+#include "mobile/store/store_batch.h"
 #include "platform/codepage.h"
 
 #include <charconv>
@@ -49,8 +50,8 @@ std::string MessageJson(const std::u16string& folder, CSmsMessage& m) {
 
 int WalkFailed(Context& ctx, const CSmsStore& store) {
     ctx.out.flush();
-    ctx.err << (store.FolderFault().empty() ? std::string("Cannot read the phone's folders.")
-                                            : EscapeMessage(WideToUtf8(store.FolderFault())))
+    ctx.err << (store.WalkFault().empty() ? std::string("Cannot read the phone's folders.")
+                                          : EscapeMessage(WideToUtf8(store.WalkFault())))
             << "\n";
     return kExitFailure;
 }
@@ -66,7 +67,7 @@ int RunSeed(Context& ctx, mapi::EmulatedPhone& phone, const ParsedArgs& args) {
             return UsageError(ctx, std::string(name) + " needs a number");
     }
     CSmsStore store(phone, u"SMS");
-    if (!store.IsOpen()) return AccountFailed(ctx);
+    if (!store.IsOpen()) return AccountFailed(ctx, store);
     if (!SeedPhone(store, count, seed)) {
         ctx.err << "The phone refused a message.\n";
         return kExitFailure;
@@ -78,29 +79,44 @@ int RunSeed(Context& ctx, mapi::EmulatedPhone& phone, const ParsedArgs& args) {
 int RunList(Context& ctx, mapi::EmulatedPhone& phone, const ParsedArgs& args) {
     if (!args.operands.empty()) return UsageError(ctx, "list takes no arguments");
     CSmsStore store(phone, u"SMS");
-    if (!store.IsOpen()) return AccountFailed(ctx);
+    if (!store.IsOpen()) return AccountFailed(ctx, store);
+    // One read of the store: the counts and the check below see the same messages.
+    const StoreBatch oneRead(store.Store());
+    uint64_t listed = 0;
     const bool ok = ForEachFolder(store, [&](CSmsFolder& folder) {
         CSmsMessageList* list = folder.GetMessageList();
+        const uint32_t count = list ? list->GetRowCount() : 0;
         // A folder's name came from a restored file: escaped, its backslashes kept.
-        ctx.out << EscapeMessage(WideToUtf8(folder.GetPath())) << "\t"
-                << (list ? list->GetRowCount() : 0) << "\n";
+        ctx.out << EscapeMessage(WideToUtf8(folder.GetPath())) << "\t" << count << "\n";
+        listed += count;
         return true;
     });
-    return ok ? kExitOk : WalkFailed(ctx, store);
+    return ok && ReachedEveryMessage(store, listed) ? kExitOk : WalkFailed(ctx, store);
 }
 
 int RunDumpPhone(Context& ctx, mapi::EmulatedPhone& phone, const ParsedArgs& args) {
     if (!args.operands.empty()) return UsageError(ctx, "dump takes no arguments");
     CSmsStore store(phone, u"SMS");
-    if (!store.IsOpen()) return AccountFailed(ctx);
+    if (!store.IsOpen()) return AccountFailed(ctx, store);
+    // One read of the store: the messages and the check below see the same ones.
+    const StoreBatch oneRead(store.Store());
+    uint64_t dumped = 0;
     const bool ok = ForEachFolder(store, [&](CSmsFolder& folder) {
         CSmsMessageList* list = folder.GetMessageList();
         if (!list || !list->Reset()) return false;
         const std::u16string path = folder.GetPath();
-        while (list->Next()) ctx.out << MessageJson(path, *list->Current()) << "\n";
+        while (list->Next()) {
+            CSmsMessage& message = *list->Current();
+            if (!message.GetRecipients()) {
+                NoteUnreadableRecipients(folder);
+                return false;
+            }
+            ctx.out << MessageJson(path, message) << "\n";
+            ++dumped;
+        }
         return !list->Failed();
     });
-    return ok ? kExitOk : WalkFailed(ctx, store);
+    return ok && ReachedEveryMessage(store, dumped) ? kExitOk : WalkFailed(ctx, store);
 }
 
 }  // namespace parvox::cli::phone

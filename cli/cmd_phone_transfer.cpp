@@ -38,7 +38,7 @@ int RunBackupPhone(Context& ctx, mapi::EmulatedPhone& phone, const ParsedArgs& p
     const auto& args = parsed.operands;
     if (args.size() != 1) return UsageError(ctx, "backup needs exactly one FILE");
     CBackupTask task(phone, BackupModeForPath(args[0]), args[0], kAllFolders);
-    if (!task.IsReady()) return AccountFailed(ctx);
+    if (!task.IsReady()) return AccountFailed(ctx, task.Store());
     return Report(ctx, RunWithProgress(ctx, task, "Backing up"));
 }
 
@@ -46,7 +46,7 @@ int RunRestorePhone(Context& ctx, mapi::EmulatedPhone& phone, const ParsedArgs& 
     const auto& args = parsed.operands;
     if (args.size() != 1) return UsageError(ctx, "restore needs exactly one FILE");
     CRestoreTask task(phone, args[0]);
-    if (!task.IsReady()) return AccountFailed(ctx);
+    if (!task.IsReady()) return AccountFailed(ctx, task.Store());
     return Report(ctx, RunWithProgress(ctx, task, "Restoring"));
 }
 

@@ -1,6 +1,7 @@
 #include "platform/data_location.h"
 
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <pwd.h>
 #include <sys/stat.h>
@@ -69,6 +70,22 @@ std::string DefaultDataFilePath(const std::string& fileName, const char* overrid
         if (!folder.empty()) MakePrivateFolders(folder);
     }
     return path;
+}
+
+std::string DataFileFailureText(std::string_view failed, std::string_view path,
+                                std::string_view reason) {
+    if (!failed.empty() && failed.back() == '.') failed.remove_suffix(1);
+    std::string text(failed);
+    text += " '";
+    text += path;
+    text += "': ";
+    text += reason;
+    text += ".";
+    return text;
+}
+
+std::string DataFileFailureReason(int systemError, std::string_view fallback) {
+    return systemError != 0 ? std::string(std::strerror(systemError)) : std::string(fallback);
 }
 
 }  // namespace parvox

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 namespace parvox {
 
@@ -29,5 +30,15 @@ LocationInputs CurrentLocationInputs(const char* overrideVariable);
 // user, as the XDG rules ask) when it is chosen and missing; a file named by the environment
 // variable is taken as it is, as a command-line path would be.
 std::string DefaultDataFilePath(const std::string& fileName, const char* overrideVariable);
+
+// What every program says when a data file cannot be opened where its path points (a folder
+// that is a file, a dangling link, a folder it may not enter): its own sentence for the failure
+// with the path and the reason put before the full stop, e.g. "Failed to open database file."
+// gives "Failed to open database file 'PATH': REASON." (pure).
+std::string DataFileFailureText(std::string_view failed, std::string_view path,
+                                std::string_view reason);
+// The reason: the system's text for `systemError` when a system error lies behind the failure
+// (errno, or SQLite's sqlite3_system_errno), else `fallback`, the library's own text.
+std::string DataFileFailureReason(int systemError, std::string_view fallback);
 
 }  // namespace parvox

@@ -4,26 +4,25 @@
 #include "manager/database/schema.h"
 #include "manager/database/strings.h"
 #include "platform/codepage.h"
+#include "platform/data_location.h"
 
 #include <sqlite3.h>
 #include <sys/stat.h>
 
-#include <cstring>
+#include <cerrno>
 
 namespace parvox {
 namespace {
 
 // "Failed to open database file 'PATH': REASON." (the path in the code page, like every text).
 std::string OpenFailureText(const std::string& path, const std::string& reason) {
-    std::string text = strings::kIds105OpenDatabaseFailed;
-    text.pop_back();  // the string's full stop goes after the reason
-    return text + " '" + Utf8ToAnsi(path) + "': " + reason + ".";
+    return DataFileFailureText(strings::kIds105OpenDatabaseFailed, Utf8ToAnsi(path), reason);
 }
 
 // Why opening the connection failed: the system's error when one lies behind it.
 std::string OpenFailureReason(const CSqliteDb& db) {
-    const int error = db.connection ? sqlite3_system_errno(db.connection) : 0;
-    return error != 0 ? std::strerror(error) : db.lastError;
+    return DataFileFailureReason(db.connection ? sqlite3_system_errno(db.connection) : 0,
+                                 db.lastError);
 }
 
 }  // namespace
@@ -33,7 +32,7 @@ CZorbelDoc::CZorbelDoc(const std::string& path, bool buildTallies)
     struct stat st {};
     const bool missing = ::stat(path_.c_str(), &st) != 0;
     if (!missing && S_ISDIR(st.st_mode)) {
-        Fail(OpenFailureText(path_, std::strerror(EISDIR)));
+        Fail(OpenFailureText(path_, DataFileFailureReason(EISDIR, {})));
         return;
     }
     if (missing) CreateDatabaseFile(path_);

@@ -2,6 +2,8 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
+
 namespace parvox::mapi {
 namespace {
 
@@ -124,6 +126,14 @@ public:
                                                  MakeEntryId(EntryKind::Folder, roles.Int(1))));
         }
         if (roles.Failed()) return MAPI_E_CALL_FAILED;
+        if (Asks(tags, PR_CONTENT_COUNT) || Asks(tags, PR_UNFILED_CONTENT_COUNT)) {
+            // Counted only when asked: it reads the index of every message's folder.
+            uint32_t inFolders = 0, unfiled = 0;
+            if (!CountMessages(inFolders, unfiled)) return MAPI_E_CALL_FAILED;
+            all.push_back(SPropValue::Long(PR_CONTENT_COUNT, static_cast<int32_t>(inFolders)));
+            all.push_back(
+                SPropValue::Long(PR_UNFILED_CONTENT_COUNT, static_cast<int32_t>(unfiled)));
+        }
         values = Project(all, tags);
         return S_OK;
     }
@@ -161,6 +171,26 @@ public:
     }
 
 private:
+    static bool Asks(const SPropTagArray& tags, uint32_t tag) {
+        return std::find(tags.begin(), tags.end(), tag) != tags.end();
+    }
+
+    // The messages in this store's folders, and those whose folder row is gone: one pass over
+    // the index of the messages' folders, then one look-up per folder.
+    bool CountMessages(uint32_t& inFolders, uint32_t& unfiled) {
+        Query q(*db_,
+                "SELECT coalesce(sum(n) FILTER (WHERE folder IN"
+                " (SELECT id FROM folders WHERE store = ?1)), 0),"
+                " coalesce(sum(n) FILTER (WHERE folder IS NULL OR folder NOT IN"
+                " (SELECT id FROM folders)), 0)"
+                " FROM (SELECT folder, count(*) AS n FROM messages GROUP BY folder)");
+        q.Bind(1, id_);
+        if (!q.Next()) return false;
+        inFolders = static_cast<uint32_t>(q.Int(0));
+        unfiled = static_cast<uint32_t>(q.Int(1));
+        return true;
+    }
+
     PhoneDbPtr db_;
     int64_t id_;
 };

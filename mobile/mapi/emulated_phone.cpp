@@ -47,6 +47,7 @@ std::unique_ptr<IRunReservation> EmulatedPhone::ReserveForRun() {
 bool EmulatedPhone::IsUsable() const { return db_->Usable(); }
 bool EmulatedPhone::IsReadOnly() const { return db_->ReadOnly(); }
 std::string EmulatedPhone::Error() const { return db_->Usable() ? std::string() : db_->Error(); }
+std::string EmulatedPhone::LogonFailure() const { return db_->OpenFailure(); }
 FaultInjector& EmulatedPhone::Faults() { return db_->Faults(); }
 
 }  // namespace parvox::mapi

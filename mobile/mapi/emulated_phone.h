@@ -26,9 +26,10 @@ struct PhoneSetup {
 
 class EmulatedPhone : public IMessagingSystem {
 public:
-    // Opens the store file; a missing or empty file becomes a new phone. A file that cannot be
-    // opened or is no phone store gives a phone whose logon fails, and is left unchanged; one
-    // that cannot be written is opened for reading only.
+    // Opens the store file; a missing or empty file becomes a new phone (a file made here is
+    // private to its owner, mode 0600). A file that cannot be opened or is no phone store gives
+    // a phone whose logon fails, and is left unchanged; one that cannot be written is opened
+    // for reading only.
     static std::unique_ptr<EmulatedPhone> OpenFile(const std::string& path,
                                                    const PhoneSetup& setup = {});
     static std::unique_ptr<EmulatedPhone> InMemory(const PhoneSetup& setup = {});
@@ -45,8 +46,11 @@ public:
     bool IsUsable() const;
     // Whether the file could only be opened for reading (then every change fails).
     bool IsReadOnly() const;
-    // Why the phone is not usable (SQLite's text), or empty.
+    // Why the phone is not usable (the system's or SQLite's text), or empty.
     std::string Error() const;
+    // The same naming the store file: "Failed to open phone store file 'PATH': REASON." or
+    // "'PATH' is not a phone message store."; empty when the phone is usable.
+    std::string LogonFailure() const override;
     FaultInjector& Faults();
 
 private:

@@ -6,6 +6,7 @@
 #include "mobile/mapi/mapi_types.h"
 
 #include <memory>
+#include <string>
 
 namespace parvox::mapi {
 
@@ -96,6 +97,9 @@ public:
     virtual std::unique_ptr<IRunReservation> ReserveForRun() {
         return std::make_unique<IRunReservation>();
     }
+    // Why MAPILogonEx fails on this phone, as a sentence for the user (UTF-8) naming what could
+    // not be used and why; empty when logon can work or the system cannot tell.
+    virtual std::string LogonFailure() const { return {}; }
 };
 
 }  // namespace parvox::mapi

@@ -68,6 +68,13 @@ inline constexpr uint32_t PR_IPM_OUTBOX_ENTRYID = 0x35E20102;
 inline constexpr uint32_t PR_IPM_SENTMAIL_ENTRYID = 0x35E40102;
 inline constexpr uint32_t PR_IPM_WASTEBASKET_ENTRYID = 0x35E30102;
 
+// The store's counts of the messages it holds, so that a reader can tell whether its walk of
+// the folders met them all: PR_CONTENT_COUNT, on the store, the messages in the store's folders
+// whether or not a standard folder leads to them; PR_UNFILED_CONTENT_COUNT (a property of this
+// store provider) the messages whose folder is gone, which belong to no folder of any store.
+inline constexpr uint32_t PR_CONTENT_COUNT = 0x36020003;
+inline constexpr uint32_t PR_UNFILED_CONTENT_COUNT = 0x67000003;
+
 // The store's capabilities; STORE_READONLY is set when nothing in it can be changed.
 inline constexpr uint32_t PR_STORE_SUPPORT_MASK = 0x340D0003;
 inline constexpr int32_t STORE_READONLY = 0x00000002;

@@ -1,11 +1,14 @@
 #include "mobile/mapi/phone_db.h"
 
+#include "platform/data_location.h"
+
 #include <fcntl.h>
 #include <sqlite3.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <filesystem>
 
 namespace parvox::mapi {
@@ -40,11 +43,9 @@ std::string UriPath(const std::string& path) {
     return out;
 }
 
-bool FileIsMissingOrEmpty(const std::string& path) {
-    struct stat st{};
-    if (::stat(path.c_str(), &st) != 0) return true;
-    return S_ISREG(st.st_mode) && st.st_size == 0;
-}
+// The sentences that say why a store file could not be used, naming it.
+constexpr const char* kOpenStoreFailed = "Failed to open phone store file.";
+constexpr const char* kIsNoStore = "is not a phone message store.";
 
 }  // namespace
 
@@ -64,13 +65,29 @@ bool ParseEntryId(const EntryId& e, EntryKind kind, int64_t& id) {
     return id > 0;
 }
 
-PhoneDb::PhoneDb(const std::string& path, const std::vector<std::u16string>& storeNames) {
+PhoneDb::PhoneDb(const std::string& path, const std::vector<std::u16string>& storeNames)
+    : path_(path) {
     const bool inMemory = path == ":memory:";
-    const bool fresh = inMemory || FileIsMissingOrEmpty(path);
+    struct stat st{};
+    const bool missing = !inMemory && ::stat(path.c_str(), &st) != 0;
+    if (!inMemory && !missing && S_ISDIR(st.st_mode)) {
+        NoteOpenFailure(EISDIR);
+        return;
+    }
+    // A file of zero bytes (made by touch, or a copy that failed) is a phone with nothing in it
+    // yet, and keeps what the user made of it.
+    const bool fresh = inMemory || missing || (S_ISREG(st.st_mode) && st.st_size == 0);
     if (fresh) {
-        if (!Open(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE)) return;
-        if (!inMemory && !UseWriteAheadLog()) return;
-        usable_ = CreateSchema(storeNames) && CreateIndexes();
+        // A new file is the user's own, as the PC database is: made here, private, before
+        // SQLite opens it (SQLite would make it readable by everyone). Its journal files take
+        // its mode. Making it is also where a folder that cannot hold it tells why.
+        if (missing && !CreatePrivateFile(path)) return;
+        if (!Open(path, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE) ||
+            (!inMemory && !UseWriteAheadLog()) || !CreateSchema(storeNames) || !CreateIndexes()) {
+            NoteOpenFailure(systemError_);
+            return;
+        }
+        usable_ = true;
     } else {
         // A file is looked at before anything is changed in it: one that is no phone store is
         // left exactly as it was. One that cannot be written (or whose folder cannot hold the
@@ -80,7 +97,10 @@ PhoneDb::PhoneDb(const std::string& path, const std::vector<std::u16string>& sto
         bool opened = false;
         if (writable) {
             opened = Open(path, SQLITE_OPEN_READWRITE) && HasSchema();
-            if (!opened && error_ == kNotAStore) return;
+            if (!opened && error_ == kNotAStore) {
+                NoteOpenFailure(0);
+                return;
+            }
         }
         if (!opened) {
             std::error_code ignored;  // a journal that cannot be looked at counts as absent
@@ -93,25 +113,58 @@ PhoneDb::PhoneDb(const std::string& path, const std::vector<std::u16string>& sto
                               SQLITE_OPEN_READONLY | SQLITE_OPEN_URI) &&
                          HasSchema();
         }
-        if (!opened) return;
-        if (!readOnly_ &&
-            (!UseWriteAheadLog() || !CreateIndexes()))
+        if (!opened || (!readOnly_ && (!UseWriteAheadLog() || !CreateIndexes()))) {
+            NoteOpenFailure(systemError_);
             return;
+        }
         usable_ = true;
     }
     if (!inMemory) lockFd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
 }
 
+bool PhoneDb::CreatePrivateFile(const std::string& path) {
+    // Without O_EXCL: a link to a file not there yet makes that file, as SQLite would.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CREAT | O_CLOEXEC, 0600);
+    if (fd < 0) {
+        NoteOpenFailure(errno);
+        return false;
+    }
+    ::close(fd);
+    return true;
+}
+
+void PhoneDb::NoteOpenFailure(int systemError) {
+    if (error_ == kNotAStore) {
+        openFailure_ = "'" + path_ + "' " + kIsNoStore;
+        return;
+    }
+    if (systemError != 0) error_ = DataFileFailureReason(systemError, error_);
+    openFailure_ = DataFileFailureText(kOpenStoreFailed, path_, error_);
+}
+
 bool PhoneDb::Open(const std::string& name, int flags) {
     CloseConnection();
     error_.clear();
+    systemError_ = 0;
     if (sqlite3_open_v2(name.c_str(), &db_, flags | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK) {
-        error_ = db_ ? sqlite3_errmsg(db_) : "out of memory";
+        if (db_)
+            NoteError();
+        else
+            error_ = "out of memory";
         CloseConnection();
         return false;
     }
     sqlite3_busy_timeout(db_, 5000);
     return true;
+}
+
+void PhoneDb::NoteError() {
+    error_ = sqlite3_errmsg(db_);
+    // SQLite keeps the system's error of its last failed system call; it is this failure's
+    // only when the failure was one of opening or of input and output.
+    const int code = sqlite3_extended_errcode(db_) & 0xFF;
+    systemError_ =
+        code == SQLITE_CANTOPEN || code == SQLITE_IOERR ? sqlite3_system_errno(db_) : 0;
 }
 
 void PhoneDb::CloseConnection() {
@@ -164,7 +217,7 @@ bool PhoneDb::Step(const char* sql) {
     sqlite3_stmt* stmt = Statement(sql);
     if (!stmt) return false;
     const int rc = sqlite3_step(stmt);
-    if (rc != SQLITE_DONE && rc != SQLITE_ROW) error_ = sqlite3_errmsg(db_);
+    if (rc != SQLITE_DONE && rc != SQLITE_ROW) NoteError();
     sqlite3_reset(stmt);
     return rc == SQLITE_DONE || rc == SQLITE_ROW;
 }
@@ -232,7 +285,8 @@ void PhoneDb::AbandonBatch() {
 bool PhoneDb::Exec(const char* sql) {
     char* message = nullptr;
     if (sqlite3_exec(db_, sql, nullptr, nullptr, &message) == SQLITE_OK) return true;
-    error_ = message ? message : sqlite3_errmsg(db_);
+    NoteError();
+    if (message) error_ = message;
     sqlite3_free(message);
     return false;
 }
@@ -243,7 +297,7 @@ sqlite3_stmt* PhoneDb::Statement(const std::string& sql) {
     sqlite3_stmt* stmt = nullptr;
     if (sqlite3_prepare_v2(db_, sql.c_str(), static_cast<int>(sql.size()), &stmt, nullptr) !=
         SQLITE_OK) {
-        error_ = sqlite3_errmsg(db_);
+        NoteError();
         return nullptr;
     }
     statements_.emplace(sql, stmt);
@@ -257,7 +311,8 @@ bool PhoneDb::HasSchema() {
                                       -1, &stmt, nullptr);
     if (rc != SQLITE_OK) {
         const int code = sqlite3_errcode(db_);
-        error_ = code == SQLITE_ERROR || code == SQLITE_NOTADB ? kNotAStore : sqlite3_errmsg(db_);
+        NoteError();
+        if (code == SQLITE_ERROR || code == SQLITE_NOTADB) error_ = kNotAStore;
         sqlite3_finalize(stmt);
         return false;
     }
@@ -268,7 +323,8 @@ bool PhoneDb::HasSchema() {
         if (!matches) error_ = kNotAStore;
     } else {
         const int code = sqlite3_errcode(db_);
-        error_ = code == SQLITE_DONE || code == SQLITE_OK ? kNotAStore : sqlite3_errmsg(db_);
+        NoteError();
+        if (code == SQLITE_DONE || code == SQLITE_OK) error_ = kNotAStore;
     }
     sqlite3_finalize(stmt);
     return matches;

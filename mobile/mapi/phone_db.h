@@ -25,9 +25,10 @@ bool ParseEntryId(const EntryId& entryId, EntryKind kind, int64_t& id);
 class PhoneDb {
 public:
     // Opens (or, when missing or empty, creates) the store file; ":memory:" for an in-memory
-    // phone. An existing file is checked before anything in it changes: one that is no store
-    // is left untouched; one that cannot be written is opened read-only. Never throws: a
-    // failure leaves an unusable connection with its error text.
+    // phone. A file made here is readable by its owner only (0600); an existing one, empty or
+    // not, keeps its mode. An existing file is checked before anything in it changes: one that
+    // is no store is left untouched; one that cannot be written is opened read-only. Never
+    // throws: a failure leaves an unusable connection with its error text and OpenFailure().
     PhoneDb(const std::string& path, const std::vector<std::u16string>& storeNames);
     ~PhoneDb();
     PhoneDb(const PhoneDb&) = delete;
@@ -40,6 +41,10 @@ public:
     bool TryLockForRun();
     void UnlockAfterRun();
     const std::string& Error() const { return error_; }
+    // Why the file could not be used, naming it: "Failed to open phone store file 'PATH':
+    // REASON." (the system's reason where one lies behind it) or "'PATH' is not a phone
+    // message store."; empty when it opened.
+    const std::string& OpenFailure() const { return openFailure_; }
     FaultInjector& Faults() { return faults_; }
 
     sqlite3* Handle() { return db_; }
@@ -73,6 +78,12 @@ private:
     bool InTransaction() const;
 
     bool Open(const std::string& name, int flags);
+    // Makes the missing store file, private to its owner; false (with the reason) when the
+    // path cannot hold it.
+    bool CreatePrivateFile(const std::string& path);
+    void NoteOpenFailure(int systemError);
+    // Takes the connection's error text and, where the failure was the system's, its errno.
+    void NoteError();
     void CloseConnection();
     bool CreateSchema(const std::vector<std::u16string>& storeNames);
     bool UseWriteAheadLog();
@@ -84,7 +95,10 @@ private:
     bool readOnly_ = false;
     int lockFd_ = -1;  // a descriptor of the store file, held for the run lock
     bool runLocked_ = false;
+    std::string path_;
     std::string error_;
+    int systemError_ = 0;  // the errno behind error_, or 0
+    std::string openFailure_;
     bool batch_ = false;
     bool batchWriting_ = false;  // the batch holds the write lock
     bool batchLost_ = false;

@@ -1,6 +1,7 @@
 #include "mobile/store/backup_task.h"
 
 #include "mobile/store/ansi_text.h"
+#include "mobile/store/folder_walk.h"
 #include "mobile/store/sms_folder.h"
 #include "mobile/store/sms_message.h"
 #include "mobile/store/phone_task.h"
@@ -63,6 +64,11 @@ bool CBackupTask::Walk(File& file, CSmsFolder* folder) {
     if (!list || !list->Reset()) return false;
     const std::string folderLine = Ansi(folder->GetPath());
     while (list->Next()) {
+        // Written without its recipients, the message would be another one.
+        if (!list->Current()->GetRecipients()) {
+            NoteUnreadableRecipients(*folder);
+            return false;
+        }
         if (mode_ == kTextListing)
             WriteListingEntry(file, *list->Current());
         else
@@ -150,10 +156,13 @@ TaskOutcome CBackupTask::Work() {
         } else {
             ok = WriteTransferFile(output.Output());
         }
+        // Messages that no folder walk reaches would be missing without a word.
+        if (ok && std::all_of(folders_.begin(), folders_.end(), [](int f) { return f != 0; }))
+            ok = ReachedEveryMessage(store_, written_);
         if (!ok) {
-            // A damaged folder tree is named under the usual failure text.
+            // A damaged store is named under the usual failure text.
             std::string text = kTextBackupFailed;
-            if (!store_.FolderFault().empty()) text += "\n" + WideToUtf8(store_.FolderFault());
+            if (!store_.WalkFault().empty()) text += "\n" + WideToUtf8(store_.WalkFault());
             return TaskOutcome{TaskOutcome::Kind::Error, text, false};
         }
         output.Commit();

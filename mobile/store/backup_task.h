@@ -38,7 +38,10 @@ public:
     // resets the progress. Returns the refusal to show, or nothing.
     std::optional<TaskOutcome> Prepare();
     // The worker's frame: writes the output beside the target and puts it in place only when
-    // complete, so a failure leaves an earlier file untouched. Does not set the done flag.
+    // complete, so a failure leaves an earlier file untouched. Nothing is left out without a
+    // word: a message whose recipients cannot be read, or (with every folder selected) a store
+    // holding messages that the walk of its folders does not reach, fails the backup with the
+    // store's WalkFault under the failure text. Does not set the done flag.
     TaskOutcome Work();
     // The window's run after the store check: Prepare's refusal, or Work on a worker thread
     // while the host waits on the progress (see tasks/task_runner.h). Calling thread only.

@@ -2,6 +2,7 @@
 // common there, and the whole run for front ends without windows.
 #pragma once
 
+#include "mobile/store/sms_store.h"
 #include "mobile/store/task_outcome.h"
 #include "tasks/task_runner.h"
 
@@ -23,11 +24,20 @@ protected:
     TaskProgress progress_;
 };
 
+// String 137, and on the next line why the store could not be opened when the phone tells
+// (the store file named with the reason).
+inline std::string AccountFailedText(const CSmsStore& store) {
+    std::string text = kTextAccountFailed;
+    if (!store.LogonFailure().empty()) text += "\n" + store.LogonFailure();
+    return text;
+}
+
 // A whole backup or restore run for front ends without windows: the store check, then the
 // runner with a joining host (polling the progress when `poll` is given).
 template <typename Task>
 TaskOutcome RunTaskSynchronously(Task& task, ProgressPoll poll = {}) {
-    if (!task.IsReady()) return TaskOutcome{TaskOutcome::Kind::Error, kTextAccountFailed, false};
+    if (!task.IsReady())
+        return TaskOutcome{TaskOutcome::Kind::Error, AccountFailedText(task.Store()), false};
     JoiningTaskHost<TaskOutcome> host(std::move(poll));
     RunTaskOnWorker(task, host);
     return host.Result();

@@ -31,7 +31,7 @@ const CSmsFolder::Subfolders* CSmsFolder::GetSubfolders() {
     size_t depth = 1;
     for (const CSmsFolder* p = parent_; p; p = p->parent_) ++depth;
     if (depth >= kMaxFolderDepth) {
-        store_->NoteFolderFault(u"The phone's folders are nested more than " +
+        store_->NoteWalkFault(u"The phone's folders are nested more than " +
                                 Utf8ToWide(std::to_string(kMaxFolderDepth)) +
                                 u" levels deep below '" + Root().name_ + u"'.");
         return nullptr;
@@ -54,7 +54,7 @@ const CSmsFolder::Subfolders* CSmsFolder::GetSubfolders() {
         const SPropValue* name = FindProp(rows[0], PR_DISPLAY_NAME_W);
         mapi::EntryId id = entry ? entry->bin : mapi::EntryId{};
         if (!id.empty() && IsSelfOrAncestor(id)) {
-            store_->NoteFolderFault(u"The phone's folders form a loop: '" + GetPath() +
+            store_->NoteWalkFault(u"The phone's folders form a loop: '" + GetPath() +
                                     u"' holds one of its own parent folders.");
             return nullptr;
         }

@@ -34,7 +34,7 @@ public:
 
     // Built on first request and kept; none when the hierarchy cannot be read, or when it is
     // damaged (a subfolder that is this folder or one of its parents, or nesting beyond
-    // kMaxFolderDepth), which the store then records as its FolderFault. A table read that
+    // kMaxFolderDepth), which the store then records as its WalkFault. A table read that
     // fails part way ends the list early.
     const Subfolders* GetSubfolders();
     // Whether the kept subfolder list ended early on a failed table read.

@@ -81,8 +81,11 @@ CSmsMessage::Recipients* CSmsMessage::GetRecipients() {
     Recipients list;
     for (;;) {
         SRowSet rows;
-        // A warning still delivers its rows.
-        if (table->QueryRows(kRecipientRows, 0, rows) < 0 || rows.empty()) break;
+        const HRESULT read = table->QueryRows(kRecipientRows, 0, rows);
+        // A list cut short by a failed read would pass for the whole one; the next request
+        // reads the table again. A warning still delivers its rows.
+        if (read < 0) return nullptr;
+        if (rows.empty()) break;
         for (const SRow& row : rows) {
             CSmsRecipient r;
             if (const SPropValue* v = FindProp(row, PR_DISPLAY_NAME_W)) r.name = v->lpszW;

@@ -42,7 +42,8 @@ public:
     // long for it), loads them from the message instead.
     CSmsMessage(CSmsFolder* folder, std::unique_ptr<mapi::IMessage> message, mapi::SRow row);
 
-    // Read on first request and kept; none when the recipient table cannot be read.
+    // Read on first request and kept; none (and nothing kept) when the recipient table cannot
+    // be had or read to its end.
     Recipients* GetRecipients();
     // Parses a sender text `"name" <address>`; false (fields unchanged) when it does not match.
     bool ParseSender(std::u16string_view text);

@@ -20,6 +20,7 @@ bool EqualsIgnoringCase(std::u16string_view a, std::u16string_view b) {
 CSmsStore::CSmsStore(IMessagingSystem& system, std::u16string_view storeName) {
     if (system.MAPILogonEx(0, nullptr, nullptr, 0, session_) != S_OK) {
         session_.reset();
+        logonFailure_ = system.LogonFailure();
         return;
     }
     std::unique_ptr<IMAPITable> stores;
@@ -70,6 +71,18 @@ bool CSmsStore::IsReadOnly() {
     return store_ && store_->GetProps({PR_STORE_SUPPORT_MASK}, 0, values) == S_OK &&
            !values.empty() && values[0].ulPropTag == PR_STORE_SUPPORT_MASK &&
            (values[0].l & STORE_READONLY) != 0;
+}
+
+bool CSmsStore::CountStoredMessages(uint32_t& inFolders, uint32_t& unfiled) {
+    SPropValueArray values;
+    if (!store_ ||
+        store_->GetProps({PR_CONTENT_COUNT, PR_UNFILED_CONTENT_COUNT}, 0, values) != S_OK ||
+        values.size() != 2 || values[0].ulPropTag != PR_CONTENT_COUNT ||
+        values[1].ulPropTag != PR_UNFILED_CONTENT_COUNT)
+        return false;
+    inFolders = static_cast<uint32_t>(values[0].l);
+    unfiled = static_cast<uint32_t>(values[1].l);
+    return true;
 }
 
 bool CSmsStore::OpenPath(std::u16string_view path, FolderHandle& out) {

@@ -40,6 +40,8 @@ public:
     CSmsStore& operator=(const CSmsStore&) = delete;
 
     bool IsOpen() const { return open_; }
+    // Why logon failed, as the messaging system tells it (UTF-8), or empty.
+    const std::string& LogonFailure() const { return logonFailure_; }
 
     // The standard folder of a key (exact key) or of an index in key order; none when its
     // entry id or folder cannot be had (the next request tries again).
@@ -54,16 +56,23 @@ public:
     // Whether the store says nothing in it can be changed (a store file opened for reading).
     bool IsReadOnly();
 
-    // Why a walk of the folders had to stop (a loop, nesting beyond any phone's), or empty.
-    const std::u16string& FolderFault() const { return folderFault_; }
-    void NoteFolderFault(std::u16string text) { folderFault_ = std::move(text); }
+    // The messages the store holds, as it counts them itself: those in its folders, whether
+    // or not a standard folder leads to them, and those whose folder is gone (which belong to
+    // no folder of any store). False when the store cannot tell.
+    bool CountStoredMessages(uint32_t& inFolders, uint32_t& unfiled);
+
+    // Why a walk of the store had to stop (folders in a loop or nested beyond any phone's,
+    // messages it could not reach or read whole), or empty.
+    const std::u16string& WalkFault() const { return walkFault_; }
+    void NoteWalkFault(std::u16string text) { walkFault_ = std::move(text); }
 
 private:
     std::unique_ptr<mapi::IMAPISession> session_;
     std::unique_ptr<mapi::IMsgStore> store_;
     std::array<std::unique_ptr<CSmsFolder>, kStandardFolderCount> standard_;
     bool open_ = false;
-    std::u16string folderFault_;
+    std::string logonFailure_;
+    std::u16string walkFault_;
 };
 
 // Case-insensitive comparison as the phone compares store names and folder keys.

@@ -32,7 +32,8 @@ void CMainFrame::OnBackupMessages() {
     const std::string path = PathBytes(*chosen);
     CBackupTask task(context_.phone, BackupModeForPath(path), path, kAllFolders);
     if (!task.IsReady()) {
-        context_.prompter.Message(Str(IDS_ACCOUNT_FAILED), MessageIcon::Exclamation);
+        context_.prompter.Message(QString::fromStdString(AccountFailedText(task.Store())),
+                                  MessageIcon::Exclamation);
         return;
     }
     WindowTaskHost host(context_.prompter);
@@ -49,7 +50,8 @@ void CMainFrame::OnRestoreMessages() {
     if (!context_.prompter.ConfirmOkCancel(QString::fromUtf8(kTextConfirmRestore) + *chosen)) return;
     CRestoreTask task(context_.phone, PathBytes(*chosen));
     if (!task.IsReady()) {
-        context_.prompter.Message(Str(IDS_ACCOUNT_FAILED), MessageIcon::Exclamation);
+        context_.prompter.Message(QString::fromStdString(AccountFailedText(task.Store())),
+                                  MessageIcon::Exclamation);
         return;
     }
     WindowTaskHost host(context_.prompter);

@@ -192,6 +192,14 @@ TEST_F(BackupTest, RefusesAnEmptyPathOrNoFolderAndAClosedStore) {
     EXPECT_FALSE(closed.IsReady());
     EXPECT_EQ(RunBackup(closed).text, "SMS Account Initialization Failed.");
     EXPECT_FALSE(std::filesystem::exists(dir_.File("x.bak")));
+    // A store file that cannot be had says which and why below the same text.
+    WriteAll(dir_.File("plain"), "x");
+    auto unusable = EmulatedPhone::OpenFile(dir_.File("plain/phone.smsstore"));
+    CBackupTask nowhere(*unusable, CBackupTask::kTransferFile, dir_.File("x.bak"), kAllFolders);
+    EXPECT_EQ(RunBackup(nowhere).text, "SMS Account Initialization Failed.\nFailed to open phone "
+                                       "store file '" + dir_.File("plain/phone.smsstore") +
+                                       "': Not a directory.");
+    EXPECT_FALSE(std::filesystem::exists(dir_.File("x.bak")));
 }
 
 TEST_F(BackupTest, TextListingIsWrittenByteForByte) {

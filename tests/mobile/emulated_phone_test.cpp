@@ -5,6 +5,9 @@
 #include "tests/support/temp_dir.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
 
 namespace parvox::test {
 namespace {
@@ -206,6 +209,80 @@ TEST(EmulatedPhone, AFileThatIsNoPhoneStoreCannotBeLoggedOnTo) {
     }
     EXPECT_EQ(ReadAll(dir.File("junk.smsstore")),
               "this is not a database at all, just some text bytes");
+}
+
+// The mode bits of a file, or -1 when it is not there.
+int ModeOf(const std::string& path) {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 ? static_cast<int>(st.st_mode & 07777) : -1;
+}
+
+// A store file made by the phone is its owner's alone, as the PC database is, whatever the
+// umask lets through; a file the user made keeps its mode.
+TEST(EmulatedPhone, ANewStoreFileIsPrivateAndAnExistingOneKeepsItsMode) {
+    TempDir dir;
+    const mode_t oldMask = ::umask(022);
+    WriteAll(dir.File("empty.smsstore"), "");
+    ::chmod(dir.File("empty.smsstore").c_str(), 0644);
+    std::filesystem::create_symlink(dir.File("target.smsstore"), dir.File("link.smsstore"));
+    const struct {
+        std::string open, file;
+        int mode;
+    } cases[] = {
+        {dir.File("new.smsstore"), dir.File("new.smsstore"), 0600},
+        // A link to a file not there yet makes that file; the link stays.
+        {dir.File("link.smsstore"), dir.File("target.smsstore"), 0600},
+        {dir.File("empty.smsstore"), dir.File("empty.smsstore"), 0644},
+    };
+    for (const auto& c : cases) {
+        {
+            auto phone = EmulatedPhone::OpenFile(c.open);
+            ASSERT_TRUE(phone->IsUsable()) << c.open << ": " << phone->Error();
+            RawPhone(*phone).Add({.text = u"hi", .dtime = TimeAt(1)});
+            EXPECT_EQ(ModeOf(c.file), c.mode) << c.open;
+            // The journal beside it holds the same messages, so it gets the same mode.
+            for (const char* journal : {"-wal", "-shm"})
+                EXPECT_EQ(ModeOf(c.file + journal), c.mode) << c.open << journal;
+        }
+        auto again = EmulatedPhone::OpenFile(c.open);
+        EXPECT_EQ(RawPhone(*again).Count(u"Inbox"), 1u) << c.open;
+        EXPECT_EQ(ModeOf(c.file), c.mode) << c.open;
+    }
+    EXPECT_TRUE(std::filesystem::is_symlink(dir.File("link.smsstore")));
+    ::umask(oldMask);
+}
+
+// The store counts its messages for a reader that wants to know whether its walk met them all:
+// those in its own folders, reached or not, and those whose folder is gone.
+TEST(EmulatedPhone, TheStoreCountsTheMessagesInItsFoldersAndThoseWithoutAFolder) {
+    TempDir dir;
+    const std::string path = dir.File("phone.smsstore");
+    MakeStore(path);
+    RunSql(path, InsertMessagesSql(3, StandardFolderIdSql("SMS", 2)) + ";" +
+                     InsertMessagesSql(6, StandardFolderIdSql("ActiveSync", 4)));
+    AddSelfParentFolder(path, 2);
+    AddUnfiledMessages(path, 4);
+    auto phone = EmulatedPhone::OpenFile(path);
+    std::unique_ptr<IMAPISession> session;
+    ASSERT_EQ(phone->MAPILogonEx(0, nullptr, nullptr, 0, session), S_OK);
+    std::unique_ptr<IMAPITable> stores;
+    ASSERT_EQ(session->GetMsgStoresTable(0, stores), S_OK);
+    SRowSet rows;
+    ASSERT_EQ(stores->QueryRows(10, 0, rows), S_OK);
+    const std::pair<std::u16string, int32_t> inFolders[] = {{u"ActiveSync", 6}, {u"SMS", 5}};
+    ASSERT_EQ(rows.size(), 2u);
+    for (size_t i = 0; i < rows.size(); ++i) {
+        ASSERT_EQ(FindProp(rows[i], PR_DISPLAY_NAME_W)->lpszW, inFolders[i].first);
+        std::unique_ptr<IMsgStore> store;
+        ASSERT_EQ(session->OpenEntry(FindProp(rows[i], PR_ENTRYID)->bin, 0, store), S_OK);
+        SPropValueArray v;
+        ASSERT_EQ(store->GetProps({PR_UNFILED_CONTENT_COUNT, PR_CONTENT_COUNT}, 0, v), S_OK);
+        ASSERT_EQ(v.size(), 2u);
+        EXPECT_EQ(v[0].ulPropTag, PR_UNFILED_CONTENT_COUNT);
+        EXPECT_EQ(v[0].l, 4);
+        EXPECT_EQ(v[1].ulPropTag, PR_CONTENT_COUNT);
+        EXPECT_EQ(v[1].l, inFolders[i].second);
+    }
 }
 
 TEST(EmulatedPhone, FindRowMakesTheFirstMatchingRowTheNextOne) {

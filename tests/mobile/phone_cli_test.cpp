@@ -122,7 +122,9 @@ TEST_F(PhoneCliTest, AStoreThatCannotBeOpenedOrHasNoSmsStoreFailsInitialization)
             args.push_back(dir_.File("x.bak"));
         const Result r = Phone("junk.smsstore", args);
         EXPECT_EQ(r.status, 1) << command;
-        EXPECT_EQ(r.err, "SMS Account Initialization Failed.\n") << command;
+        EXPECT_EQ(r.err, "SMS Account Initialization Failed.\n'" + dir_.File("junk.smsstore") +
+                             "' is not a phone message store.\n")
+            << command;
     }
     EXPECT_EQ(ReadAll(dir_.File("junk.smsstore")), "not a phone");
 }

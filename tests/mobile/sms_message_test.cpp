@@ -197,6 +197,14 @@ TEST_F(SmsMessageTest, RecipientsAreReadOnceAndNoRecipientsGivesAnEmptyList) {
     ASSERT_TRUE(list->Next());
     phone_->Faults().FailNth("IMessage::GetRecipientTable", 1);
     EXPECT_EQ(list->Current()->GetRecipients(), nullptr);
+    // A table whose read fails gives none, never a list cut short that would pass for the
+    // whole one; the next request reads the table again.
+    phone_->Faults().FailNth("IMAPITable::QueryRows", 1);
+    EXPECT_EQ(list->Current()->GetRecipients(), nullptr);
+    auto* again = list->Current()->GetRecipients();
+    ASSERT_NE(again, nullptr);
+    ASSERT_EQ(again->size(), 1u);
+    EXPECT_EQ((*again)[0].name, u"Cy");
 
     // A recipient row that comes with a warning is still read.
     ASSERT_TRUE(list->Reset());

@@ -161,13 +161,83 @@ TEST(StoreSafety, FolderLoopsAndAbsurdNestingFailTheWalksWithTheirReason) {
             EXPECT_FALSE(ForEachFolder(store, [&](CSmsFolder&) { return ++visits < 5000; }))
                 << c.name;
             EXPECT_LT(visits, 5000) << c.name;
-            EXPECT_EQ(WideToUtf8(store.FolderFault()), c.fault);
+            EXPECT_EQ(WideToUtf8(store.WalkFault()), c.fault);
         }
         CBackupTask backup(*phone, CBackupTask::kTransferFile, dir.File("b.bak"), {1, 1, 1, 1, 1});
         const TaskOutcome outcome = RunBackup(backup);
         EXPECT_EQ(outcome.kind, TaskOutcome::Kind::Error) << c.name;
         EXPECT_EQ(outcome.text, "Error occurred. Backup Failed.\n" + c.fault);
         EXPECT_FALSE(fs::exists(dir.File("b.bak")));
+    }
+}
+
+}  // namespace
+}  // namespace parvox::test
+
+namespace parvox::test {
+namespace {
+
+// Messages that no walk of the standard folders reaches, or whose recipients cannot be read,
+// fail the backup with how many and why, in both modes, and leave no file; messages of another
+// store are no concern of this one.
+TEST(StoreSafety, ABackupThatWouldLeaveMessagesOutFailsSayingHowManyAndWhy) {
+    TempDir dir;
+    const std::string cutOff =
+        " in folders that none of the standard folders leads to (a folder that is its own "
+        "parent, folders in a loop, or a folder whose parent is gone).";
+    struct Case {
+        const char* name;
+        std::function<void(const std::string&)> damage;
+        std::string fault;  // empty: the backup succeeds
+    };
+    const Case cases[] = {
+        {"unfiled", [](const std::string& p) { AddUnfiledMessages(p, 5); },
+         "5 messages of the phone store belong to a folder that is gone."},
+        {"own parent", [](const std::string& p) { AddSelfParentFolder(p, 19); },
+         "19 messages of the phone store lie" + cutOff},
+        {"parent gone", [](const std::string& p) { AddFolderWithoutParent(p, 1); },
+         "1 message of the phone store lies" + cutOff},
+        {"all three",
+         [](const std::string& p) {
+             AddSelfParentFolder(p, 19);
+             AddFolderWithoutParent(p, 2);
+             AddUnfiledMessages(p, 1);
+         },
+         "21 messages of the phone store lie" + cutOff +
+             "\n1 message of the phone store belongs to a folder that is gone."},
+        {"recipients gone",
+         [](const std::string& p) {
+             RunSql(p, InsertMessagesSql(3, StandardFolderIdSql("SMS", 2)) +
+                           "; DROP TABLE recipients");
+         },
+         "The recipients of a message in 'Draft' cannot be read from the phone store."},
+        {"another store's folders",
+         [](const std::string& p) {
+             AddSelfParentFolder(p, 4, "ActiveSync");
+             RunSql(p, InsertMessagesSql(2, StandardFolderIdSql("ActiveSync", 2)));
+         },
+         ""},
+    };
+    for (const Case& c : cases) {
+        const std::string path = dir.File(std::string(c.name) + ".smsstore");
+        MakeStore(path, 30);
+        c.damage(path);
+        auto phone = EmulatedPhone::OpenFile(path);
+        for (const char* name : {"b.bak", "b.txt"}) {
+            const std::string out = dir.File(name);
+            CBackupTask backup(*phone, BackupModeForPath(out), out, {1, 1, 1, 1, 1});
+            const TaskOutcome outcome = RunBackup(backup);
+            if (c.fault.empty()) {
+                EXPECT_EQ(outcome.text, "Backup Succeeded.") << c.name << ' ' << name;
+                EXPECT_TRUE(fs::exists(out)) << c.name;
+                fs::remove(out);
+                continue;
+            }
+            EXPECT_EQ(outcome.kind, TaskOutcome::Kind::Error) << c.name << ' ' << name;
+            EXPECT_EQ(outcome.text, "Error occurred. Backup Failed.\n" + c.fault)
+                << c.name << ' ' << name;
+            EXPECT_FALSE(fs::exists(out)) << c.name << ' ' << name;
+        }
     }
 }
 

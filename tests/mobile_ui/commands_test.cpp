@@ -163,6 +163,28 @@ TEST_F(CommandsTest, AStoreThatDoesNotOpenIsReportedBeforeAnythingRuns) {
     EXPECT_FALSE(std::filesystem::exists(out));
 }
 
+// A store file the phone cannot have is named in the box with the system's reason.
+TEST_F(CommandsTest, AStoreFileThatCannotBeOpenedIsNamedWithTheReason) {
+    WriteAll(dir_.File("plain"), "x");
+    const std::string store = dir_.File("plain/phone.smsstore");
+    auto unusable = mapi::EmulatedPhone::OpenFile(store);
+    MakeFrame(*unusable);
+    prompter_.fileAnswers.push_back(QString::fromStdString(dir_.File("out.bak")));
+    frame_->OnBackupMessages();
+    prompter_.fileAnswers.push_back(QString::fromStdString(dir_.File("in.bak")));
+    prompter_.confirmAnswers.push_back(true);
+    frame_->OnRestoreMessages();
+    ASSERT_EQ(prompter_.messages.size(), 2u);
+    for (const ShownMessage& m : prompter_.messages) {
+        EXPECT_EQ(m.text, QString::fromStdString(
+                              "SMS Account Initialization Failed.\nFailed to open phone store "
+                              "file '" + store + "': Not a directory."));
+        EXPECT_EQ(m.icon, MessageIcon::Exclamation);
+        EXPECT_EQ(m.doneFlagSeen, -1);
+    }
+    EXPECT_FALSE(std::filesystem::exists(dir_.File("out.bak")));
+}
+
 TEST_F(CommandsTest, AStoreHeldByAnotherRunIsRefusedWithoutAProgressDialog) {
     AddMessages(1);
     const auto held = phone_->ReserveForRun();  // e.g. `parvox phone backup` on the same file

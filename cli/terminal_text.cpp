@@ -19,7 +19,7 @@ bool IsInvisibleLayout(UChar32 c) {
     return type == U_FORMAT_CHAR || type == U_LINE_SEPARATOR || type == U_PARAGRAPH_SEPARATOR;
 }
 
-std::string Escape(std::string_view utf8, bool doubleBackslash) {
+std::string Escape(std::string_view utf8, bool message) {
     std::string out;
     out.reserve(utf8.size());
     const auto* bytes = reinterpret_cast<const uint8_t*>(utf8.data());
@@ -34,9 +34,9 @@ std::string Escape(std::string_view utf8, bool doubleBackslash) {
             continue;
         }
         switch (c) {
-            case '\\': out += doubleBackslash ? "\\\\" : "\\"; continue;
+            case '\\': out += message ? "\\" : "\\\\"; continue;
             case '\r': out += "\\r"; continue;
-            case '\n': out += "\\n"; continue;
+            case '\n': out += message ? "\n" : "\\n"; continue;
             case '\t': out += "\\t"; continue;
             default: break;
         }
@@ -53,8 +53,8 @@ std::string Escape(std::string_view utf8, bool doubleBackslash) {
 
 }  // namespace
 
-std::string EscapeControls(std::string_view utf8) { return Escape(utf8, true); }
+std::string EscapeControls(std::string_view utf8) { return Escape(utf8, false); }
 
-std::string EscapeMessage(std::string_view utf8) { return Escape(utf8, false); }
+std::string EscapeMessage(std::string_view utf8) { return Escape(utf8, true); }
 
 }  // namespace parvox::cli

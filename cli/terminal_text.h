@@ -18,8 +18,9 @@ namespace parvox::cli {
 // its two hex digits. Everything else is kept as it is.
 std::string EscapeControls(std::string_view utf8);
 
-// A message line (an error that names a file, a folder, an argument): the same escapes, except
-// that a backslash stays one, so that folder paths such as "Inbox\Family" read as written.
+// A message (an error that names a file, a folder, an argument): the same escapes, except that a
+// backslash stays one, so that folder paths such as "Inbox\Family" read as written, and a line
+// feed stays a line break, since some messages are several lines.
 std::string EscapeMessage(std::string_view utf8);
 
 }  // namespace parvox::cli

@@ -38,11 +38,15 @@ TEST(EscapeControls, EveryControlCharacterIsEscapedAndNothingElse) {
     for (const Case& c : cases) EXPECT_EQ(EscapeControls(c.in), c.want) << c.in;
 }
 
-// A message keeps its backslashes (folder paths), and escapes the rest as a cell does.
-TEST(EscapeMessage, AsACellButABackslashStaysOne) {
+// A message keeps its backslashes (folder paths) and its line breaks (messages of several
+// lines), and escapes the rest as a cell does.
+TEST(EscapeMessage, AsACellButBackslashesAndLineBreaksStay) {
     EXPECT_EQ(EscapeMessage("Create folder 'Inbox\\Family' error!"),
               "Create folder 'Inbox\\Family' error!");
-    EXPECT_EQ(EscapeMessage("'\x1b]0;x\x07\u202e\r\n\xff'"), "'\\x1b]0;x\\x07\\u202e\\r\\n\\xff'");
+    EXPECT_EQ(EscapeMessage("SMS Account Initialization Failed.\n'x' is not a phone store."),
+              "SMS Account Initialization Failed.\n'x' is not a phone store.");
+    EXPECT_EQ(EscapeMessage("'\x1b]0;x\x07\u202e\r\t\n\xff'"),
+              "'\\x1b]0;x\\x07\\u202e\\r\\t\n\\xff'");
 }
 
 }  // namespace

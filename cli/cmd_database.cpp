@@ -2,6 +2,7 @@
 
 #include "cli/progress_bar.h"
 #include "cli/terminal_text.h"
+#include "manager/database/drift.h"
 #include "manager/database/prepare.h"
 #include "platform/codepage.h"
 
@@ -11,7 +12,29 @@
 
 namespace parvox::cli {
 
-std::unique_ptr<CZorbelDoc> OpenDocument(Context& ctx) {
+namespace {
+
+void RepairDriftAtOpen(Context& ctx, CZorbelDoc& doc) {
+    const std::optional<Drift> drift = FindDrift(doc.Db());
+    if (!drift || !drift->Any()) return;
+    std::string notice;
+    if (!CanWriteDatabase(doc.Db())) {
+        notice = UnrepairableNotice(doc.Path(), *drift);
+    } else {
+        notice = RunWithProgressBar(ctx.err, ctx.errIsTerminal, kRepairingLabel,
+                                    [&](const ProgressFn& progress) {
+                                        return RepairDrift(doc.Db(), *drift, progress)
+                                            .value_or(Outcome{RepairedNotice(*drift), false});
+                                    })
+                     .text;
+    }
+    ctx.out.flush();
+    ctx.err << AnsiToUtf8(notice) << "\n";
+}
+
+}  // namespace
+
+std::unique_ptr<CZorbelDoc> OpenDocument(Context& ctx, bool repairDrift) {
     auto doc = std::make_unique<CZorbelDoc>(ctx.dbPath, false);
     if (doc->OpenOutcome()) {
         Print(ctx, *doc->OpenOutcome());
@@ -20,16 +43,18 @@ std::unique_ptr<CZorbelDoc> OpenDocument(Context& ctx) {
     // A database of an earlier version gets its tallies and search index first, under the bar
     // when there are messages to go through (a new file gets them at once).
     int32_t messages = 0;
-    if (!NeedsPreparing(doc->Db())) return doc;
-    if (SqliteQueryInt(doc->Db(), "select exists (select 1 from SMSMsg)", messages) != 0 ||
-        messages == 0)
-        PrepareDatabase(doc->Db());
-    else
-        RunWithProgressBar(ctx.err, ctx.errIsTerminal, kPreparingLabel,
-                           [&](const ProgressFn& progress) {
-                               PrepareDatabase(doc->Db(), progress);
-                               return Outcome{};
-                           });
+    if (NeedsPreparing(doc->Db())) {
+        if (SqliteQueryInt(doc->Db(), "select exists (select 1 from SMSMsg)", messages) != 0 ||
+            messages == 0)
+            PrepareDatabase(doc->Db());
+        else
+            RunWithProgressBar(ctx.err, ctx.errIsTerminal, kPreparingLabel,
+                               [&](const ProgressFn& progress) {
+                                   PrepareDatabase(doc->Db(), progress);
+                                   return Outcome{};
+                               });
+    }
+    if (repairDrift) RepairDriftAtOpen(ctx, *doc);
     return doc;
 }
 

@@ -15,10 +15,15 @@ namespace parvox::cli {
 // The progress bar's label while a database of an earlier version gets its tallies.
 inline constexpr const char* kPreparingLabel = "Preparing the message database";
 
+// The progress bar's label while `check` compares the side tables with a fresh build.
+inline constexpr const char* kCheckingLabel = "Checking the message database";
+
 // The database of --db or the default location; nullptr (after printing
 // "Failed to open database file.") when it cannot be opened. Missing tallies are built here,
-// with the progress bar on a terminal.
-std::unique_ptr<CZorbelDoc> OpenDocument(Context& ctx);
+// with the progress bar on a terminal. With repairDrift, the cheap consistency check runs next
+// (drift.h): what drifted is rebuilt under the bar, or, where the file cannot be written, told;
+// either notice goes to standard error, so a command's own output stays as it is.
+std::unique_ptr<CZorbelDoc> OpenDocument(Context& ctx, bool repairDrift = true);
 
 // Prints the question and reads one line from ctx.in; true only for "y" or "yes" (any case).
 bool Confirm(Context& ctx, const std::string& question);

@@ -56,6 +56,17 @@ const OptionDecl kExportOptions[] = {
     {"--include-deleted", nullptr, "xml: write Deleted Items too, as received or sent"},
 };
 
+const OptionDecl kAttachmentsOptions[] = {
+    {"--save", "DIR",
+     "write them into this existing folder under their names, made safe\n"
+     "(no separators, no leading dot or dash); an existing file is never\n"
+     "overwritten: NAME (2).EXT and so on instead"},
+};
+
+const OptionDecl kCheckOptions[] = {
+    {"--repair", nullptr, "keep the fresh build when something differed"},
+};
+
 const OptionDecl kPhoneOptions[] = {
     {"--store", "PATH",
      "the phone store file (default: $PARVOX_STORE, else phone.smsstore\n"
@@ -84,6 +95,12 @@ const Command kCommands[] = {
      RunDeleteContact},
     {"delete", "MSGID...", "delete messages by id", kYes, RunDelete},
     {"edit", "MSGID TEXT", "replace the text of a message", {}, RunEdit},
+    {"attachments", "MSGID", "list an MMS's attachments (name, type, bytes), or save them",
+     kAttachmentsOptions, RunAttachments},
+    {"check", "",
+     "compare the folder counts, conversations and search index with a fresh build from the "
+     "messages, and say what differed",
+     kCheckOptions, RunCheck},
     {"phone", "COMMAND ...", "the emulated phone: seed, backup FILE, restore FILE, list, dump",
      kPhoneOptions, RunPhone, OperandMode::StopAtFirst, PhoneCommandsHelp},
     {"help", "[COMMAND]", "show this help, or a command's as COMMAND --help does", {}, RunHelp},

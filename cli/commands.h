@@ -56,6 +56,8 @@ int RunSearch(Context& ctx, const ParsedArgs& args);
 int RunDeleteContact(Context& ctx, const ParsedArgs& args);
 int RunDelete(Context& ctx, const ParsedArgs& args);
 int RunEdit(Context& ctx, const ParsedArgs& args);
+int RunAttachments(Context& ctx, const ParsedArgs& args);
+int RunCheck(Context& ctx, const ParsedArgs& args);
 int RunPhone(Context& ctx, const ParsedArgs& args);
 int RunHelp(Context& ctx, const ParsedArgs& args);
 

@@ -2,6 +2,9 @@
 
 #include "cli/cmd_database.h"
 #include "cli/terminal_text.h"
+#include "manager/database/changes.h"
+#include "manager/database/mms_parts.h"
+#include "manager/database/mms_schema.h"
 #include "manager/database/paging.h"
 #include "platform/codepage.h"
 
@@ -10,6 +13,22 @@
 namespace parvox::cli {
 
 std::string Cell(const std::string& ansi) { return EscapeControls(AnsiToUtf8(ansi)); }
+
+namespace {
+
+// " [image/jpeg IMG_2041.jpg 182 KB]" for each attachment of an MMS; nothing for a message
+// without any. Nothing at all on a failure (the reason in last error).
+std::optional<std::string> AttachmentLabels(CSqliteDb& db, const CSmsRec& rec) {
+    if (rec.MsgClass != kMmsClass) return std::string();
+    const auto parts = ListMmsParts(db, rec.MsgID);
+    if (!parts) return std::nullopt;
+    std::string labels;
+    for (const MmsPart& p : *parts)
+        if (IsMmsAttachment(p)) labels += " " + EscapeControls(AttachmentLabel(p));
+    return labels;
+}
+
+}  // namespace
 
 int PrintSelectionPage(Context& ctx, const ParsedArgs& args, const std::string& command,
                        const PaneSelection& sel, const ExtraCell& extra) {
@@ -35,8 +54,13 @@ int PrintSelectionPage(Context& ctx, const ParsedArgs& args, const std::string& 
     ctx.out << "Page: " << state.currentPage << PageCountLabel(state.pageCount) << "\n";
     for (const PageMessage& m : load.messages) {
         const ListRow r = MakeListRow(sel.mode, m);
+        const auto labels = AttachmentLabels(doc->Db(), m.rec);
+        if (!labels) {
+            Print(ctx, ErrorOccurred(doc->Db()));
+            return kExitFailure;
+        }
         ctx.out << Cell(r.sender) << '\t' << Cell(r.recipients) << '\t' << Cell(r.time) << '\t'
-                << Cell(r.msgId) << '\t' << Cell(r.content);
+                << Cell(r.msgId) << '\t' << Cell(r.content) << *labels;
         if (extra) ctx.out << '\t' << extra(m);
         ctx.out << "\n";
     }

@@ -19,7 +19,8 @@ std::string Cell(const std::string& ansi);
 using ExtraCell = std::function<std::string(const PageMessage&)>;
 
 // Opens the database and prints page --page (1 when absent) of the selection: "Page: N/M", then a
-// row per message (plus `extra`'s cell when given). A --page that is no page number is a usage
+// row per message, an MMS's content followed by its attachments (" [image/jpeg IMG_2041.jpg
+// 182 KB]"), plus `extra`'s cell when given. A --page that is no page number is a usage
 // error naming `command`, reported before the database is opened. The exit code.
 int PrintSelectionPage(Context& ctx, const ParsedArgs& args, const std::string& command,
                        const PaneSelection& sel, const ExtraCell& extra = {});

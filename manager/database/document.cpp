@@ -1,5 +1,6 @@
 #include "manager/database/document.h"
 
+#include "manager/database/drift.h"
 #include "manager/database/location.h"
 #include "manager/database/schema.h"
 #include "manager/database/strings.h"
@@ -63,6 +64,11 @@ CZorbelDoc::CZorbelDoc(const std::string& path, bool buildTallies)
     // A database made just now has no messages: its tallies take no time to build.
     const bool empty = missing || (S_ISREG(st.st_mode) && st.st_size == 0);
     EnsureIndexes(*m_pDb, buildTallies || empty);
+    // So is what another program's changes past the triggers left behind, where the file can
+    // be written.
+    if (buildTallies && CanWriteDatabase(*m_pDb))
+        if (const std::optional<Drift> drift = FindDrift(*m_pDb); drift && drift->Any())
+            RepairDrift(*m_pDb, *drift);
 }
 
 void CZorbelDoc::Fail(std::string text) {

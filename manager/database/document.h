@@ -19,7 +19,8 @@ public:
     // the open and is left as it was: the connection is closed and every later statement
     // fails with the open's message.
     // buildTallies false leaves missing tallies (tallies.h) of an existing file to the caller,
-    // to build them with progress; a file made here gets them at once.
+    // to build them with progress, and so the consistency check and its repair (drift.h); a
+    // file made here gets them at once.
     explicit CZorbelDoc(const std::string& path = {}, bool buildTallies = true);
 
     CSqliteDb& Db() { return *m_pDb; }

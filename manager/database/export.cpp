@@ -3,6 +3,8 @@
 #include "manager/database/changes.h"
 #include "manager/database/export_target.h"
 #include "manager/database/listing.h"
+#include "manager/database/mms_parts.h"
+#include "manager/database/mms_schema.h"
 #include "manager/database/records.h"
 #include "manager/database/search_index.h"
 #include "manager/database/strings.h"
@@ -80,7 +82,32 @@ Outcome ExportReplacing(const std::string& path, const std::function<Outcome(Fil
 
 namespace {
 
-std::optional<Outcome> WriteTransfer(CSqliteDb& db, File& file, const ProgressFn& progress) {
+// The attachments of the messages written to a form that has no room for them: each MMS goes
+// out as its text, and the summary says what stayed behind.
+class AttachmentsLeft {
+public:
+    explicit AttachmentsLeft(CSqliteDb& db) : db_(db) {}
+    void Count(const CSmsRec& rec, size_t number) {
+        if (failure_ || rec.MsgClass != kMmsClass) return;
+        if (const auto n = CountMmsAttachments(db_, rec.MsgID)) n_ += *n;
+        else failure_ = Outcome{RecordFailure(number, db_.lastError), true};
+    }
+    const std::optional<Outcome>& Failure() const { return failure_; }
+    // " N attachments not carried by the <form>.", or nothing.
+    std::string Note(const char* form) const {
+        if (n_ == 0) return {};
+        return " " + std::to_string(n_) + (n_ == 1 ? " attachment" : " attachments") +
+               " not carried by the " + form + ".";
+    }
+
+private:
+    CSqliteDb& db_;
+    uint64_t n_ = 0;
+    std::optional<Outcome> failure_;
+};
+
+std::optional<Outcome> WriteTransfer(CSqliteDb& db, File& file, const ProgressFn& progress,
+                                     AttachmentsLeft& left) {
     WriteTransferPlaceholder(file);
     file.Flush();
     int32_t count = 0;
@@ -92,9 +119,11 @@ std::optional<Outcome> WriteTransfer(CSqliteDb& db, File& file, const ProgressFn
             db, progress, static_cast<uint64_t>(count),
             [&](const CSmsRec& rec, const CSmsRecRecipients& recipients) {
                 WriteTransferRecord(file, rec, recipients);
+                left.Count(rec, written + 1);
             },
             written))
         return failure;
+    if (left.Failure()) return left.Failure();
     if (written != static_cast<size_t>(count)) {
         // The count and the rows were read apart; the file must hold what its count says.
         RewriteTransferCount(file, static_cast<uint32_t>(written));
@@ -103,7 +132,8 @@ std::optional<Outcome> WriteTransfer(CSqliteDb& db, File& file, const ProgressFn
     return std::nullopt;
 }
 
-std::optional<Outcome> WriteText(CSqliteDb& db, File& file, const ProgressFn& progress) {
+std::optional<Outcome> WriteText(CSqliteDb& db, File& file, const ProgressFn& progress,
+                                 AttachmentsLeft& left) {
     int32_t count = 0;
     if (progress && SqliteQueryInt(db, kCountMessagesSql, count) == -1)
         return Outcome{WholeFailure(db.lastError), true};
@@ -115,9 +145,11 @@ std::optional<Outcome> WriteText(CSqliteDb& db, File& file, const ProgressFn& pr
                 file.Write(ManagerRecipientLine(recipients));
                 file.Write(ManagerTimeLine(rec));
                 file.Write(ManagerContentLine(rec));
+                left.Count(rec, written + 1);
             },
             written))
         return failure;
+    if (left.Failure()) return left.Failure();
     file.Flush();
     return std::nullopt;
 }
@@ -136,28 +168,35 @@ Outcome ExportDatabase(CSqliteDb& db, const std::string& path, ExportForm form,
                        const ProgressFn& progress) {
     if (auto refused = RefuseDatabaseTarget(db, path)) return *refused;
     return ExportReplacing(path, [&](File& file) -> Outcome {
-        const auto failure = form == ExportForm::Text
-                                 ? WriteText(db, file, progress)
-                                 : WriteTransfer(db, file, progress);
+        AttachmentsLeft left(db);
+        const bool text = form == ExportForm::Text;
+        const auto failure =
+            text ? WriteText(db, file, progress, left) : WriteTransfer(db, file, progress, left);
         if (failure) return *failure;
-        return {strings::kIds108ExportSucceeded, false};
+        return {strings::kIds108ExportSucceeded +
+                    left.Note(text ? "text listing" : "transfer file"),
+                false};
     });
 }
 
 Outcomes DeleteAllMessages(CSqliteDb& db, uint64_t* deleted) {
     uint64_t messages = 0;
     Outcomes failure = ChangeAllOrNothing(db, [&] {
-        // Every message goes, so the tallies and the search index are emptied with them instead
-        // of a trigger run per row; a failure rolls the triggers back with the rows.
+        // Every message goes, so the tallies, the search index and the MMS parts are emptied
+        // with them instead of a trigger run per row; a failure rolls the triggers back with
+        // the rows.
         bool done = false;
-        const bool indexed = WithoutSearchTriggers(db, [&] {
-            WithoutRowTriggers(db, [&] {
-                done = SqliteExec(db, kDeleteAllRecipientsSql) &&
-                       SqliteExec(db, kDeleteAllMessagesSql);
-                if (done) messages = static_cast<uint64_t>(SqliteChanges(db));
+        bool indexed = false;
+        const bool mms = WithoutMmsTriggers(db, [&] {
+            indexed = WithoutSearchTriggers(db, [&] {
+                WithoutRowTriggers(db, [&] {
+                    done = SqliteExec(db, kDeleteAllRecipientsSql) &&
+                           SqliteExec(db, kDeleteAllMessagesSql);
+                    if (done) messages = static_cast<uint64_t>(SqliteChanges(db));
+                });
             });
         });
-        return done && indexed;
+        return done && indexed && mms;
     });
     if (deleted && failure.empty()) *deleted = messages;
     return failure;

@@ -1,5 +1,6 @@
 #include "manager/database/schema.h"
 
+#include "manager/database/mms_schema.h"
 #include "manager/database/search_index.h"
 #include "manager/database/tallies.h"
 
@@ -107,6 +108,8 @@ void EnsureIndexes(CSqliteDb& db, bool withTallies) {
     for (const char* sql : kIndexes) {
         if (!SqliteExec(db, sql)) break;
     }
+    // The MMS tables are new and empty in an older file: no build to wait for.
+    EnsureMmsTables(db);
     db.lastError = keep;  // creating indexes is not part of opening: nothing to report
     if (withTallies) {
         EnsureTallies(db);
@@ -125,5 +128,6 @@ void SetCache(CSqliteDb& db, const char* sql) {
 void TuneConnection(CSqliteDb& db) { SetCache(db, "PRAGMA cache_size = -8192"); }
 void WidenCacheForImport(CSqliteDb& db) { SetCache(db, "PRAGMA cache_size = -65536"); }
 void RestoreCache(CSqliteDb& db) { TuneConnection(db); }
+void NarrowCacheForParts(CSqliteDb& db) { SetCache(db, "PRAGMA cache_size = -16384"); }
 
 }  // namespace parvox

@@ -51,4 +51,9 @@ void TuneConnection(CSqliteDb& db);
 void WidenCacheForImport(CSqliteDb& db);
 void RestoreCache(CSqliteDb& db);
 
+// The page cache of an import once it stores MMS parts: their pages pass through the cache once
+// and are not read again, so a wide cache would only fill with them; 16 MiB keeps the import's
+// memory flat however much the parts weigh. RestoreCache gives the connection its own back.
+void NarrowCacheForParts(CSqliteDb& db);
+
 }  // namespace parvox

@@ -1,5 +1,6 @@
 #include "manager/database/tallies.h"
 
+#include "manager/database/mms_schema.h"
 #include "manager/database/set_aside.h"
 #include "manager/database/step_progress.h"
 
@@ -322,7 +323,7 @@ bool HasOtherMessageTriggers(CSqliteDb& db) {
         "('smsmsg', 'msgrec') and name not in (";
     for (size_t i = 0; i < kTriggerNames.size(); ++i)
         sql += std::string(i ? ", '" : "'") + kTriggerNames[i] + "'";
-    sql += ")";
+    sql += std::string(") and name not like '") + kMmsTriggerNameLike + "' escape '\\'";
     int32_t n = 0;
     return SqliteQueryInt(db, sql, n) != 0 || n != 0;
 }

@@ -9,7 +9,7 @@ namespace parvox {
 
 // Texts in UTF-8; absent attributes are empty or 0.
 struct AndroidSms {
-    uint64_t number = 0;  // reading: 1 for the file's first sms element
+    uint64_t number = 0;  // reading: 1 for the file's first sms or mms element
     uint64_t line = 0;    // reading: the line where its tag starts
     std::string address;
     std::string contactName;

@@ -3,6 +3,8 @@
 #include "manager/database/export.h"
 #include "manager/database/export_target.h"
 #include "manager/database/strings.h"
+#include "manager/database/mms_schema.h"
+#include "manager/formats/android_mms_export.h"
 #include "manager/formats/android_xml_writer.h"
 #include "manager/formats/summary.h"
 #include "platform/codepage.h"
@@ -18,16 +20,21 @@ struct ExportCounts {
     size_t invalid = 0;
 };
 
-std::string Summary(const ExportCounts& c, uint64_t elements) {
+std::string Summary(const ExportCounts& c, const MmsExportCounts& m, uint64_t smsElements,
+                    uint64_t mmsElements) {
     std::vector<std::string> leftOut;
     if (c.deleted) leftOut.push_back(std::to_string(c.deleted) + " in Deleted Items");
     if (c.noFolder) leftOut.push_back(std::to_string(c.noFolder) + " in no known folder");
+    std::string written = Plural(smsElements, "sms element", "sms elements");
+    if (mmsElements)
+        written += " and " + Plural(mmsElements, "mms element", "mms elements") + " with " +
+                   Plural(m.attachments, "attachment", "attachments");
     return std::string(strings::kIds108ExportSucceeded) + " " +
-           Plural(c.messages, "message", "messages") + " written as " +
-           Plural(elements, "sms element", "sms elements") + "." +
+           Plural(c.messages, "message", "messages") + " written as " + written + "." +
            ListNote("Left out", leftOut) +
-           CountNote(c.dropped, "character", "characters", "that XML cannot carry left out.") +
-           InvalidBytesNote(c.invalid);
+           CountNote(c.dropped + m.dropped, "character", "characters",
+                     "that XML cannot carry left out.") +
+           InvalidBytesNote(c.invalid + m.invalid);
 }
 
 int64_t DateOf(const CSmsRec& rec) {
@@ -90,10 +97,13 @@ Outcome ExportAndroidXml(CSqliteDb& db, const std::string& path,
     return ExportReplacing(path, [&](File& file) -> Outcome {
         AndroidXmlWriter writer(file);
         ExportCounts counts;
+        MmsExportCounts mms;
+        std::optional<Outcome> mmsFailure;  // the rest of the rows then pass unwritten
         size_t visited = 0;
         const auto failure = ForEachMessage(
             db, progress, static_cast<uint64_t>(total),
             [&](const CSmsRec& rec, const CSmsRecRecipients& recipients) {
+                if (mmsFailure) return;
                 const TopFolder folder = TopFolderOf(rec.Folder);
                 if (folder == TopFolder::None) {
                     ++counts.noFolder;
@@ -103,6 +113,21 @@ Outcome ExportAndroidXml(CSqliteDb& db, const std::string& path,
                     ++counts.deleted;
                     return;
                 }
+                if (rec.MsgClass == kMmsClass) {
+                    // An MMS of another program's (no header of ours) goes out as its text.
+                    MmsHeader header;
+                    const int found = ReadMmsHeader(db, rec.MsgID, header);
+                    if (found == 0 && WriteMmsElement(db, writer, rec, recipients, header, mms)) {
+                        ++counts.messages;
+                        return;
+                    }
+                    if (found != 1) {
+                        mmsFailure = Outcome{"No." + std::to_string(visited + 1) + ", " +
+                                                 ExportFailure(db.lastError),
+                                             true};
+                        return;
+                    }
+                }
                 const int type =
                     SmsTypeForFolder(folder, IsOutgoingMessage(folder, rec.SendAddress, own));
                 for (const AndroidSms& sms : SmsElementsFor(rec, recipients, type, &counts.invalid))
@@ -111,8 +136,10 @@ Outcome ExportAndroidXml(CSqliteDb& db, const std::string& path,
             },
             visited);
         if (failure) return *failure;
+        if (mmsFailure) return *mmsFailure;
         writer.Finish();
-        return {Summary(counts, writer.Count()), false};
+        return {Summary(counts, mms, writer.Count() - writer.MmsCount(), writer.MmsCount()),
+                false};
     });
 }
 

@@ -2,6 +2,7 @@
 
 #include "manager/database/import.h"
 #include "manager/database/strings.h"
+#include "manager/formats/android_mms_import.h"
 #include "manager/formats/android_sms_map.h"
 #include "manager/formats/summary.h"
 #include "platform/codepage.h"
@@ -20,18 +21,24 @@ struct ImportCounts {
     uint64_t added = 0;
     uint64_t stored = 0;
     uint64_t unknownType = 0;
-    uint64_t noDate = 0;
+    uint64_t noDate = 0;  // sms and mms
     uint64_t lineBreaks = 0;
     size_t substituted = 0;
 };
 
-std::string Summary(const ImportCounts& c, const AndroidXmlCounts& x) {
+std::string Summary(const ImportCounts& c, const MmsImportCounts& m, const AndroidXmlCounts& x) {
     std::vector<std::string> skipped;
-    if (x.mms) skipped.push_back(std::to_string(x.mms) + " mms");
     if (c.unknownType) skipped.push_back(std::to_string(c.unknownType) + " sms of unknown type");
     if (x.misplacedSms)
         skipped.push_back(std::to_string(x.misplacedSms) + " sms not directly under smses");
-    std::string s = ImportSucceededSummary(c.added, c.stored) + ListNote("Skipped", skipped);
+    std::string s = ImportSucceededSummary(c.added + m.added, c.stored + m.stored) +
+                    MmsAddedNote(m.added, m.attachments) + ListNote("Skipped", skipped);
+    s += CountNote(m.unreadable, "attachment", "attachments", "unreadable, stored empty.");
+    s += CountNote(m.withoutParts, "mms", "mms", "without any part, stored with no text.");
+    s += CountNote(m.otherBox, "mms", "mms",
+                   "of an unknown msg_box stored by direction (Inbox or Sent Items).");
+    s += CountNote(m.unknownAddrTypes, "mms address", "mms addresses",
+                   "of unknown type kept for the export, not among the recipients.");
     if (c.noDate)
         s += " " + std::to_string(c.noDate) + " without a readable date, stored without a time.";
     s += CountNote(c.lineBreaks, "line break", "line breaks",
@@ -60,11 +67,8 @@ bool HasLineBreak(const std::string& text) {
     return text.find_first_of("\r\n") != std::string::npos;
 }
 
-// The import's own failure at a line of the file; nothing of the file is stored.
 Outcome LineFailure(uint64_t line, const std::string& what) {
-    return {std::string(strings::kIds101SmsImportFailed) + ", line " + std::to_string(line) +
-                ": " + what,
-            true};
+    return AndroidXmlLineFailure(line, what);
 }
 
 std::string LineLimitText(const char* what) {
@@ -221,6 +225,21 @@ private:
 
 }  // namespace
 
+Outcome AndroidXmlLineFailure(uint64_t line, const std::string& what) {
+    return {std::string(strings::kIds101SmsImportFailed) + ", line " + std::to_string(line) +
+                ": " + what,
+            true};
+}
+
+void SetRecordTimes(CSmsRec& rec, std::optional<int64_t> unixMs) {
+    const FileTime when = unixMs ? FileTimeFromUnixMs(*unixMs) : FileTime{};
+    if (!when.IsZero() && FileTimeToCalendarTime(when, rec.DTime)) {
+        rec.MTime = rec.DTime;
+        rec.LWDTime = rec.LWMTime = when.low;
+        rec.HWDTime = rec.HWMTime = when.high;
+    }
+}
+
 bool IsAndroidXmlName(const std::string& path) {
     return HasExtension(path, ".xml", LetterCase::Ignored);
 }
@@ -245,14 +264,8 @@ bool RecordFromAndroidSms(const AndroidSms& sms, const std::string& owner, CSmsR
         rec.SendAddress = std::move(address);
         rec.Sender = std::move(name);
     }
-    // A date with no calendar time (e.g. past the year 9999) is no time at all, so that the
-    // stored time words and time texts always agree.
-    const FileTime when = sms.date ? FileTimeFromUnixMs(*sms.date) : FileTime{};
-    if (!when.IsZero() && FileTimeToCalendarTime(when, rec.DTime)) {
-        rec.MTime = rec.DTime;
-        rec.LWDTime = rec.LWMTime = when.low;
-        rec.HWDTime = rec.HWMTime = when.high;
-    }
+    // A date with no calendar time (e.g. past the year 9999) is no time at all.
+    SetRecordTimes(rec, sms.date);
     rec.MsgFlag = FlagsForRead(sms.read);
     rec.MsgSize = static_cast<int32_t>(
         std::min<size_t>(rec.Subject.size(), std::numeric_limits<int32_t>::max()));
@@ -264,47 +277,61 @@ Outcome ImportAndroidXml(CSqliteDb& db, const std::string& path,
     try {
         File file(path, File::Mode::Read);
         ImportCounts counts;
+        MmsImportCounts mmsCounts;
         AndroidXmlCounts xml;
         const auto failure = ImportInTransaction(db, [&](const RecordDone& recordDone)
                                                          -> std::optional<Outcome> {
             Gathering message;
             std::optional<Outcome> recordFailure;
-            const auto parseFailure = ReadAndroidXml(
-                file,
-                [&](const AndroidSms& element) {
-                    const AndroidSms* read = &element;
-                    AndroidSms cleaned;
-                    if (HasLineBreak(element.address) || HasLineBreak(element.contactName)) {
-                        cleaned = element;
-                        counts.lineBreaks += LineBreaksToSpaces(cleaned.address) +
-                                             LineBreaksToSpaces(cleaned.contactName);
-                        read = &cleaned;
-                    }
-                    const AndroidSms& sms = *read;
-                    if (message.Joins(sms)) {
-                        recordFailure = message.AddRecipient(sms, counts.substituted);
-                    } else {
-                        if (message.Active()) {
-                            recordFailure = message.Store(db, counts);
-                            if (!recordFailure) recordFailure = recordDone();
-                        }
-                        if (!recordFailure &&
-                            !message.Start(sms, options.owner, counts.substituted, recordFailure))
-                            ++counts.unknownType;
-                    }
-                    return !recordFailure;
-                },
-                xml, progress);
+            // Ends the sms being gathered before the next message element.
+            auto storeGathered = [&] {
+                if (!message.Active()) return true;
+                recordFailure = message.Store(db, counts);
+                if (!recordFailure) recordFailure = recordDone();
+                return !recordFailure;
+            };
+            MmsImport mms(db, options.owner, mmsCounts, counts.noDate, counts.lineBreaks,
+                          counts.substituted);
+            AndroidXmlHandlers handlers;
+            handlers.sms = [&](const AndroidSms& element) {
+                const AndroidSms* read = &element;
+                AndroidSms cleaned;
+                if (HasLineBreak(element.address) || HasLineBreak(element.contactName)) {
+                    cleaned = element;
+                    counts.lineBreaks += LineBreaksToSpaces(cleaned.address) +
+                                         LineBreaksToSpaces(cleaned.contactName);
+                    read = &cleaned;
+                }
+                const AndroidSms& sms = *read;
+                if (message.Joins(sms)) {
+                    recordFailure = message.AddRecipient(sms, counts.substituted);
+                } else if (storeGathered() &&
+                           !message.Start(sms, options.owner, counts.substituted, recordFailure)) {
+                    ++counts.unknownType;
+                }
+                return !recordFailure;
+            };
+            handlers.mmsStart = [&](const AndroidMmsElement& e) {
+                return storeGathered() && mms.Start(e);
+            };
+            handlers.mmsPart = [&](const AndroidMmsPart& p) { return mms.Part(p); };
+            handlers.mmsAddr = [&](const AndroidMmsAddr& a) { return mms.Addr(a); };
+            handlers.mmsEnd = [&] { return mms.Finish(recordDone); };
+            handlers.partData = &mms;
+            handlers.maxPartBytes = options.maxPartBytes;
+            const auto parseFailure = ReadAndroidXml(file, handlers, xml, progress);
             if (recordFailure) return recordFailure;
+            if (mms.Failure()) return mms.Failure();
             if (parseFailure)
                 return Outcome{std::string(strings::kIds101SmsImportFailed) + ", " +
                                    Utf8ToAnsi(*parseFailure),
                                true};
+            if (!mms.Close()) return mms.Failure();
             if (message.Active()) return message.Store(db, counts);
             return std::nullopt;
         }, 0, false, options.catchUpEvery);
         if (failure) return *failure;
-        return {Summary(counts, xml), false};
+        return {Summary(counts, mmsCounts, xml), false};
     } catch (const FileException& e) {
         return {Utf8ToAnsi(e.what()), true};
     }

@@ -1,8 +1,8 @@
 // Import of an Android SMS backup XML file into the database in one transaction: a received sms
 // element becomes one message; the neighbouring elements the apps write for one message sent to
 // several people (types 2-6 with the same date, type and body) become one message with all
-// their recipients. The limits of the transfer format hold, so that every stored message can
-// be exported again.
+// their recipients; an mms element becomes one message with its parts (android_mms_import.h).
+// The limits of the transfer format hold, so that every stored message can be exported again.
 #pragma once
 
 #include "manager/database/import.h"
@@ -21,6 +21,8 @@ struct AndroidXmlImportOptions {
     // The owner's number (code page bytes): the sender of the phone's own messages; empty
     // leaves their sender empty.
     std::string owner;
+    // The most bytes one MMS part may hold (a larger one fails the file).
+    uint64_t maxPartBytes = kMaxMmsPartBytes;
     // Messages between two catch-ups of the tallies and the search index (import.h).
     uint64_t catchUpEvery = kImportCatchUpEvery;
 };
@@ -38,13 +40,22 @@ bool IsAndroidXmlName(const std::string& path);
 bool RecordFromAndroidSms(const AndroidSms& sms, const std::string& owner, CSmsRec& rec,
                           CSmsRecRecipients& recipients, size_t& substituted);
 
-// "Import Succeeded." followed by what was added, found already stored (the same key as the
-// transfer import's duplicate test, and the same recipient addresses), skipped and changed (not
-// an error); or the failure, with nothing imported: "SMS Import Failed., line N: <reason>" for
-// XML the parser refuses and for a message beyond the transfer format's limits ("text longer
-// than 16 MiB", "recipients longer than 1 MiB"), "No.%d %s, %s" for an sms element the
-// database refuses, or the file error's text. progress reports bytes of the file read and its
-// size.
+// Both times of the record from milliseconds since 1970 (none when absent or of no calendar
+// time, so that the stored time words and time texts always agree).
+void SetRecordTimes(CSmsRec& rec, std::optional<int64_t> unixMs);
+
+// "SMS Import Failed., line N: <what>": the import's own failure at a line of the file.
+Outcome AndroidXmlLineFailure(uint64_t line, const std::string& what);
+
+// "Import Succeeded." followed by what was added (and how many of them are mms with how many
+// attachments), found already stored (the same key as the transfer import's duplicate test,
+// the same recipient addresses, and for an mms the same parts), skipped and changed (not an
+// error); or the failure, with nothing imported: "SMS Import Failed., line N: <reason>" for
+// XML the parser refuses and for a message beyond the limits ("text longer than 16 MiB",
+// "recipients longer than 1 MiB", "an attachment larger than 1024 MiB", "an mms with more
+// than 1000 parts"), "No.%d %s, %s" for a message element (sms and mms counted together in
+// file order) the database refuses, or the file error's text. progress reports bytes of the
+// file read and its size.
 Outcome ImportAndroidXml(CSqliteDb& db, const std::string& path,
                          const AndroidXmlImportOptions& options = {},
                          const ProgressFn& progress = {});

@@ -50,6 +50,77 @@ size_t AndroidXmlWriter::Write(const AndroidSms& sms) {
     return dropped;
 }
 
+size_t AndroidXmlWriter::AppendAttributes(const MmsAttributes& attributes) {
+    size_t dropped = 0;
+    for (const auto& [name, value] : attributes) {
+        element_ += ' ';
+        element_ += name;
+        element_ += "=\"";
+        dropped += AppendXmlAttribute(element_, value);
+        element_ += '"';
+    }
+    return dropped;
+}
+
+size_t AndroidXmlWriter::StartMms(const MmsAttributes& attributes) {
+    element_ = "  <mms";
+    const size_t dropped = AppendAttributes(attributes);
+    element_ += ">\n    <parts>\n";
+    file_.Write(element_);
+    return dropped;
+}
+
+size_t AndroidXmlWriter::StartPart(const MmsAttributes& attributes) {
+    element_ = "      <part";
+    const size_t dropped = AppendAttributes(attributes);
+    file_.Write(element_);
+    return dropped;
+}
+
+size_t AndroidXmlWriter::PartText(std::string_view utf8) {
+    element_ = " text=\"";
+    const size_t dropped = AppendXmlAttribute(element_, utf8);
+    element_ += '"';
+    file_.Write(element_);
+    return dropped;
+}
+
+void AndroidXmlWriter::StartPartData() {
+    encoder_ = Base64Encoder();
+    file_.Write(std::string(" data=\""));
+}
+
+void AndroidXmlWriter::PartData(std::string_view bytes) {
+    element_.clear();
+    encoder_.Feed(bytes, element_);
+    file_.Write(element_);
+}
+
+void AndroidXmlWriter::EndPartData() {
+    element_.clear();
+    encoder_.Finish(element_);
+    element_ += '"';
+    file_.Write(element_);
+}
+
+void AndroidXmlWriter::EndPart() { file_.Write(std::string(" />\n")); }
+
+void AndroidXmlWriter::StartAddrs() { file_.Write(std::string("    </parts>\n    <addrs>\n")); }
+
+size_t AndroidXmlWriter::Addr(const MmsAttributes& attributes) {
+    element_ = "      <addr";
+    const size_t dropped = AppendAttributes(attributes);
+    element_ += " />\n";
+    file_.Write(element_);
+    return dropped;
+}
+
+void AndroidXmlWriter::EndMms() {
+    file_.Write(std::string("    </addrs>\n  </mms>\n"));
+    ++count_;
+    ++mmsCount_;
+}
+
 void AndroidXmlWriter::Finish() {
     file_.Write(std::string("</smses>\n"));
     file_.Flush();

@@ -2,6 +2,8 @@
 
 #include "manager/database/export.h"
 #include "manager/database/export_target.h"
+#include "manager/database/mms_parts.h"
+#include "manager/database/mms_schema.h"
 #include "manager/database/strings.h"
 #include "manager/database/tree.h"
 #include "manager/formats/android_sms_map.h"
@@ -43,7 +45,8 @@ std::string CsvFolder(const std::string& folderPath) {
 }
 
 std::string CsvRow(const CSmsRec& rec, const CSmsRecRecipients& recipients,
-                   const std::set<std::string>& own, size_t* invalid) {
+                   const std::set<std::string>& own, size_t* invalid,
+                   const std::vector<std::string>& attachments) {
     size_t ignored = 0;
     size_t& bad = invalid ? *invalid : ignored;
     const TopFolder top = TopFolderOf(rec.Folder);
@@ -61,6 +64,9 @@ std::string CsvRow(const CSmsRec& rec, const CSmsRecRecipients& recipients,
     row += ',' + CsvField(AnsiToUtf8(rec.Sender, bad));
     row += ',' + CsvField(AnsiToUtf8(names, bad));
     row += ',' + CsvField(AnsiToUtf8(WithoutBackupLineFeed(rec.Subject), bad));
+    std::string attached;
+    for (const std::string& a : attachments) attached += (attached.empty() ? "" : "; ") + a;
+    row += ',' + CsvField(attached);
     row += "\r\n";
     return row;
 }
@@ -78,16 +84,34 @@ Outcome ExportCsv(CSqliteDb& db, const std::string& path, const ProgressFn& prog
         file.Write(std::string("\xEF\xBB\xBF") + kCsvHeader);
         size_t written = 0;
         size_t invalid = 0;
+        uint64_t named = 0;
+        std::optional<Outcome> partsFailure;
+        std::vector<std::string> names;
         const auto failure = ForEachMessage(
             db, progress, static_cast<uint64_t>(total),
             [&](const CSmsRec& rec, const CSmsRecRecipients& recipients) {
-                file.Write(CsvRow(rec, recipients, own, &invalid));
+                names.clear();
+                if (rec.MsgClass == kMmsClass && !partsFailure) {
+                    const auto parts = ListMmsParts(db, rec.MsgID);
+                    if (!parts)
+                        partsFailure = Outcome{"No." + std::to_string(written + 1) + ", " +
+                                                   ExportFailure(db.lastError),
+                                               true};
+                    else
+                        for (const MmsPart& p : *parts)
+                            if (IsMmsAttachment(p)) names.push_back(MmsPartName(p));
+                }
+                named += names.size();
+                file.Write(CsvRow(rec, recipients, own, &invalid, names));
             },
             written);
         if (failure) return *failure;
+        if (partsFailure) return *partsFailure;
         file.Flush();
         return {std::string(strings::kIds108ExportSucceeded) + " " + std::to_string(written) +
                     (written == 1 ? " message" : " messages") + " written." +
+                    CountNote(named, "attachment", "attachments",
+                              "written by name only, without their bytes.") +
                     InvalidBytesNote(invalid),
                 false};
     });

@@ -1,7 +1,8 @@
 // Export of the database as CSV for spreadsheets: RFC 4180, UTF-8 with a byte-order mark so
 // that spreadsheets detect the encoding, CRLF after every row, a header row, then one row per
 // stored message (Deleted Items included): folder, direction, time, address, name,
-// recipients, text. No field starts a formula.
+// recipients, text, attachments (an MMS's attachment names; their bytes stay in the database).
+// No field starts a formula.
 #pragma once
 
 #include "manager/database/outcome.h"
@@ -10,13 +11,14 @@
 #include "transfer/record.h"
 
 #include <set>
+#include <vector>
 #include <string>
 #include <string_view>
 
 namespace parvox {
 
 inline constexpr const char* kCsvHeader =
-    "folder,direction,time,address,name,recipients,text\r\n";
+    "folder,direction,time,address,name,recipients,text,attachments\r\n";
 
 // Whether a spreadsheet would read the field as a formula: it starts with "=", "@", a tab or a
 // carriage return, or with "+" or "-" followed by anything but a phone number's digits, spaces
@@ -36,16 +38,18 @@ std::string CsvFolder(const std::string& folderPath);
 // time, else the modification time; address and name of the sender; recipients as
 // "name <address>" (the address alone without a name) joined by "; "; direction "received" or
 // "sent" (for Deleted Items and unknown folders by the owner's addresses, see IsOwnAddress);
-// the text without a phone backup's final line feed. `invalid`, when given, counts the byte
-// sequences that are no character of the code page (each became U+FFFD).
+// the text without a phone backup's final line feed; the attachments' names (UTF-8) joined by
+// "; ". `invalid`, when given, counts the byte sequences that are no character of the code
+// page (each became U+FFFD).
 std::string CsvRow(const CSmsRec& rec, const CSmsRecRecipients& recipients,
-                   const std::set<std::string>& own, size_t* invalid = nullptr);
+                   const std::set<std::string>& own, size_t* invalid = nullptr,
+                   const std::vector<std::string>& attachments = {});
 
 // Whether a file name asks for CSV without --format: it ends in ".csv", letter case aside.
 bool IsCsvName(const std::string& path);
 
-// "Export Succeeded. N messages written." and what was changed (not an error), or the failure
-// as ExportDatabase reports it. The target is replaced only when complete.
+// "Export Succeeded. N messages written." and what was changed or written by name only (not an
+// error), or the failure as ExportDatabase reports it. The target is replaced only when complete.
 Outcome ExportCsv(CSqliteDb& db, const std::string& path, const ProgressFn& progress = {});
 
 }  // namespace parvox

@@ -14,6 +14,12 @@ std::string ImportSucceededSummary(uint64_t added, uint64_t stored) {
            " already stored.";
 }
 
+std::string MmsAddedNote(uint64_t mms, uint64_t attachments) {
+    if (mms == 0) return {};
+    return " Among them " + std::to_string(mms) + " mms with " +
+           Plural(attachments, "attachment", "attachments") + ".";
+}
+
 std::string CountNote(uint64_t n, const char* one, const char* many, std::string_view rest) {
     if (n == 0) return {};
     return " " + Plural(n, one, many) + " " + std::string(rest);

@@ -16,6 +16,10 @@ std::string Plural(uint64_t n, const char* one, const char* many);
 // begins its summary, whatever the file's form.
 std::string ImportSucceededSummary(uint64_t added, uint64_t stored);
 
+// " Among them N mms with M attachments.": what of the messages added were MMS; nothing for
+// none.
+std::string MmsAddedNote(uint64_t mms, uint64_t attachments);
+
 // " N <one|many> <rest>", or nothing for none: CountNote(2, "character", "characters",
 // "became U+FFFD.") is " 2 characters became U+FFFD.".
 std::string CountNote(uint64_t n, const char* one, const char* many, std::string_view rest);

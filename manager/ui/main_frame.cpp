@@ -5,6 +5,7 @@
 #include "manager/resources/resource.h"
 #include "manager/resources/string_table.h"
 #include "manager/resources/window_texts.h"
+#include "manager/ui/drift_in_window.h"
 #include "manager/ui/left_view.h"
 #include "manager/ui/path_label.h"
 #include "manager/ui/prompter.h"
@@ -158,9 +159,19 @@ void CMainFrame::RefreshFromDatabase() {
     messages_.Notify(MessagesChange::ChangedElsewhere);
 }
 
+bool CMainFrame::RepairDrift() {
+    const DriftInWindow result = RepairDriftInWindow(*this);
+    repairLeft_ = result == DriftInWindow::Failed;
+    return result == DriftInWindow::Repaired;
+}
+
 bool CMainFrame::CheckOutsideChanges() {
     // While a long command runs the connection is its worker's: not even a look then.
-    if (busy_ || !left_ || !right_ || !ChangedElsewhere(doc_.Db(), outside_)) return false;
+    if (busy_ || !left_ || !right_) return false;
+    const bool changed = ChangedElsewhere(doc_.Db(), outside_);
+    if (!changed && !repairLeft_) return false;
+    // The other program may have written past the triggers.
+    if (!RepairDrift() && !changed) return false;
     messages_.Notify(MessagesChange::ChangedElsewhere);
     return true;
 }

@@ -79,9 +79,14 @@ public:
     // import, so the counts and the page agree with the file again.
     // Rebuilds the tree and reloads the page now.
     void RefreshFromDatabase();
-    // Refreshes when another program committed since the window last looked; true if it did.
-    // Asked when the window is activated and before each command; never while a long command
-    // runs (the connection is the command's then).
+    // The consistency check of the tallies and the search index and its repair
+    // (drift_in_window.h): at open, and from CheckOutsideChanges. A repair the file could not
+    // take is tried again at the next look. True when something was rebuilt.
+    bool RepairDrift();
+    // Refreshes when another program committed since the window last looked, or a repair was
+    // left to try again and now rebuilt something; true if so. What the other program left
+    // behind past the triggers is rebuilt first. Asked when the window is activated and before
+    // each command; never while a long command runs (the connection is the command's then).
     bool CheckOutsideChanges();
     // For commands on the rows or the contact the user picked: true when they may go on. After
     // an outside change the picked rows are gone from the refreshed page, so the user is told
@@ -111,6 +116,7 @@ private:
     bool busy_ = false;
     int progressDelayMs_ = 500;
     DataVersionWatch outside_;
+    bool repairLeft_ = false;  // the last repair failed: try again at the next look
 };
 
 }  // namespace parvox::ui

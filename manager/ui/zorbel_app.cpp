@@ -66,6 +66,9 @@ bool CZorbelApp::InitInstance() {
                         return Outcome{};
                     });
     }
+    // What another program's changes past the triggers left behind is rebuilt before the tree
+    // shows its counts.
+    if (!doc_->OpenOutcome()) frame_->RepairDrift();
     frame_->OnInitialUpdate();
     frame_->show();
     // A file given on the command line goes in through Import once the window is up, so its

@@ -90,14 +90,15 @@ protected:
 TEST_F(AndroidXml, TheAppsFileReadsBackThroughPage) {
     ASSERT_EQ(Run({"import", "--owner", "+49111", FixturePath()}), 0) << err.str();
     EXPECT_EQ(out.str(),
-              "Import Succeeded. 8 messages added, 0 already stored. Skipped: 1 mms. "
-              "1 unusable character reference became U+FFFD.\n");
+              "Import Succeeded. 9 messages added, 0 already stored. Among them 1 mms with 0 "
+              "attachments. 1 unusable character reference became U+FFFD.\n");
     EXPECT_EQ(Page("Inbox"),
               "Page: 1/1\n"
               "Ann Smith<+4917012345> \t\t2009-05-01 10:30:00\t1\t"
               "Smile \xF0\x9F\x98\x80 & wave\\nsecond line\n"
               "<+4917055555> \t\t2009-05-01 10:31:00\t2\twho is this?\n"
-              "Ann Smith<+4917012345> \t\t2009-05-01 10:38:00\t8\tlast one\n");
+              "Ann Smith<+4917012345> \t\t2009-05-01 10:37:00\t8\ta picture\n"
+              "Ann Smith<+4917012345> \t\t2009-05-01 10:38:00\t9\tlast one\n");
     EXPECT_EQ(Page("Sentedbox"),
               "Page: 1/1\n<+49111> \t\"Ann Smith\"<+4917012345>\t2009-05-01 10:32:00\t3\t"
               "Fish & chips <3\n");
@@ -108,14 +109,14 @@ TEST_F(AndroidXml, TheAppsFileReadsBackThroughPage) {
               "<+49111> \t\"Bo\"<+4917077777>\t2009-05-01 10:34:00\t5\twaiting\n"
               "<+49111> \t\"Bo\"<+4917077777>\t2009-05-01 10:35:00\t6\tdid not go\n"
               "<+49111> \t\"Bo\"<+4917077777>\t2009-05-01 10:36:00\t7\tqueued \xEF\xBF\xBD alone\n");
-    EXPECT_EQ(Count("db.smsdb", "select count(*) from smsmsg where msgflag = 1"), 7);
+    EXPECT_EQ(Count("db.smsdb", "select count(*) from smsmsg where msgflag = 1"), 8);
     EXPECT_EQ(Count("db.smsdb", "select count(*) from smsmsg where msgflag is null"), 1);
 
     // The same file again adds nothing.
     ASSERT_EQ(Run({"import", "--owner", "+49111", FixturePath()}), 0) << err.str();
-    EXPECT_EQ(out.str().substr(0, 56),
-              "Import Succeeded. 0 messages added, 8 already stored. Sk");
-    EXPECT_EQ(Count("db.smsdb", "select count(*) from smsmsg"), 8);
+    EXPECT_EQ(out.str().substr(0, 54),
+              "Import Succeeded. 0 messages added, 9 already stored. ");
+    EXPECT_EQ(Count("db.smsdb", "select count(*) from smsmsg"), 9);
 }
 
 TEST_F(AndroidXml, RoundTripToANewDatabaseKeepsTheFourFolders) {
@@ -358,21 +359,24 @@ TEST_F(AndroidXml, EverythingChangedOrLeftOutIsCounted) {
                          "<mms>" + Sms("+2", t, 1, "in an mms") + "</mms>\n<other>" +
                          Sms("+3", t, 1, "astray") + "</other>\n"));
     ASSERT_EQ(Run({"import", path}), 0) << err.str();
+    // The bare mms element is a message all the same: no parts, no box, no date.
     EXPECT_EQ(out.str(),
-              "Import Succeeded. 5 messages added, 0 already stored. Skipped: 1 mms, 2 sms not "
-              "directly under smses. 3 without a readable date, stored without a time. 3 line "
-              "breaks in addresses and names became spaces.\n");
+              "Import Succeeded. 6 messages added, 0 already stored. Among them 1 mms with 0 "
+              "attachments. Skipped: 2 sms not directly under smses. 1 mms without any part, "
+              "stored with no text. 1 mms of an unknown msg_box stored by direction (Inbox or "
+              "Sent Items). 4 without a readable date, stored without a time. 3 line breaks in "
+              "addresses and names became spaces.\n");
     // Without a time means none at all: no time text and no time words.
     EXPECT_EQ(Count("db.smsdb", "select count(*) from SMSMsg where DTime is null and MTime is "
                                 "null and ifnull(LWDTime, 0) = 0 and ifnull(HWDTime, 0) = 0"),
-              3);
+              4);
     EXPECT_EQ(Count("db.smsdb", "select count(*) from SMSMsg where SendAddress = '+4 ' and "
                                 "Sender = 'Ann  Smith'"),
               1);
     // A year past 9999, or a line break in a name, would make an export no reader accepts.
     ASSERT_EQ(Run({"export", dir.File("all.pvx")}), 0) << err.str();
     ASSERT_EQ(Run({"import", dir.File("all.pvx")}, "copy.smsdb"), 0) << err.str();
-    EXPECT_EQ(Count("copy.smsdb", "select count(*) from SMSMsg"), 5);
+    EXPECT_EQ(Count("copy.smsdb", "select count(*) from SMSMsg"), 6);
 }
 
 // The bytes of UTF-8 text as UTF-16, with or without a byte-order mark.
@@ -583,15 +587,15 @@ TEST_F(AndroidExport, CsvRowsForASpreadsheet) {
     const std::string path = dir.File("out.csv");
     EXPECT_EQ(ExportCsv(db(), path), (Outcome{"Export Succeeded. 6 messages written.", false}));
     EXPECT_EQ(test::ReadAll(path),
-              "\xEF\xBB\xBF" "folder,direction,time,address,name,recipients,text\r\n"
-              "Elsewhere,received,2009-05-01T10:34:00+02:00,+5,Dee,,lost folder\r\n"
-              "Deleted Items,sent,2009-05-01T10:33:00+02:00,+900,Me,Cy <+4>,deleted out\r\n"
-              "Deleted Items,received,2009-05-01T10:32:00+02:00,+3,Bo,Me <+900>,deleted in\r\n"
-              "Sent Items\\Old,sent,2009-05-01T10:31:00+02:00,+900,Me,Ann <+1>; +2,to two\r\n"
+              "\xEF\xBB\xBF" "folder,direction,time,address,name,recipients,text,attachments\r\n"
+              "Elsewhere,received,2009-05-01T10:34:00+02:00,+5,Dee,,lost folder,\r\n"
+              "Deleted Items,sent,2009-05-01T10:33:00+02:00,+900,Me,Cy <+4>,deleted out,\r\n"
+              "Deleted Items,received,2009-05-01T10:32:00+02:00,+3,Bo,Me <+900>,deleted in,\r\n"
+              "Sent Items\\Old,sent,2009-05-01T10:31:00+02:00,+900,Me,Ann <+1>; +2,to two,\r\n"
               "Inbox,received,2009-05-01T10:30:00+02:00,+1,Ann & Co,Me <+900>,"
-              "\"a<b>\"\"c\"\"\r\nnul\x01 \xF0\x9F\x98\x80\"\r\n"
+              "\"a<b>\"\"c\"\"\r\nnul\x01 \xF0\x9F\x98\x80\",\r\n"
               // Newest first by delivery time; none (the draft) comes last.
-              "Drafts,sent,2009-05-01T10:35:00+02:00,+900,Me,Ed <+6>,draft\r\n");
+              "Drafts,sent,2009-05-01T10:35:00+02:00,+900,Me,Ed <+6>,draft,\r\n");
     // A comma in a name or text is quoted.
     Raw("update smsmsg set sender = 'Smith, Ann' where sendaddress = '+1'");
     ASSERT_FALSE(ExportCsv(db(), path).error);
@@ -627,12 +631,12 @@ TEST_F(AndroidExport, WhatGoesToAPhoneOrASpreadsheet) {
               "Export Succeeded. 4 messages written. 1 byte sequence invalid in the code page "
               "became U+FFFD.");
     EXPECT_EQ(test::ReadAll(csv),
-              "\xEF\xBB\xBF" "folder,direction,time,address,name,recipients,text\r\n"
-              "Inbox,received,2009-05-01T10:39:40+02:00,+8,,,bad \xEF\xBF\xBD byte\r\n"
-              "Inbox,received,2009-05-01T10:38:40+02:00,+7,,,\"two\n\"\r\n"
-              "Sent Items,sent,2009-05-01T10:37:40+02:00,+900,,'@cmd <-1+2>,\"typed\r\n\"\r\n"
+              "\xEF\xBB\xBF" "folder,direction,time,address,name,recipients,text,attachments\r\n"
+              "Inbox,received,2009-05-01T10:39:40+02:00,+8,,,bad \xEF\xBF\xBD byte,\r\n"
+              "Inbox,received,2009-05-01T10:38:40+02:00,+7,,,\"two\n\",\r\n"
+              "Sent Items,sent,2009-05-01T10:37:40+02:00,+900,,'@cmd <-1+2>,\"typed\r\n\",\r\n"
               "Inbox,received,2009-05-01T10:36:40+02:00,+49 (170) 123-45,"
-              "'=HYPERLINK(A1),,from the phone\r\n");
+              "'=HYPERLINK(A1),,from the phone,\r\n");
 }
 
 TEST_F(AndroidXml, FormatsByOptionAndByName) {

@@ -6,6 +6,7 @@
 // group of 256 keys), subfolders with case differences, names shared by addresses, a name that is
 // also a recipient's address, several and repeated recipients, recipient rows written before
 // their message, and changes through every kind of writer.
+#include "manager/database/drift.h"
 #include "manager/database/edits.h"
 #include "manager/formats/android_xml_import.h"
 #include "manager/database/export.h"
@@ -13,6 +14,7 @@
 #include "manager/database/pane.h"
 #include "manager/database/page_seek.h"
 #include "manager/database/schema.h"
+#include "manager/database/side_check.h"
 #include "manager/database/tallies.h"
 #include "manager/database/tree.h"
 #include "tests/manager/db_fixture.h"
@@ -347,6 +349,9 @@ TEST_F(Tallies, StayRightThroughEveryKindOfChange) {
     Change();
     Fill(300, 12);  // new messages after the changes, keys after the highest ever used
     CompareAll();
+    // The full comparison finds nothing, the search index included, and the cheap check agrees.
+    EXPECT_EQ(DifferenceLines(CheckSideTables(db(), false)), std::vector<std::string>{});
+    EXPECT_FALSE(FindDrift(db())->Any());
     // What the triggers kept is what a build from the messages gives.
     const std::string kept = TallyContents();
     ASSERT_TRUE(BuildTallies(db()));

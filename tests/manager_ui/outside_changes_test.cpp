@@ -9,6 +9,8 @@
 
 #include <QDialog>
 #include <QLabel>
+
+#include <sqlite3.h>
 #include <chrono>
 #include <thread>
 
@@ -214,6 +216,73 @@ TEST_F(OutsideTest, EditAfterAnOutsideChangeElsewhereStillSaves) {
     // The tree too shows the other program's deletion.
     EXPECT_EQ(FolderItem(1)->text(0), "Inbox(2)");
     EXPECT_EQ(ListContents(), QStringList({"changed", "eve 2"}));
+}
+
+// Another program that writes past the triggers (its own connection, recursive_triggers off):
+// the second Inbox message replaced by a deleted one. The Inbox would count it on, and its old
+// text would still find it.
+constexpr const char* kReplacedPastTheTriggers =
+    "INSERT OR REPLACE INTO SMSMsg(MsgID, SendAddress, Sender, Subject, Folder, DTime) SELECT "
+    "MsgID, SendAddress, Sender, 'gone', 'Wastebox', DTime FROM SMSMsg WHERE MsgID = 2";
+constexpr const char* kRepairedNotice =
+    "Rebuilt from the messages what another program's changes left behind (Folder counts: "
+    "Inbox 3 in the tallies, 2 messages; Search index: 4 entries, 3 messages).";
+
+void ReplacePastTheTriggers(const std::string& path) {
+    sqlite3* raw = nullptr;
+    ASSERT_EQ(sqlite3_open(path.c_str(), &raw), SQLITE_OK);
+    const int rc = sqlite3_exec(raw, kReplacedPastTheTriggers, nullptr, nullptr, nullptr);
+    sqlite3_close(raw);
+    ASSERT_EQ(rc, SQLITE_OK);
+}
+
+TEST_F(OutsideTest, WritesPastTheTriggersAreRepairedWhenTheWindowLooks) {
+    Select(FolderItem(1));
+    ReplacePastTheTriggers(dir.File("db.smsdb"));
+    Reactivate();
+    EXPECT_EQ(FolderItem(1)->text(0), "Inbox(2)");
+    EXPECT_EQ(FolderItem(4)->text(0), "Deleted Items(1)");
+    EXPECT_EQ(ListContents(), QStringList({"eve 1", "eve 3"}));
+    EXPECT_EQ(frame()->StatusMessage()->text(), kRepairedNotice);
+    EXPECT_TRUE(prompter.messages.empty());
+    EXPECT_FALSE(frame()->Busy());
+    EXPECT_EQ(Count("select n from pvx_folder_count where Folder = 'Inbox'"), 2);
+}
+
+// The repair cannot have the file while a third program holds it: the window says so, shows the
+// counts as they stand, and tries again at the next look.
+TEST_F(OutsideTest, ARepairTheFileCannotTakeNowIsToldAndTriedAgain) {
+    SetBusyTimeoutMs(20);
+    Start();  // a window whose statements wait no longer than that
+    ReplacePastTheTriggers(dir.File("db.smsdb"));
+    sqlite3* holder = nullptr;
+    ASSERT_EQ(sqlite3_open(dir.File("db.smsdb").c_str(), &holder), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(holder, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+    Reactivate();
+    ASSERT_EQ(prompter.messages.size(), 1u);
+    EXPECT_EQ(prompter.messages[0].text,
+              "Error occurred, the database is busy: another program is using it; try again "
+              "later");
+    EXPECT_EQ(prompter.messages[0].icon, ui::BoxIcon::Exclamation);
+    EXPECT_EQ(FolderItem(1)->text(0), "Inbox(3)");
+    sqlite3_exec(holder, "COMMIT", nullptr, nullptr, nullptr);
+    sqlite3_close(holder);
+    SetBusyTimeoutMs(kBusyTimeoutMs);
+    Reactivate();
+    EXPECT_EQ(prompter.messages.size(), 1u);
+    EXPECT_EQ(FolderItem(1)->text(0), "Inbox(2)");
+    EXPECT_EQ(frame()->StatusMessage()->text(), kRepairedNotice);
+}
+
+TEST_F(OutsideTest, AWindowOpeningOnADriftedFileRepairsItBeforeTheTreeShows) {
+    other.reset();
+    app.reset();
+    ReplacePastTheTriggers(dir.File("db.smsdb"));
+    Start();
+    EXPECT_EQ(FolderItem(1)->text(0), "Inbox(2)");
+    EXPECT_EQ(FolderItem(4)->text(0), "Deleted Items(1)");
+    EXPECT_EQ(frame()->StatusMessage()->text(), kRepairedNotice);
+    EXPECT_TRUE(prompter.messages.empty());
 }
 
 }  // namespace

@@ -143,11 +143,13 @@ completions=$(cd "$work/files" && bash -c '
   complete_line parvox phone --store s.smsstore re
   complete_line parvox import BAK
   complete_line parvox import --f
+  complete_line parvox attachments --s
+  complete_line parvox check --
 ' _ "$root/usr/share/bash-completion/completions/parvox")
 expect_completion() {
   grep -qxF "$1|$2" <<<"$completions" || fail "completing '$1' gave '$(grep -F "$1|" <<<"$completions")', not '$2'"
 }
-expect_completion "parvox " "verify dump import export delete-all tree page search delete-contact delete edit phone help"
+expect_completion "parvox " "verify dump import export delete-all tree page search delete-contact delete edit attachments check phone help"
 expect_completion "parvox de" "delete-all delete-contact delete"
 expect_completion "parvox --db x.smsdb pa" "page"
 expect_completion "parvox page --folder S" "Sent\\ Items Sentedbox"
@@ -158,6 +160,8 @@ expect_completion "parvox export --format c" "csv"
 expect_completion "parvox phone --store s.smsstore re" "restore"
 expect_completion "parvox import BAK" "BAK_20090501_1030.bak"
 expect_completion "parvox import --f" "--format"
+expect_completion "parvox attachments --s" "--save"
+expect_completion "parvox check --" "--help --repair"
 
 if command -v lintian >/dev/null; then
   echo "== lintian"

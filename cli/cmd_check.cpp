@@ -1,0 +1,36 @@
+#include "cli/cmd_database.h"
+#include "cli/commands.h"
+#include "cli/progress_bar.h"
+#include "manager/database/side_check.h"
+
+namespace parvox::cli {
+
+int RunCheck(Context& ctx, const ParsedArgs& args) {
+    if (!args.operands.empty()) return UsageError(ctx, "check takes no arguments");
+    const bool repair = args.Has("--repair");
+    // What the check is there to see must not be repaired first by the open.
+    auto doc = OpenDocument(ctx, false);
+    if (!doc) return kExitFailure;
+    SideCheckResult result;
+    RunWithProgressBar(ctx.err, ctx.errIsTerminal, kCheckingLabel,
+                       [&](const ProgressFn& progress) {
+                           result = CheckSideTables(doc->Db(), repair, progress);
+                           return Outcome{};
+                       });
+    if (result.failure) {
+        Print(ctx, *result.failure);
+        return kExitFailure;
+    }
+    const std::vector<std::string> lines = DifferenceLines(result);
+    if (lines.empty()) return Print(ctx, Outcome{kCheckMatchesText, false}) ? kExitOk : kExitFailure;
+    // Repaired, the differences are what was set right; otherwise they are the failure.
+    for (const std::string& line : lines) Print(ctx, Outcome{line, !result.repaired});
+    if (result.repaired) {
+        Print(ctx, Outcome{kCheckRepairedText, false});
+        return kExitOk;
+    }
+    Print(ctx, Outcome{repair ? CheckReadOnlyText(doc->Path()) : kCheckRepairHintText, true});
+    return kExitFailure;
+}
+
+}  // namespace parvox::cli

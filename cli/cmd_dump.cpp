@@ -17,7 +17,7 @@ std::string Words(uint32_t low, uint32_t high) {
 }
 
 std::string RecordJson(const CSmsRec& rec, const CSmsRecRecipients& recipients,
-                       bool senderMatched) {
+                       bool senderMatched, const RecordLeftOut& leftOut) {
     std::string j = "{\"class\": " + Text(rec.MsgClass) + ", \"folder\": " + Text(rec.Folder);
     j += ", \"mtime\": " + Words(rec.LWMTime, rec.HWMTime);
     j += ", \"dtime\": " + Words(rec.LWDTime, rec.HWDTime);
@@ -30,7 +30,11 @@ std::string RecordJson(const CSmsRec& rec, const CSmsRecRecipients& recipients,
              ", \"address\": " + Text(recipients[i].RecAddress) +
              ", \"type\": " + std::to_string(recipients[i].RecFlag) + "}";
     }
-    j += "], \"sender\": ";
+    j += "]";
+    // Pieces of the recipient line that did not parse are not shown, but never hidden.
+    if (const uint32_t unparsed = leftOut.recipientEntries + leftOut.emptyPieces)
+        j += ", \"unparsed_recipients\": " + std::to_string(unparsed);
+    j += ", \"sender\": ";
     j += senderMatched
              ? "{\"name\": " + Text(rec.Sender) + ", \"address\": " + Text(rec.SendAddress) + "}"
              : std::string("null");
@@ -50,13 +54,15 @@ int RunDump(Context& ctx, const ParsedArgs& args) {
         CSmsRecRecipients recipients;
         for (uint32_t i = 1; i <= count; ++i) {
             bool senderMatched = false;
-            const RecordRead read = ReadTransferRecord(*file, rec, recipients, &senderMatched);
+            RecordLeftOut leftOut;
+            const RecordRead read =
+                ReadTransferRecord(*file, rec, recipients, &senderMatched, &leftOut);
             if (read != RecordRead::Ok) {
                 ctx.out.flush();
                 ctx.err << "No." << i << ", " << RecordReadText(read) << "\n";
                 return kExitFailure;
             }
-            ctx.out << RecordJson(rec, recipients, senderMatched) << "\n";
+            ctx.out << RecordJson(rec, recipients, senderMatched, leftOut) << "\n";
         }
     } catch (const FileException& e) {
         ctx.out.flush();

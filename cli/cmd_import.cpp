@@ -32,7 +32,9 @@ int RunImport(Context& ctx, const ParsedArgs& args) {
                            : ImportTransferFile(doc->Db(), path, progress, &tally);
             });
         // The XML import's summary has the counts already; a transfer file's gets them here.
-        if (!xml && !outcome.error) outcome.text = ImportSucceededSummary(tally.added, tally.stored);
+        if (!xml && !outcome.error)
+            outcome.text =
+                ImportSucceededSummary(tally.added, tally.stored) + UnreadPiecesNote(tally);
         ok = Print(ctx, outcome) && ok;
     }
     return ok ? kExitOk : kExitFailure;

@@ -1,6 +1,7 @@
 #include "cli/transfer_input.h"
 
 #include "cli/terminal_text.h"
+#include "manager/database/strings.h"
 #include "transfer/reader.h"
 
 #include <ostream>
@@ -11,7 +12,7 @@ std::optional<File> OpenValidTransferFile(Context& ctx, const std::string& path,
     try {
         File file(path, File::Mode::Read);
         if (ReadTransferHeader(file, count) != HeaderCheck::Valid) {
-            ctx.err << "File Validation Failed.\n";
+            ctx.err << strings::kIds102FileValidationFailed << "\n";
             return std::nullopt;
         }
         return file;

@@ -4,6 +4,7 @@
 #include <unicode/ucnv.h>
 #include <unicode/ucnv_cb.h>
 #include <unicode/unistr.h>
+#include <unicode/utf16.h>
 #include <unicode/ustring.h>
 
 #include <algorithm>
@@ -245,6 +246,28 @@ std::string Utf8ToAnsi(std::string_view utf8, size_t& substituted) {
     ucnv_setFromUCallBack(conv, CountingSubstitute, &substituted, &oldAction, &oldContext,
                           &status);
     std::string out = Utf8ToAnsi(utf8);
+    status = U_ZERO_ERROR;
+    ucnv_setFromUCallBack(conv, oldAction, oldContext, nullptr, nullptr, &status);
+    return out;
+}
+
+std::string WideToAnsi(std::u16string_view text, bool precompose, size_t& substituted) {
+    const std::string name = ResolvedCodePage();
+    UConverter* conv = IsUtf8Name(name) ? nullptr : CachedConverter(name);
+    if (!conv) {
+        // UTF-8 holds every character; only a surrogate without its other half is lost.
+        for (size_t i = 0; i < text.size(); ++i) {
+            if (U16_IS_LEAD(text[i]) && i + 1 < text.size() && U16_IS_TRAIL(text[i + 1])) ++i;
+            else if (U16_IS_SURROGATE(text[i])) ++substituted;
+        }
+        return WideToAnsi(text, precompose);
+    }
+    UConverterFromUCallback oldAction = nullptr;
+    const void* oldContext = nullptr;
+    UErrorCode status = U_ZERO_ERROR;
+    ucnv_setFromUCallBack(conv, CountingSubstitute, &substituted, &oldAction, &oldContext,
+                          &status);
+    std::string out = WideToAnsi(text, precompose);
     status = U_ZERO_ERROR;
     ucnv_setFromUCallBack(conv, oldAction, oldContext, nullptr, nullptr, &status);
     return out;

@@ -37,6 +37,9 @@ std::string CurrentCodePage();
 // Wide text to the code page. With precompose set the text is first put in NFC, as the phone's
 // conversion with its composite check does.
 std::string WideToAnsi(std::u16string_view text, bool precompose = false);
+// The same, and adds to `substituted` the number of characters that became the code page's
+// substitute because it cannot hold them (an unpaired surrogate counts as one).
+std::string WideToAnsi(std::u16string_view text, bool precompose, size_t& substituted);
 std::u16string AnsiToWide(std::string_view bytes);
 
 // UTF-8 <-> code page, for JSON output, terminals and command-line arguments.

@@ -20,7 +20,7 @@ public:
     }
     int RunDialog(QDialog&) override { return 0; }
     QAction* PopupMenu(QMenu&, const QPoint&) override { return nullptr; }
-    bool OpenUrl(const QUrl&) override { return true; }
+    void OpenUrl(const QUrl&, std::function<void()>) override {}
 };
 
 }  // namespace parvox::test

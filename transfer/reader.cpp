@@ -90,9 +90,11 @@ const char* RecordReadText(RecordRead result) {
 }
 
 RecordRead ReadTransferRecord(File& file, CSmsRec& rec, CSmsRecRecipients& recipients,
-                              bool* senderMatched) {
+                              bool* senderMatched, RecordLeftOut* leftOut) {
     rec = CSmsRec{};
     recipients.clear();
+    RecordLeftOut unread;
+    if (leftOut) *leftOut = unread;
     bool tooLong = false;
     auto readLine = [&](std::string& out) {
         out = ReadTransferLine(file, LineVariant::Manager, nullptr, &tooLong);
@@ -112,13 +114,18 @@ RecordRead ReadTransferRecord(File& file, CSmsRec& rec, CSmsRecRecipients& recip
     if (!readLine(recipientLine)) return RecordRead::LineTooLong;
     for (std::string_view segment : SplitRecipientLine(recipientLine)) {
         AddressEntry entry;
-        if (!ParseRecipientEntry(segment, entry)) continue;  // unmatched entries are dropped
+        if (!ParseRecipientEntry(segment, entry)) {
+            // Left out of the record, and counted for the caller to report.
+            ++(segment.empty() ? unread.emptyPieces : unread.recipientEntries);
+            continue;
+        }
         CSmsRecRecipient r;
         r.RecName = std::move(entry.name);
         r.RecAddress = std::move(entry.address);
         r.RecFlag = entry.type;
         recipients.push_back(std::move(r));
     }
+    if (leftOut) *leftOut = unread;
 
     std::string senderLine;
     if (!readLine(senderLine)) return RecordRead::LineTooLong;
@@ -129,12 +136,54 @@ RecordRead ReadTransferRecord(File& file, CSmsRec& rec, CSmsRecRecipients& recip
         rec.SendAddress = std::move(address);
     }
     if (senderMatched) *senderMatched = matched;
+    if (leftOut) leftOut->senderLine = !matched && !senderLine.empty();
 
     uint32_t length = 0;
     if (!file.ReadU32(length)) return RecordRead::Truncated;
     if (!ReadTransferText(file, length, rec.Subject, &tooLong, TextEnd::AllBytes))
         return tooLong ? RecordRead::TextTooLong : RecordRead::Truncated;
     return RecordRead::Ok;
+}
+
+TransferFileCheck CheckTransferRecords(File& file, uint32_t count) {
+    TransferFileCheck check;
+    CSmsRec rec;
+    CSmsRecRecipients recipients;
+    for (uint32_t i = 1; i <= count; ++i) {
+        bool senderMatched = true;  // stays so when the record ends before its sender line
+        RecordLeftOut unread;
+        const RecordRead read = ReadTransferRecord(file, rec, recipients, &senderMatched, &unread);
+        // The first fault in the file's order: a name with a line break in it shows as a piece
+        // that does not parse, and only later as a record cut short.
+        const char* reason = nullptr;
+        if (unread.recipientEntries > 0 || unread.emptyPieces > 0)
+            reason = kTextRecipientUnreadable;
+        else if (!senderMatched)
+            reason = kTextSenderUnreadable;
+        else if (read != RecordRead::Ok)
+            reason = RecordReadText(read);
+        if (reason) {
+            check.failedRecord = i;
+            check.reason = reason;
+            return check;
+        }
+        check.recordsRead = i;
+    }
+    check.bytesAfter = file.Remaining();
+    return check;
+}
+
+std::string TransferFileCheckText(const TransferFileCheck& check) {
+    if (check.failedRecord != 0)
+        return "No." + std::to_string(check.failedRecord) + ", " + check.reason;
+    if (check.bytesAfter != 0) {
+        const bool one = check.bytesAfter == 1;
+        return std::to_string(check.bytesAfter) +
+               (one ? " byte follows the " : " bytes follow the ") +
+               std::to_string(check.recordsRead) + " records the header announces and " +
+               (one ? "belongs" : "belong") + " to no record.";
+    }
+    return {};
 }
 
 }  // namespace parvox

@@ -52,11 +52,43 @@ enum class RecordRead { Ok, Truncated, LineTooLong, TextTooLong };
 // "line longer than 1 MiB", "text longer than 16 MiB"; empty for Ok.
 const char* RecordReadText(RecordRead result);
 
+// What the PC reader left out of a record's address lines, so that nothing is dropped without
+// the caller being able to say so.
+struct RecordLeftOut {
+    uint32_t recipientEntries = 0;  // pieces of the recipient line holding something that did
+                                    // not match the recipient pattern
+    uint32_t emptyPieces = 0;       // empty pieces (a ";" at either end or two together): they
+                                    // hold nothing, but the phone refuses them
+    bool senderLine = false;        // a sender line holding something that did not match
+    bool Anything() const { return recipientEntries > 0 || senderLine; }
+};
+
 // The PC program's record reader: lines in the Manager variant, unmatched recipient entries
-// dropped, an unmatched sender left empty, calendar times filled where the FILETIMEs allow, the
+// left out, an unmatched sender left empty, calendar times filled where the FILETIMEs allow, the
 // text with all its bytes (TextEnd::AllBytes).
-// `senderMatched`, when given, tells whether the sender line matched the sender pattern.
+// `senderMatched`, when given, is set once the sender line has been read: whether it matched
+// the sender pattern (an empty line does not). `leftOut`, when given, says what was left out.
 RecordRead ReadTransferRecord(File& file, CSmsRec& rec, CSmsRecRecipients& recipients,
-                              bool* senderMatched = nullptr);
+                              bool* senderMatched = nullptr, RecordLeftOut* leftOut = nullptr);
+
+// Why a record does not read back whole, beside RecordReadText's reasons.
+inline constexpr const char* kTextRecipientUnreadable = "a recipient entry does not parse";
+inline constexpr const char* kTextSenderUnreadable = "the sender line does not parse";
+
+// Reading back every record of a file whose header was read, as `parvox verify` does: the first
+// record that does not read back whole, as both programs need it (cut short or over a limit, a
+// piece of its recipient line or its sender line that does not parse: the PC leaves those out,
+// the phone refuses the record), and what follows the last record, which every reader skips.
+struct TransferFileCheck {
+    uint32_t recordsRead = 0;   // records that read back whole
+    uint32_t failedRecord = 0;  // the first that did not (numbered from 1), or 0
+    std::string reason;         // why it did not
+    uint64_t bytesAfter = 0;    // bytes after the last record, when every record read back
+    bool Whole() const { return failedRecord == 0 && bytesAfter == 0; }
+};
+TransferFileCheck CheckTransferRecords(File& file, uint32_t count);
+// What a check that is not Whole found: "No.N, REASON", or "N bytes follow the M records the
+// header announces and belong to no record."; empty for a whole file.
+std::string TransferFileCheckText(const TransferFileCheck& check);
 
 }  // namespace parvox

@@ -44,25 +44,30 @@ void WriteTransferRecord(File& file, const TransferRecordFields& fields) {
     file.Write(EncodeTransferRecord(fields));
 }
 
-TransferRecordFields ManagerRecordFields(const CSmsRec& rec, const CSmsRecRecipients& recipients) {
+TransferRecordFields ManagerRecordFields(const CSmsRec& rec, const CSmsRecRecipients& recipients,
+                                         LineNames& names) {
     TransferRecordFields f;
     f.msgClass = rec.MsgClass;
-    f.folder = rec.Folder;
+    f.folder = names.Carried(rec.Folder, LineField::FolderPath);
     f.mtime = FileTime{rec.LWMTime, rec.HWMTime};
     f.dtime = FileTime{rec.LWDTime, rec.HWDTime};
     f.flags = static_cast<uint32_t>(rec.MsgFlag);
     f.size = static_cast<uint32_t>(rec.MsgSize);
     std::vector<AddressEntry> entries;
     entries.reserve(recipients.size());
-    for (const auto& r : recipients) entries.push_back({r.RecName, r.RecAddress, r.RecFlag});
+    for (const auto& r : recipients)
+        entries.push_back({names.Carried(r.RecName, LineField::RecipientName),
+                           names.Carried(r.RecAddress, LineField::RecipientAddress), r.RecFlag});
     f.recipients = FormatRecipientList(entries);
-    f.sender = FormatSenderText(rec.Sender, rec.SendAddress);
+    f.sender = FormatSenderText(names.Carried(rec.Sender, LineField::SenderName),
+                                names.Carried(rec.SendAddress, LineField::SenderAddress));
     f.text = rec.Subject;
     return f;
 }
 
-void WriteTransferRecord(File& file, const CSmsRec& rec, const CSmsRecRecipients& recipients) {
-    WriteTransferRecord(file, ManagerRecordFields(rec, recipients));
+void WriteTransferRecord(File& file, const CSmsRec& rec, const CSmsRecRecipients& recipients,
+                         LineNames& names) {
+    WriteTransferRecord(file, ManagerRecordFields(rec, recipients, names));
 }
 
 void WriteMobileTransferRecord(File& file, TransferRecordFields fields) {

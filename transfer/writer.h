@@ -4,6 +4,7 @@
 
 #include "platform/file.h"
 #include "platform/filetime.h"
+#include "transfer/line_names.h"
 #include "transfer/record.h"
 
 #include <cstdint>
@@ -27,9 +28,12 @@ struct TransferRecordFields {
 std::string EncodeTransferRecord(const TransferRecordFields& fields);
 void WriteTransferRecord(File& file, const TransferRecordFields& fields);
 
-// The PC program's form: the stored bytes as they are.
-TransferRecordFields ManagerRecordFields(const CSmsRec& rec, const CSmsRecRecipients& recipients);
-void WriteTransferRecord(File& file, const CSmsRec& rec, const CSmsRecRecipients& recipients);
+// The PC program's form: the stored bytes as they are, except in the folder, sender and
+// recipient lines what a line cannot carry, which `names` replaces by look-alikes and notes.
+TransferRecordFields ManagerRecordFields(const CSmsRec& rec, const CSmsRecRecipients& recipients,
+                                         LineNames& names);
+void WriteTransferRecord(File& file, const CSmsRec& rec, const CSmsRecRecipients& recipients,
+                         LineNames& names);
 
 // The phone's form: one LF is appended to the text and counted in its length.
 void WriteMobileTransferRecord(File& file, TransferRecordFields fields);

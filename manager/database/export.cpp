@@ -12,6 +12,7 @@
 #include "platform/codepage.h"
 #include "platform/file_name.h"
 #include "platform/replace_file.h"
+#include "transfer/line_names.h"
 #include "transfer/writer.h"
 
 #include <algorithm>
@@ -107,7 +108,7 @@ private:
 };
 
 std::optional<Outcome> WriteTransfer(CSqliteDb& db, File& file, const ProgressFn& progress,
-                                     AttachmentsLeft& left) {
+                                     LineNames& names, AttachmentsLeft& left) {
     WriteTransferPlaceholder(file);
     file.Flush();
     int32_t count = 0;
@@ -118,7 +119,7 @@ std::optional<Outcome> WriteTransfer(CSqliteDb& db, File& file, const ProgressFn
     if (auto failure = ForEachMessage(
             db, progress, static_cast<uint64_t>(count),
             [&](const CSmsRec& rec, const CSmsRecRecipients& recipients) {
-                WriteTransferRecord(file, rec, recipients);
+                WriteTransferRecord(file, rec, recipients, names);
                 left.Count(rec, written + 1);
             },
             written))
@@ -168,12 +169,15 @@ Outcome ExportDatabase(CSqliteDb& db, const std::string& path, ExportForm form,
                        const ProgressFn& progress) {
     if (auto refused = RefuseDatabaseTarget(db, path)) return *refused;
     return ExportReplacing(path, [&](File& file) -> Outcome {
+        // The names a transfer file's lines could not carry are said after the success; a
+        // listing is for people and is never read back, so it keeps them as they are.
         AttachmentsLeft left(db);
+        LineNames names;
         const bool text = form == ExportForm::Text;
-        const auto failure =
-            text ? WriteText(db, file, progress, left) : WriteTransfer(db, file, progress, left);
+        const auto failure = text ? WriteText(db, file, progress, left)
+                                  : WriteTransfer(db, file, progress, names, left);
         if (failure) return *failure;
-        return {strings::kIds108ExportSucceeded +
+        return {strings::kIds108ExportSucceeded + names.Note() +
                     left.Note(text ? "text listing" : "transfer file"),
                 false};
     });

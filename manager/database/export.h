@@ -24,7 +24,8 @@ enum class ExportForm { Transfer, Text };
 // The text form only for the extension ".txt", letter case counting (see FileExtension).
 ExportForm ExportFormFor(const std::string& path);
 
-// "Export Succeeded." (not an error) or the failure: the file error's text, "%s, %s" or
+// "Export Succeeded." (not an error), for a transfer file followed by the names written with
+// look-alikes (see LineNames), or the failure: the file error's text, "%s, %s" or
 // "No.%d, %s, %s". A target that is the database itself or one of its journal files is
 // refused before anything is written (see RefuseDatabaseTarget). The bytes go to a temporary
 // file in the target's folder, renamed over the target only when complete; on any failure the

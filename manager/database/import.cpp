@@ -155,6 +155,26 @@ std::optional<Outcome> ImportInTransaction(
     return std::nullopt;
 }
 
+std::string UnreadPiecesNote(const ImportTally& tally) {
+    std::string note;
+    auto first = [](uint32_t record) {
+        return " (the first in No." + std::to_string(record) + ").";
+    };
+    if (tally.unreadRecipients > 0) {
+        const bool one = tally.unreadRecipients == 1;
+        note += " " + std::to_string(tally.unreadRecipients) + " " +
+                (one ? strings::kUnreadRecipientOne : strings::kUnreadRecipientMany) +
+                first(tally.firstUnreadRecipients);
+    }
+    if (tally.unreadSenders > 0) {
+        const bool one = tally.unreadSenders == 1;
+        note += " " + std::to_string(tally.unreadSenders) + " " +
+                (one ? strings::kUnreadSenderOne : strings::kUnreadSenderMany) +
+                first(tally.firstUnreadSender);
+    }
+    return note;
+}
+
 Outcome ImportTransferFile(CSqliteDb& db, const std::string& path, const ProgressFn& progress,
                            ImportTally* tally, uint64_t catchUpEvery) {
     try {
@@ -175,7 +195,9 @@ Outcome ImportTransferFile(CSqliteDb& db, const std::string& path, const Progres
             };
             for (uint32_t i = 1; i <= count; ++i) {
                 const int number = static_cast<int>(i);
-                const RecordRead read = ReadTransferRecord(file, rec, recipients);
+                RecordLeftOut leftOut;
+                const RecordRead read =
+                    ReadTransferRecord(file, rec, recipients, nullptr, &leftOut);
                 if (read != RecordRead::Ok) {
                     // A record cut short by the end of the file, or beyond the size limits,
                     // fails like any other record.
@@ -189,6 +211,14 @@ Outcome ImportTransferFile(CSqliteDb& db, const std::string& path, const Progres
                                          added.Active() ? inMemory : FindStoredMessage{});
                 if (o.error) return o;
                 ++(rec.MsgID != 0 ? counted.added : counted.stored);
+                // A message already stored loses nothing here; one added without a piece of
+                // its file is reported. Empty pieces and an empty sender line hold nothing.
+                if (rec.MsgID != 0 && leftOut.recipientEntries > 0) {
+                    if (counted.unreadRecipients == 0) counted.firstUnreadRecipients = i;
+                    counted.unreadRecipients += leftOut.recipientEntries;
+                }
+                if (rec.MsgID != 0 && leftOut.senderLine && counted.unreadSenders++ == 0)
+                    counted.firstUnreadSender = i;
                 if (added.Active() && rec.MsgID != 0) added.Remember(rec.MsgID);
                 if (auto failed = recordDone()) return failed;
                 if (progress) progress(i, count);
@@ -197,7 +227,7 @@ Outcome ImportTransferFile(CSqliteDb& db, const std::string& path, const Progres
         }, std::min<uint64_t>(count, file.Length() / kSmallestRecordBytes), true, catchUpEvery);
         if (failure) return *failure;
         if (tally) *tally = counted;
-        return {strings::kIds103ImportSucceeded, false};
+        return {strings::kIds103ImportSucceeded + UnreadPiecesNote(counted), false};
     } catch (const FileException& e) {
         // Outcome texts are in the code page like every other message; the file error's text
         // names the file as the file system spells it.

@@ -65,9 +65,22 @@ std::optional<Outcome> ImportInTransaction(
 struct ImportTally {
     uint64_t added = 0;
     uint64_t stored = 0;  // already in the database, so left out
+    // Of the added messages: pieces of their recipient lines that held something and did not
+    // parse, left out, and sender lines that held something and did not parse, stored as no
+    // sender; each with the first record that had one (numbered from 1).
+    uint64_t unreadRecipients = 0;
+    uint32_t firstUnreadRecipients = 0;
+    uint64_t unreadSenders = 0;
+    uint32_t firstUnreadSender = 0;
 };
 
-// Imports the file: "Import Succeeded." (not an error), or the failure's message (an error):
+// What an import left out of the added messages because it did not parse, for the summary:
+// " N recipient entries did not parse and were left out (the first in No.R)." and
+// " N sender lines did not parse; ...", each with its leading space; empty when nothing was.
+std::string UnreadPiecesNote(const ImportTally& tally);
+
+// Imports the file: "Import Succeeded." followed by UnreadPiecesNote (not an error), or the
+// failure's message (an error):
 // "File Validation Failed.", "No.%d %s, %s", or the file error's text. With `tally` given, a
 // success fills it in; after a failure nothing of the file is stored and it stays as it was.
 Outcome ImportTransferFile(CSqliteDb& db, const std::string& path,

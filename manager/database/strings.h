@@ -12,6 +12,8 @@ inline constexpr const char* kIds105OpenDatabaseFailed = "Failed to open databas
 inline constexpr const char* kIds106ContactsFailedToLoad = "Contacts failed to load.";
 inline constexpr const char* kIds107ExportError = "Error occurred while exporting.";
 inline constexpr const char* kIds108ExportSucceeded = "Export Succeeded.";
+// A transfer file's export follows it with the names written with look-alikes, in the words
+// both programs share (kTextNamesNotCarried, transfer/line_names.h).
 inline constexpr const char* kIds109ConfirmDeleteContact =
     "Confirm to delete this contact and its SMS messages ?";
 inline constexpr const char* kIds110ConfirmDeleteMessages =
@@ -30,5 +32,16 @@ inline constexpr const char* kDatabaseBusy =
 inline constexpr const char* kDatabaseDiskFull =
     "the disk that holds the message database is full: nothing was imported, the database is "
     "as it was";
+
+// Not in the string table: what a transfer file's import left out of the messages it added,
+// after "N " (see UnreadPiecesNote).
+inline constexpr const char* kUnreadRecipientOne =
+    "recipient entry did not parse and was left out";
+inline constexpr const char* kUnreadRecipientMany =
+    "recipient entries did not parse and were left out";
+inline constexpr const char* kUnreadSenderOne =
+    "sender line did not parse; its message was stored without a sender";
+inline constexpr const char* kUnreadSenderMany =
+    "sender lines did not parse; those messages were stored without a sender";
 
 }  // namespace parvox::strings

@@ -66,7 +66,8 @@ CAboutDlg::CAboutDlg(QWidget* parent, Prompter& prompter, QUrl homePage,
     connect(ok, &QPushButton::clicked, this, &QDialog::accept);
 }
 
-void CAboutDlg::OnHomeClicked() { prompter_.OpenUrl(home_); }
+// As the home page link has always done, a page that does not open is not reported.
+void CAboutDlg::OnHomeClicked() { prompter_.OpenUrl(home_, {}); }
 
 bool CAboutDlg::eventFilter(QObject* watched, QEvent* event) {
     if (watched == underline_ && event->type() == QEvent::MouseButtonRelease &&

@@ -4,8 +4,10 @@
 #include "manager/database/export.h"
 #include "manager/database/export_name.h"
 #include "manager/database/import.h"
+#include "manager/database/strings.h"
 #include "manager/formats/android_xml_export.h"
 #include "manager/formats/android_xml_import.h"
+#include "manager/formats/summary.h"
 #include "manager/ui/display_text.h"
 #include "manager/ui/main_frame.h"
 #include "manager/ui/messages_changed.h"
@@ -14,6 +16,7 @@
 #include "manager/ui/warning_dialog.h"
 
 #include <ctime>
+#include <string_view>
 
 namespace parvox::ui {
 
@@ -21,8 +24,14 @@ CZorbelDocCommands::CZorbelDocCommands(CMainFrame& frame) : QObject(&frame), fra
 
 namespace {
 
+// With the counts the XML import's summary has of its own.
 Outcome ImportTransfer(CSqliteDb& db, const std::string& path, const ProgressFn& p) {
-    return ImportTransferFile(db, path, p);
+    ImportTally tally;
+    Outcome outcome = ImportTransferFile(db, path, p, &tally);
+    // The same summary as parvox import: the counts, then what the messages added left out.
+    if (!outcome.error)
+        outcome.text = ImportSucceededSummary(tally.added, tally.stored) + UnreadPiecesNote(tally);
+    return outcome;
 }
 
 Outcome ImportXml(CSqliteDb& db, const std::string& path, const ProgressFn& p) {
@@ -30,6 +39,16 @@ Outcome ImportXml(CSqliteDb& db, const std::string& path, const ProgressFn& p) {
 }
 
 }  // namespace
+
+std::string ImportBoxText(const Outcome& outcome) {
+    // The summary begins with the success message as its first sentence.
+    const std::string_view first = strings::kIds103ImportSucceeded;
+    std::string text = outcome.text;
+    if (!outcome.error && text.size() > first.size() && text.compare(0, first.size(), first) == 0 &&
+        text[first.size()] == ' ')
+        text[first.size()] = '\n';
+    return text;
+}
 
 void CZorbelDocCommands::OnFileImport() { RunImport(kImportFilter, ImportTransfer); }
 
@@ -55,7 +74,7 @@ void CZorbelDocCommands::ImportPath(const std::string& path, const EngineFn& imp
     // Only after a whole file went in: the tree is rebuilt and the pane shows the new count.
     if (!outcome.error) frame_.Messages().Notify(MessagesChange::Imported);
     // Every message of the import, success included, carries the exclamation icon.
-    prompter.Message(&frame_, DisplayText(outcome.text), BoxIcon::Exclamation);
+    prompter.Message(&frame_, DisplayText(ImportBoxText(outcome)), BoxIcon::Exclamation);
 }
 
 void CZorbelDocCommands::OnFileExport() {

@@ -27,6 +27,11 @@ inline constexpr const char* kAndroidXmlFilter = "Android SMS Backup(*.xml)|*.xm
 inline constexpr const char* kAndroidXmlImportFilter =
     "Android SMS Backup(*.xml)|*.xml|All Files(*)|*|";
 
+// The import's box: its first line the import's own message ("Import Succeeded." or the failure),
+// the counts of a success (added, already stored, skipped...) on a second line, so that a file
+// imported twice reads differently from a file imported once.
+std::string ImportBoxText(const Outcome& outcome);
+
 class CZorbelDocCommands : public QObject {
     Q_OBJECT
 public:

@@ -1,6 +1,7 @@
 // ParvoxManager: the PC program's window over the message database.
 #include "manager/ui/app_options.h"
 #include "manager/ui/prompter.h"
+#include "manager/ui/settings_place.h"
 #include "manager/ui/zorbel_app.h"
 #include "parvox_version.h"
 #include "platform/codepage.h"
@@ -33,8 +34,7 @@ int main(int argc, char** argv) {
     // program's name, and the arguments are ours alone.
     static int qtArgc = 1;
     QApplication app(qtArgc, argv);
-    QCoreApplication::setOrganizationName(QStringLiteral("Local AppWizard-Generated Applications"));
-    QCoreApplication::setApplicationName(QStringLiteral("ParvoxManager"));
+    parvox::ui::UseSettingsPlace(QStringLiteral("ParvoxManager"));
     parvox::ui::QtPrompter prompter;
     parvox::ui::CZorbelApp zorbel(options, prompter, parvox::ui::LoadHelpAddresses());
     if (!zorbel.InitInstance()) {

@@ -7,6 +7,7 @@
 #include "manager/resources/window_texts.h"
 #include "manager/ui/drift_in_window.h"
 #include "manager/ui/left_view.h"
+#include "manager/ui/pane_layout.h"
 #include "manager/ui/path_label.h"
 #include "manager/ui/prompter.h"
 #include "manager/ui/right_view.h"
@@ -17,6 +18,7 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QMenuBar>
+#include <QScreen>
 #include <QSettings>
 #include <QShortcut>
 #include <QSplitter>
@@ -28,6 +30,11 @@ namespace {
 const QString kGeometryKey = QStringLiteral("MainFrame/geometry");
 const QString kTreeWidthKey = QStringLiteral("MainFrame/treeWidth");
 constexpr int kStartingTreeWidth = 200;
+// The window's size on a first start, when the screen has room for it.
+constexpr QSize kFirstSize(900, 600);
+// Room left around the window for the desktop's frame (title bar, borders), which is not
+// known before the window shows.
+constexpr QMargins kFrameAllowance(8, 32, 8, 8);
 
 }  // namespace
 
@@ -64,7 +71,7 @@ CMainFrame::CMainFrame(CZorbelDoc& doc, Prompter& prompter) : doc_(doc), prompte
         sc->setContext(Qt::WindowShortcut);
         connect(sc, &QShortcut::activated, this, &CMainFrame::SwitchPane);
     }
-    resize(900, 600);
+    resize(kFirstSize);
 }
 
 void CMainFrame::BuildMenus() {
@@ -140,8 +147,14 @@ void CMainFrame::OnInitialUpdate() {
 
 void CMainFrame::RestoreLayout() {
     const QSettings settings;
-    if (const QByteArray geometry = settings.value(kGeometryKey).toByteArray(); !geometry.isEmpty())
-        restoreGeometry(geometry);
+    const QByteArray geometry = settings.value(kGeometryKey).toByteArray();
+    if (geometry.isEmpty() || !restoreGeometry(geometry)) {
+        const QRect first =
+            FirstWindowGeometry(screen()->availableGeometry(), kFirstSize, kFrameAllowance);
+        resize(first.size());
+        // move() places the frame, whose size the desktop decides; the allowance stands for it.
+        move(first.topLeft() - QPoint(kFrameAllowance.left(), kFrameAllowance.top()));
+    }
     // The left column keeps its width (200 pixels at first); the right takes the rest.
     const int tree = TreeWidthFromSetting(settings.value(kTreeWidthKey, kStartingTreeWidth));
     splitter_->setSizes({tree, qMax(200, width() - tree)});

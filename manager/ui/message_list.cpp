@@ -13,6 +13,7 @@
 #include "manager/ui/prompter.h"
 
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QMouseEvent>
 
@@ -47,10 +48,56 @@ CMessageListView::CMessageListView(MessageTableModel* model, QWidget* parent)
     // The id column can be neither dragged open nor widened by a double-click on its divider.
     h->setSectionResizeMode(res::kIdColumn, QHeaderView::Fixed);
     h->viewport()->installEventFilter(this);
-    // Widening or narrowing another column gives Content what is left.
+    // Widening or narrowing another column gives Content what is left; a column the user
+    // sized keeps its width from then on.
     connect(h, &QHeaderView::sectionResized, this, [this](int section) {
-        if (section != kContentColumn) FitContentColumn();
+        if (section == kContentColumn) return;
+        if (!fitting_ && section < static_cast<int>(userSized_.size()))
+            userSized_[static_cast<size_t>(section)] = true;
+        FitContentColumn();
     });
+}
+
+void CMessageListView::FitColumnsToContent() {
+    // What each text column needs for its header and its cells (a page holds 50 rows).
+    auto need = [this](int column) {
+        return std::max(header()->sectionSizeHint(column), sizeHintForColumn(column));
+    };
+    needs_ = {need(0), need(1), need(2)};
+    measured_ = true;
+    FitColumns();
+}
+
+void CMessageListView::FitColumns() {
+    if (!measured_) return FitContentColumn();
+    QHeaderView* h = header();
+    ColumnNeeds needs = needs_;
+    int* sized[] = {&needs.sender, &needs.recipients, &needs.time};
+    for (size_t i = 0; i < userSized_.size(); ++i)
+        if (userSized_[i]) *sized[i] = h->sectionSize(static_cast<int>(i));
+    const ColumnWidths w = FitListColumns(viewport()->width(), needs,
+                                          res::kListColumns[kContentColumn].width,
+                                          res::kListColumns[0].width);
+    fitting_ = true;
+    h->resizeSection(0, w.sender);
+    h->resizeSection(1, w.recipients);
+    h->resizeSection(2, w.time);
+    fitting_ = false;
+    FitContentColumn();
+}
+
+void CMessageListView::keyPressEvent(QKeyEvent* event) {
+    const bool plain = event->modifiers() == Qt::NoModifier || event->modifiers() == Qt::KeypadModifier;
+    if (plain && event->key() == Qt::Key_Delete && !SelectedRows().empty()) {
+        emit DeleteRequested();
+        return;
+    }
+    if (plain && (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&
+        !SelectedRows().empty()) {
+        emit EditRequested();
+        return;
+    }
+    QTreeView::keyPressEvent(event);
 }
 
 void CMessageListView::FitContentColumn() {
@@ -65,7 +112,7 @@ void CMessageListView::FitContentColumn() {
 
 bool CMessageListView::viewportEvent(QEvent* event) {
     // The viewport narrows when the vertical scroll bar appears, too.
-    if (event->type() == QEvent::Resize) FitContentColumn();
+    if (event->type() == QEvent::Resize) FitColumns();
     return QTreeView::viewportEvent(event);
 }
 
@@ -106,6 +153,8 @@ CMessageListDlg::CMessageListDlg(CMainFrame& frame, QWidget* parent)
     connect(list_, &QTreeView::doubleClicked, this, [this] {
         if (!list_->SelectedRows().empty()) OnEditMessage();
     });
+    connect(list_, &CMessageListView::EditRequested, this, &CMessageListDlg::OnEditMessage);
+    connect(list_, &CMessageListView::DeleteRequested, this, &CMessageListDlg::OnDeleteMessage);
 }
 
 void CMessageListDlg::resizeEvent(QResizeEvent* event) {
@@ -119,6 +168,21 @@ void CMessageListDlg::AddRow(const PageMessage& message, const ListRow& row,
 }
 
 void CMessageListDlg::Clear() { rows_.Clear(); }
+
+void CMessageListDlg::EndPage() { list_->FitColumnsToContent(); }
+
+int CMessageListDlg::CurrentRow() const {
+    const QModelIndex current = list_->currentIndex();
+    return current.isValid() ? current.row() : -1;
+}
+
+void CMessageListDlg::SetCurrentRow(int row) {
+    if (row < 0 || rows_.rowCount() == 0) return;
+    const QModelIndex index = rows_.index(std::min(row, rows_.rowCount() - 1), 0);
+    list_->selectionModel()->setCurrentIndex(
+        index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    list_->scrollTo(index);
+}
 
 void CMessageListDlg::RightClickAt(const QPoint& pos) {
     if (!list_->indexAt(pos).isValid()) return;

@@ -7,10 +7,12 @@
 #include "manager/database/pane.h"
 #include "manager/ui/long_text.h"
 #include "manager/ui/message_table.h"
+#include "manager/ui/pane_layout.h"
 
 #include <QTreeView>
 #include <QWidget>
 
+#include <array>
 #include <vector>
 
 namespace parvox::ui {
@@ -23,16 +25,32 @@ public:
     CMessageListView(MessageTableModel* model, QWidget* parent);
     // The selected rows' indices in row order.
     std::vector<int> SelectedRows() const;
+    // Sizes Sender, Recipients and Time to the page's texts (FitListColumns); a column the
+    // user sized keeps that width. Called when a page has been filled in.
+    void FitColumnsToContent();
+
+signals:
+    // Delete on the rows, and Return on a row.
+    void DeleteRequested();
+    void EditRequested();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     bool viewportEvent(QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     // The header section whose right divider is under x (viewport coordinates), or -1.
     int DividerAt(int x) const;
     // Content, the last column, takes the width the others leave (ContentColumnWidth).
     void FitContentColumn();
+    // The columns for the viewport's width from the page's needs.
+    void FitColumns();
+
+    ColumnNeeds needs_;
+    bool measured_ = false;        // needs_ hold a page's texts
+    bool fitting_ = false;         // the columns are being sized here, not by the user
+    std::array<bool, 3> userSized_{};  // Sender, Recipients, Time
 };
 
 class CMessageListDlg : public QWidget {
@@ -43,6 +61,12 @@ public:
     // The Content cell shows the start of what the conversation page shows of the text.
     void AddRow(const PageMessage& message, const ListRow& row, const ShownText& content);
     void Clear();
+    // After the rows of a page: the columns fit them.
+    void EndPage();
+    // The current row (-1 for none), and making a row current and selected again after a
+    // reload (the last one when the page has fewer rows now).
+    int CurrentRow() const;
+    void SetCurrentRow(int row);
     CMessageListView* List() const { return list_; }
     const MessageTableModel& Rows() const { return rows_; }
 

@@ -24,6 +24,12 @@ QStringList TextLines(const QString& text) {
     return text.split(kBreak);
 }
 
+QStringList EntryTextLines(const QString& text) {
+    QStringList lines = TextLines(text);
+    if (!lines.back().isEmpty()) lines.append(QString());
+    return lines;
+}
+
 CConversationEdit::CConversationEdit(CMainFrame& frame, QWidget* parent) : QTextEdit(parent), frame_(frame) {
     setObjectName(QStringLiteral("conversationText"));
     setReadOnly(true);
@@ -150,18 +156,20 @@ void CMessageView::AppendEntry(ViewMode mode, const PageMessage& m, const ShownT
         edit_->AppendLine(QString::fromLatin1(res::kTimeHeader) + DisplayText(t.time),
                           kHeaderBlue, false);
     }
-    QStringList lines = TextLines(text.start);
+    QStringList lines = EntryTextLines(text.start);
     // A match that spans a line break (a phrase) goes on in the next line.
     for (qsizetype i = 1; marked && i < lines.size(); ++i) {
         const qsizetype start = lines[i - 1].lastIndexOf(QChar(kMarkStart));
         if (start >= 0 && lines[i - 1].indexOf(QChar(kMarkEnd), start) < 0)
             lines[i].prepend(QChar(kMarkStart));
     }
+    // The note of a cut text follows its last shown line, before the blank line.
+    const qsizetype noted = lines.size() - 2;
     for (qsizetype i = 0; i < lines.size(); ++i) {
-        const bool last = i + 1 == lines.size();
         edit_->AppendLine(lines[i], kTextBlack, true,
-                          last && text.moreCharacters ? MoreCharactersNote(text.moreCharacters)
-                                                      : QString(),
+                          i == noted && text.moreCharacters
+                              ? MoreCharactersNote(text.moreCharacters)
+                              : QString(),
                           marked);
     }
 }

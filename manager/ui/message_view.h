@@ -28,6 +28,10 @@ double TwipsToPixels(int twips, int dpi);
 // The message text's lines: it is written as stored, so each of its line breaks (CR LF, LF or
 // a lone CR) starts another line.
 QStringList TextLines(const QString& text);
+// The lines of a message's entry text: its lines, always ending with an empty one, so that one
+// blank line parts the entry from the next header whether or not the text ends with a line
+// break (texts from the phone do, texts edited in the window do not).
+QStringList EntryTextLines(const QString& text);
 
 class CConversationEdit : public QTextEdit {
     Q_OBJECT

@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -18,6 +19,8 @@ class QUrl;
 class QWidget;
 
 namespace parvox::ui {
+
+class DesktopOpener;
 
 enum class BoxIcon { Exclamation, Information, Question };
 
@@ -38,17 +41,23 @@ public:
     virtual int RunDialog(QDialog& dialog) = 0;
     // Tracks a popup menu at a screen position; the chosen action or nullptr.
     virtual QAction* PopupMenu(QMenu& menu, const QPoint& globalPos) = 0;
-    // Hands an address to the desktop (browser); false when nothing could take it.
-    virtual bool OpenUrl(const QUrl& url) = 0;
+    // Hands an address to the desktop (browser). notOpened (may be empty) is called, possibly
+    // later from the event loop, when nothing opened it.
+    virtual void OpenUrl(const QUrl& url, std::function<void()> notOpened) = 0;
 };
 
 // The Open File dialog as QtPrompter runs it: existing files only, the filters in their order,
 // the first selected. Tests look at it without running it.
 std::unique_ptr<QFileDialog> MakeOpenFileDialog(QWidget* parent, const QStringList& filters);
 
-// Real message boxes, file dialogs and menus.
+// Real message boxes, file dialogs and menus; addresses go to the desktop's opener.
 class QtPrompter : public Prompter {
 public:
+    QtPrompter();
+    ~QtPrompter() override;
+    QtPrompter(const QtPrompter&) = delete;
+    QtPrompter& operator=(const QtPrompter&) = delete;
+
     void Message(QWidget* parent, const QString& text, BoxIcon icon) override;
     bool AskYesNo(QWidget* parent, const QString& text) override;
     std::optional<QString> OpenFileName(QWidget* parent, const QStringList& filters) override;
@@ -56,7 +65,10 @@ public:
                                         const QStringList& filters) override;
     int RunDialog(QDialog& dialog) override;
     QAction* PopupMenu(QMenu& menu, const QPoint& globalPos) override;
-    bool OpenUrl(const QUrl& url) override;
+    void OpenUrl(const QUrl& url, std::function<void()> notOpened) override;
+
+private:
+    std::unique_ptr<DesktopOpener> opener_;
 };
 
 }  // namespace parvox::ui

@@ -2,9 +2,9 @@
 
 #include "manager/resources/resource.h"
 #include "manager/resources/string_table.h"
+#include "manager/ui/desktop_opener.h"
 #include "platform/file_filter.h"
 
-#include <QDesktopServices>
 #include <QDialog>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -35,6 +35,9 @@ void StartOnEntryWithFiles(QFileDialog& dialog) {
 }
 
 }  // namespace
+
+QtPrompter::QtPrompter() : opener_(std::make_unique<DesktopOpener>()) {}
+QtPrompter::~QtPrompter() = default;
 
 void QtPrompter::Message(QWidget* parent, const QString& text, BoxIcon icon) {
     QMessageBox box(icon == BoxIcon::Information ? QMessageBox::Information
@@ -84,6 +87,8 @@ QAction* QtPrompter::PopupMenu(QMenu& menu, const QPoint& globalPos) {
     return menu.exec(globalPos);
 }
 
-bool QtPrompter::OpenUrl(const QUrl& url) { return QDesktopServices::openUrl(url); }
+void QtPrompter::OpenUrl(const QUrl& url, std::function<void()> notOpened) {
+    opener_->Open(url, std::move(notOpened));
+}
 
 }  // namespace parvox::ui

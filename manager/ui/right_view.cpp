@@ -12,13 +12,20 @@
 #include "manager/ui/prompter.h"
 #include "manager/ui/tree_selection.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QAbstractItemView>
 #include <QMouseEvent>
+#include <QScrollBar>
+#include <QShortcut>
+#include <QStyleOptionComboBox>
 #include <QTabBar>
 #include <QToolButton>
+
+#include <algorithm>
 
 namespace parvox::ui {
 namespace {
@@ -116,6 +123,21 @@ CRightView::CRightView(CMainFrame& frame) : frame_(frame) {
     pageList_->lineEdit()->installEventFilter(guard);
     connect(pageList_, &QComboBox::activated, this, &CRightView::OnPageChosen);
     connect(tabs_, &QTabBar::currentChanged, this, &CRightView::ShowTab);
+    // A click on a tab hands the keyboard to its page, whatever had it before.
+    connect(tabs_, &QTabBar::tabBarClicked, this, [this](int index) {
+        if (index == tabs_->currentIndex())
+            FocusCurrentPage();
+        else
+            focusAfterSwitch_ = true;
+    });
+    for (QKeySequence key : {QKeySequence(Qt::CTRL | Qt::Key_Tab),
+                             QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab),
+                             QKeySequence(Qt::CTRL | Qt::Key_PageDown),
+                             QKeySequence(Qt::CTRL | Qt::Key_PageUp)}) {
+        auto* sc = new QShortcut(key, this);
+        sc->setContext(Qt::WindowShortcut);
+        connect(sc, &QShortcut::activated, this, &CRightView::SwitchTab);
+    }
 }
 
 void CRightView::OnInitialUpdate() {
@@ -132,8 +154,23 @@ void CRightView::OnInitialUpdate() {
 
 void CRightView::ShowTab(int index) {
     if (!view_ || !list_) return;
-    view_->setVisible(index == 0);
-    list_->setVisible(index == 1);
+    QWidget* focus = QApplication::focusWidget();
+    // Arrow keys on the focused tab bar switch tabs and leave the focus there.
+    const bool moveFocus =
+        focusAfterSwitch_ || (focus && focus != tabs_ && isAncestorOf(focus));
+    focusAfterSwitch_ = false;
+    // The new page shows before the old one hides, so the focus never wanders off the pane.
+    QWidget* shown = index == 1 ? static_cast<QWidget*>(list_) : view_;
+    QWidget* hidden = index == 1 ? static_cast<QWidget*>(view_) : list_;
+    shown->setVisible(true);
+    if (moveFocus) FocusCurrentPage();
+    hidden->setVisible(false);
+}
+
+void CRightView::SwitchTab() {
+    // Two tabs: forward and back both reach the other one.
+    focusAfterSwitch_ = true;
+    tabs_->setCurrentIndex(1 - tabs_->currentIndex());
 }
 
 void CRightView::FocusCurrentPage() {
@@ -190,9 +227,13 @@ void CRightView::FollowTree(const PaneSelection& selection) {
 
 void CRightView::RefreshPage() {
     if (sel_.mode == ViewMode::None) return;
+    const int32_t page = state_.currentPage;
+    const int row = list_->CurrentRow();
     if (auto failure = parvox::RefreshPage(frame_.ActiveDocument().Db(), sel_, state_))
         return Report(*failure);
     LoadPage();
+    // After a save or a deletion the list stays on the row it was on.
+    if (state_.currentPage == page) list_->SetCurrentRow(row);
 }
 
 void CRightView::ClearPane() {
@@ -216,6 +257,7 @@ void CRightView::ShowPage(const PageLoad& load) {
     for (const PageMessage& m : load.messages) AppendMessage(m);
     view_->EndPage();
     view_->ScrollToTop();
+    list_->EndPage();
     UpdatePagingBar();
 }
 
@@ -245,7 +287,43 @@ void CRightView::UpdatePagingBar() {
     }
     pageList_->setCurrentIndex(bar.selected);
     labels_[kCountLabel]->setText(QString::fromStdString(bar.countLabel));
+    FitPageField();
     Relayout();  // the count label is sized to its new text
+    updateGeometry();  // and the row may need another width
+}
+
+void CRightView::FitPageField() {
+    const QFontMetrics metrics = pageList_->fontMetrics();
+    int digit = 0;
+    for (char c = '0'; c <= '9'; ++c) digit = std::max(digit, metrics.horizontalAdvance(QChar(c)));
+    QStyleOptionComboBox option;
+    option.initFrom(pageList_);
+    option.editable = true;
+    const int chrome =
+        pageList_->style()
+            ->sizeFromContents(QStyle::CT_ComboBox, &option, QSize(0, metrics.height()), pageList_)
+            .width() +
+        2 * 2 + 1;  // the line edit's own margins and its cursor
+    pageListWidth_ = PageFieldWidth(state_.pageCount, digit, chrome);
+    // The drop-down list as wide as its widest entry, the last, and its scroll bar.
+    QAbstractItemView* list = pageList_->view();
+    const int entry =
+        pageList_->count() ? list->sizeHintForIndex(list->model()->index(pageList_->count() - 1, 0))
+                                 .width()
+                           : 0;
+    list->setMinimumWidth(entry + list->verticalScrollBar()->sizeHint().width() +
+                          2 * list->style()->pixelMetric(QStyle::PM_DefaultFrameWidth));
+}
+
+std::array<QSize, 6> CRightView::LabelExtents() const {
+    std::array<QSize, 6> extents;
+    for (size_t i = 0; i < labels_.size(); ++i)
+        extents[i] = labels_[i]->fontMetrics().size(Qt::TextSingleLine, labels_[i]->text());
+    return extents;
+}
+
+QSize CRightView::minimumSizeHint() const {
+    return {PaneMinimumWidth(LabelExtents(), pageListWidth_), 120};
 }
 
 void CRightView::OnMove(PagingMove move) {
@@ -286,10 +364,7 @@ void CRightView::resizeEvent(QResizeEvent* event) {
 }
 
 void CRightView::Relayout() {
-    std::array<QSize, 6> extents;
-    for (size_t i = 0; i < labels_.size(); ++i)
-        extents[i] = labels_[i]->fontMetrics().size(Qt::TextSingleLine, labels_[i]->text());
-    const PaneLayout l = ComputePaneLayout(width(), height(), extents);
+    const PaneLayout l = ComputePaneLayout(width(), height(), LabelExtents(), pageListWidth_);
     tabCtrl_->setGeometry(l.tab);
     tabs_->setGeometry(0, 0, l.tab.width(), l.pages.top());
     if (view_) view_->setGeometry(l.pages);

@@ -74,8 +74,12 @@ public:
     QLabel* Label(PagingLabel which) const { return labels_[which]; }
     // Gives the focus to the page of the selected tab.
     void FocusCurrentPage();
+    // The other tab (Ctrl+Tab, Ctrl+PageDown, and back), with the focus on its page.
+    void SwitchTab();
     // Places every control for the pane's size (ComputePaneLayout).
     void Relayout();
+    // Narrow enough for the tree to keep room, wide enough for the whole paging row.
+    QSize minimumSizeHint() const override;
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -84,6 +88,9 @@ protected:
 
 private:
     void ShowTab(int index);
+    // The page field and its drop-down list sized for the largest page number.
+    void FitPageField();
+    std::array<QSize, 6> LabelExtents() const;
     // Fills both tab pages and the paging bar with a page read.
     void ShowPage(const PageLoad& load);
     void SetButtons(const std::array<bool, 4>& usable);
@@ -100,6 +107,8 @@ private:
     std::array<bool, 4> usable_{};
     std::array<QLabel*, 6> labels_{};
     QComboBox* pageList_ = nullptr;
+    int pageListWidth_ = kPageListMinWidth;
+    bool focusAfterSwitch_ = false;  // a click on a tab: the focus goes to its page
 };
 
 }  // namespace parvox::ui

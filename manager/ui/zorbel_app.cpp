@@ -13,6 +13,7 @@
 #include "platform/codepage.h"
 
 #include <QAction>
+#include <QPointer>
 #include <QTimer>
 
 namespace parvox::ui {
@@ -84,12 +85,14 @@ void CZorbelApp::OnHelpFaq() { OpenGuidePage(help_.support); }
 
 void CZorbelApp::OpenGuidePage(const QUrl& page) {
     // Without a browser or launcher nothing would show at all: say where the page is, so the
-    // user can open it by hand.
-    if (prompter_.OpenUrl(page)) return;
+    // user can open it by hand. The answer may come after the window has gone.
     const QString where = page.isLocalFile() ? page.toLocalFile() : page.toString();
-    prompter_.Message(frame_.get(),
-                      QString::fromLatin1(res::LoadStringRes(res::IDS_GUIDE_NOT_OPENED)).arg(where),
-                      BoxIcon::Exclamation);
+    prompter_.OpenUrl(page, [this, frame = QPointer<CMainFrame>(frame_.get()), where] {
+        if (!frame) return;
+        prompter_.Message(
+            frame, QString::fromLatin1(res::LoadStringRes(res::IDS_GUIDE_NOT_OPENED)).arg(where),
+            BoxIcon::Exclamation);
+    });
 }
 
 void CZorbelApp::OnAppAbout() {

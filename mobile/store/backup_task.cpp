@@ -11,6 +11,7 @@
 #include "platform/replace_file.h"
 #include "platform/trim.h"
 #include "transfer/address.h"
+#include "transfer/line_names.h"
 #include "transfer/text_listing.h"
 #include "transfer/writer.h"
 
@@ -21,11 +22,6 @@ namespace parvox {
 namespace {
 
 std::string Ansi(std::u16string_view text) { return ToAnsi(text, /*precompose=*/true); }
-
-// `"name" <address> type` per recipient, joined by ";", built in Unicode and converted once.
-std::u16string RecipientLine(const CSmsMessage::Recipients* recipients) {
-    return recipients ? FormatRecipientList(*recipients) : std::u16string();
-}
 
 }  // namespace
 
@@ -62,7 +58,7 @@ bool CBackupTask::Walk(File& file, CSmsFolder* folder) {
     if (!folder) return false;
     CSmsMessageList* list = folder->GetMessageList();
     if (!list || !list->Reset()) return false;
-    const std::string folderLine = Ansi(folder->GetPath());
+    const std::string folderLine = mode_ == kTextListing ? std::string() : FolderLine(*folder);
     while (list->Next()) {
         // Written without its recipients, the message would be another one.
         if (!list->Current()->GetRecipients()) {
@@ -85,6 +81,27 @@ bool CBackupTask::Walk(File& file, CSmsFolder* folder) {
     return true;
 }
 
+std::string CBackupTask::FolderLine(const CSmsFolder& folder) {
+    std::vector<const CSmsFolder*> chain;
+    for (const CSmsFolder* f = &folder; f; f = f->Parent()) chain.push_back(f);
+    // The standard folder's key, then each subfolder's name from the top down.
+    std::string line = Ansi(chain.back()->Name());
+    for (auto it = chain.rbegin() + 1; it != chain.rend(); ++it)
+        line += '\\' + names_.CarriedFromWide((*it)->Name(), LineField::FolderName);
+    return line;
+}
+
+std::string CBackupTask::RecipientLine(const CSmsMessage::Recipients* recipients) {
+    if (!recipients) return {};
+    std::vector<AddressEntry> entries;
+    entries.reserve(recipients->size());
+    for (const CSmsRecipient& r : *recipients)
+        entries.push_back({names_.CarriedFromWide(r.name, LineField::RecipientName),
+                           names_.CarriedFromWide(r.address, LineField::RecipientAddress),
+                           r.type});
+    return FormatRecipientList(entries);
+}
+
 void CBackupTask::WriteRecord(File& file, const std::string& folderLine, CSmsMessage& message) {
     TransferRecordFields fields;
     fields.msgClass = Ansi(message.MessageClass());
@@ -93,8 +110,10 @@ void CBackupTask::WriteRecord(File& file, const std::string& folderLine, CSmsMes
     fields.dtime = message.DeliveryTime();
     fields.flags = message.Flags();
     fields.size = message.Size();
-    fields.recipients = Ansi(RecipientLine(message.GetRecipients()));
-    fields.sender = Ansi(message.FormatSender());
+    fields.recipients = RecipientLine(message.GetRecipients());
+    fields.sender =
+        FormatSenderText(names_.CarriedFromWide(message.SenderName(), LineField::SenderName),
+                         names_.CarriedFromWide(message.SenderAddress(), LineField::SenderAddress));
     fields.text = Ansi(message.Text());
     // Buffered: the file takes the target's place only when complete, so a record on disk
     // early saves nothing.
@@ -113,6 +132,7 @@ void CBackupTask::WriteListingEntry(File& file, CSmsMessage& message) {
 }
 
 bool CBackupTask::WriteTransferFile(File& file) {
+    names_ = LineNames();
     WriteTransferPlaceholder(file);
     file.WriteU32(total_);
     for (size_t i = 0; i < kStandardFolderCount; ++i)
@@ -166,7 +186,11 @@ TaskOutcome CBackupTask::Work() {
             return TaskOutcome{TaskOutcome::Kind::Error, text, false};
         }
         output.Commit();
-        return TaskOutcome{TaskOutcome::Kind::Success, kTextBackupSucceeded, false};
+        // A transfer file says which names it holds with look-alikes; a listing is for people,
+        // is never read back, and keeps them as they are.
+        std::string text = kTextBackupSucceeded;
+        if (mode_ != kTextListing) text += AnsiToUtf8(names_.Note());
+        return TaskOutcome{TaskOutcome::Kind::Success, text, false};
     } catch (const FileException& e) {
         return TaskOutcome{TaskOutcome::Kind::Error, e.what(), true};
     }

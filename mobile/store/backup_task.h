@@ -5,6 +5,8 @@
 #include "mobile/mapi/mapi.h"
 #include "mobile/store/sms_store.h"
 #include "mobile/store/phone_task.h"
+#include "mobile/store/sms_message.h"
+#include "transfer/line_names.h"
 #include "platform/file.h"
 
 #include <array>
@@ -14,7 +16,6 @@
 namespace parvox {
 
 class CSmsFolder;
-class CSmsMessage;
 
 class CBackupTask : public PhoneTask {
 public:
@@ -41,7 +42,9 @@ public:
     // complete, so a failure leaves an earlier file untouched. Nothing is left out without a
     // word: a message whose recipients cannot be read, or (with every folder selected) a store
     // holding messages that the walk of its folders does not reach, fails the backup with the
-    // store's WalkFault under the failure text. Does not set the done flag.
+    // store's WalkFault under the failure text. Does not set the done flag. Success is
+    // "Backup Succeeded.", for a transfer file followed by the names it holds with look-alikes
+    // (LineNames::Note).
     TaskOutcome Work();
     // The window's run after the store check: Prepare's refusal, or Work on a worker thread
     // while the host waits on the progress (see tasks/task_runner.h). Calling thread only.
@@ -56,6 +59,10 @@ public:
 
 private:
     bool Walk(File& file, CSmsFolder* folder);
+    // The folder's path line and a message's recipient line, with what a line cannot carry
+    // written as look-alikes (see LineNames).
+    std::string FolderLine(const CSmsFolder& folder);
+    std::string RecipientLine(const CSmsMessage::Recipients* recipients);
     void WriteRecord(File& file, const std::string& folderLine, CSmsMessage& message);
     void WriteListingEntry(File& file, CSmsMessage& message);
     void Advance();
@@ -68,6 +75,7 @@ private:
     std::unique_ptr<mapi::IRunReservation> reservation_;
     uint32_t total_ = 0;
     uint32_t written_ = 0;
+    LineNames names_;  // the names this run's transfer file holds with look-alikes
 };
 
 // The whole run without a worker thread: refusal or work, then the done flag.

@@ -25,6 +25,8 @@ inline constexpr const char* kTextSelectSavePath = "Please Select Save Path.";  
 inline constexpr const char* kTextSelectBackupFolder = "Please Select Folder for Backup.";  // 130
 inline constexpr const char* kTextBackupFailed = "Error occurred. Backup Failed.";      // 131
 inline constexpr const char* kTextBackupSucceeded = "Backup Succeeded.";                // 132
+// A transfer file's backup follows it with the names written with look-alikes, in the words
+// both programs share (kTextNamesNotCarried, transfer/line_names.h).
 inline constexpr const char* kTextSelectFilePath = "Please Select File Path.";          // 135
 inline constexpr const char* kTextRestoreSucceeded = "Restore Succeeded.";              // 136
 inline constexpr const char* kTextAccountFailed = "SMS Account Initialization Failed."; // 137

@@ -70,6 +70,17 @@ CDeviceDialog::CDeviceDialog(int templateId, QWidget* parent) : QDialog(parent) 
     resize(screen.width, screen.height);
 }
 
+void CDeviceDialog::SetCaption(const QString& caption) {
+    setWindowTitle(caption);
+    caption_->setText(caption);
+}
+
+QWidget* ProgramWindow() {
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->inherits("parvox::mobile::CMainFrame") && w->isVisible()) return w;
+    return nullptr;
+}
+
 QWidget* CDeviceDialog::Control(int id) const {
     const auto it = controls_.find(id);
     return it == controls_.end() ? nullptr : it->second;
@@ -108,11 +119,7 @@ void CDeviceDialog::showEvent(QShowEvent* event) {
     // Full screen: over the phone's main window when there is one.
     const ScreenSize screen = CurrentScreenSize();
     resize(screen.width, screen.height);
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (w != this && w->inherits("parvox::mobile::CMainFrame") && w->isVisible()) {
-            move(w->pos());
-            break;
-        }
+    if (QWidget* phone = ProgramWindow()) move(phone->pos());
     QDialog::showEvent(event);
 }
 

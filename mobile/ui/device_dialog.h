@@ -25,6 +25,8 @@ public:
     QWidget* Control(int id) const;
     QToolButton* TitleOk() const { return ok_; }
     QLabel* TitleLabel() const { return caption_; }
+    // The caption in the window's title and the phone's title bar.
+    void SetCaption(const QString& caption);
 
     // Dialog units of this dialog's font to pixels, as the platform maps them.
     Rect DialogUnitsToPixels(int x, int y, int cx, int cy) const;
@@ -44,6 +46,10 @@ private:
     QToolButton* ok_;
     std::map<int, QWidget*> controls_;
 };
+
+// The program's main window (the phone's screen) while it shows, else null: what its dialogs and
+// message boxes open over.
+QWidget* ProgramWindow();
 
 // The platform's automatic dialog re-layout switch (on only while the About dialog runs).
 void SetAutoRelayout(bool on);

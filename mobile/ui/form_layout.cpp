@@ -2,6 +2,9 @@
 
 #include "mobile/resources/resource.h"
 
+#include <algorithm>
+#include <array>
+
 namespace parvox::mobile {
 
 std::vector<PlacedControl> LayoutMainForm(int W, int H, Dpi dpi) {
@@ -60,6 +63,57 @@ Rect FindPlaced(const std::vector<PlacedControl>& layout, int id) {
     for (const PlacedControl& p : layout)
         if (p.id == id) return p.rect;
     return {};
+}
+
+namespace {
+
+struct RowIds {
+    int button, caption, text;  // text 0: none
+};
+constexpr std::array<RowIds, 3> kRows = {{{IDC_BACKUP, IDC_BACKUP_CAPTION, IDC_BACKUP_TEXT},
+                                          {IDC_RESTORE, IDC_RESTORE_CAPTION, IDC_RESTORE_TEXT},
+                                          {IDC_EXIT, IDC_EXIT_CAPTION, 0}}};
+
+Rect Union(const Rect& a, const Rect& b) {
+    return {std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
+            std::max(a.bottom, b.bottom)};
+}
+
+}  // namespace
+
+std::vector<FormRow> FormRows(const std::vector<PlacedControl>& layout) {
+    std::vector<FormRow> rows;
+    for (const RowIds& ids : kRows) {
+        Rect r = Union(FindPlaced(layout, ids.button), FindPlaced(layout, ids.caption));
+        if (ids.text) r = Union(r, FindPlaced(layout, ids.text));
+        rows.push_back({ids.button, r});
+    }
+    // One column of targets: every row as wide as the widest.
+    int left = rows.front().rect.left, right = rows.front().rect.right;
+    for (const FormRow& row : rows) {
+        left = std::min(left, row.rect.left);
+        right = std::max(right, row.rect.right);
+    }
+    for (FormRow& row : rows) {
+        row.rect.left = left;
+        row.rect.right = right;
+    }
+    return rows;
+}
+
+int RowAt(const std::vector<FormRow>& rows, int x, int y) {
+    for (const FormRow& row : rows)
+        if (x >= row.rect.left && x < row.rect.right && y >= row.rect.top && y < row.rect.bottom)
+            return row.button;
+    return 0;
+}
+
+int NextRowButton(int button, int step) {
+    int at = 0;
+    for (size_t i = 0; i < kRows.size(); ++i)
+        if (kRows[i].button == button) at = static_cast<int>(i);
+    return kRows[static_cast<size_t>(std::clamp(at + step, 0, static_cast<int>(kRows.size()) - 1))]
+        .button;
 }
 
 }  // namespace parvox::mobile

@@ -30,4 +30,18 @@ std::vector<PlacedControl> LayoutMainForm(int screenWidth, int screenHeight, Dpi
 // The rectangle of `id` in a layout; an empty rectangle when absent.
 Rect FindPlaced(const std::vector<PlacedControl>& layout, int id);
 
+// A row of the form, one target for a tap or a key: a picture button with its caption and, for
+// Backup and Restore, the description below the caption.
+struct FormRow {
+    int button;  // IDC_BACKUP, IDC_RESTORE, IDC_EXIT
+    Rect rect;   // the row's controls from top to bottom, as wide as the widest row
+};
+// The rows of a layout, top to bottom.
+std::vector<FormRow> FormRows(const std::vector<PlacedControl>& layout);
+// The button of the row at a point of the form; 0 for none.
+int RowAt(const std::vector<FormRow>& rows, int x, int y);
+// The button `step` rows below `button` (above for a negative step), staying at the first and
+// the last row: where Down and Up move the keyboard focus.
+int NextRowButton(int button, int step);
+
 }  // namespace parvox::mobile

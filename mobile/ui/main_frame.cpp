@@ -77,7 +77,11 @@ bool CMainFrame::Create() {
     if (!bar_->Create(IDR_MAINFRAME)) return false;
     SetControlId(toolbar, ID_COMMAND_BAR);
     bar_->setFixedHeight(ScaleY(26));
-    bar_->setFont(FontWithCellHeight(bar_->font(), ScaleY(15)));
+    // The Menu key's pop-up is a window of its own, which takes no font from the bar: both get
+    // the scaled one.
+    const QFont keys = FontWithCellHeight(bar_->font(), ScaleY(15));
+    bar_->setFont(keys);
+    if (bar_->KeyMenu()) bar_->KeyMenu()->setFont(keys);
     toolbar->addWidget(bar_);
     addToolBar(Qt::BottomToolBarArea, toolbar);
     connect(bar_, &CCommandBar::Command, this, &CMainFrame::OnCommand);
@@ -86,6 +90,8 @@ bool CMainFrame::Create() {
     scroller_ = new CFormScroller(view_, this);
     setCentralWidget(scroller_);
     view_->OnInitialUpdate();
+    // The keyboard starts on the first row, as the phone's form does.
+    view_->Control(IDC_BACKUP)->setFocus(Qt::OtherFocusReason);
 
     // Ctrl+R plays turning the phone.
     auto* rotate = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_R), this);

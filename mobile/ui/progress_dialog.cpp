@@ -15,6 +15,8 @@ namespace parvox::mobile {
 CProgressDialog::CProgressDialog(const TaskProgress* progress, QWidget* parent)
     : CDeviceDialog(IDD_PROGRESS, parent), progress_(progress) {
     setModal(true);
+    // Titled as the program, not with the template's "Dialog".
+    SetCaption(QString::fromStdString(LoadResourceString(IDS_APP_TITLE)));
     timer_ = startTimer(kTimerPeriodMs);
 
     QFont title = Control(IDC_TITLE)->font();

@@ -2,6 +2,7 @@
 
 #include "mobile/resources/resource.h"
 #include "mobile/resources/strings.h"
+#include "mobile/ui/device_dialog.h"
 #include "platform/file_filter.h"
 
 #include <QApplication>
@@ -12,8 +13,12 @@ namespace parvox::mobile {
 
 namespace {
 
+// Over the open modal window, else over the phone's own window: never over whatever window
+// happens to be active (another program's, or none just after a file dialog closed), which
+// would put the box in the middle of the screen.
 QWidget* Owner() {
     if (QWidget* modal = QApplication::activeModalWidget()) return modal;
+    if (QWidget* phone = ProgramWindow()) return phone;
     return QApplication::activeWindow();
 }
 
@@ -67,17 +72,21 @@ QStringList NameFiltersFromPlatform(const QString& filter) {
     return names;
 }
 
+std::unique_ptr<QMessageBox> MakeMessageBox(const QString& text, MessageIcon icon, bool okCancel) {
+    return std::make_unique<QMessageBox>(
+        QtIcon(icon), Caption(), text,
+        okCancel ? QMessageBox::Ok | QMessageBox::Cancel : QMessageBox::Ok, Owner());
+}
+
 void QtPrompter::Message(const QString& text, MessageIcon icon) {
-    QMessageBox box(QtIcon(icon), Caption(), text, QMessageBox::Ok, Owner());
-    box.raise();
-    box.activateWindow();
-    box.exec();
+    const std::unique_ptr<QMessageBox> box = MakeMessageBox(text, icon, false);
+    box->raise();
+    box->activateWindow();
+    box->exec();
 }
 
 bool QtPrompter::ConfirmOkCancel(const QString& text) {
-    QMessageBox box(QMessageBox::Question, Caption(), text, QMessageBox::Ok | QMessageBox::Cancel,
-                    Owner());
-    return box.exec() == QMessageBox::Ok;
+    return MakeMessageBox(text, MessageIcon::Question, true)->exec() == QMessageBox::Ok;
 }
 
 std::optional<QString> QtPrompter::SaveFileName(const FileRequest& request) {

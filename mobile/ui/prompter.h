@@ -9,6 +9,7 @@
 #include <optional>
 
 class QFileDialog;
+class QMessageBox;
 
 namespace parvox::mobile {
 
@@ -46,6 +47,11 @@ public:
 // The save or open dialog as QtPrompter runs it, over the open modal window. Tests look at it
 // without running it.
 std::unique_ptr<QFileDialog> MakeFileDialog(const FileRequest& request, bool save);
+
+// A message box as QtPrompter runs it: the program's title, over the open modal window or else
+// over the phone's window; OK, or OK and Cancel for a question. Tests look at it without
+// running it.
+std::unique_ptr<QMessageBox> MakeMessageBox(const QString& text, MessageIcon icon, bool okCancel);
 
 // "Desc(*.a)|*.a|Desc(*.b)|*.b|" -> the name filters Qt shows ("Desc(*.a)", "Desc(*.b)"),
 // each pattern shown once (FileDialogFilters).

@@ -1,6 +1,7 @@
 #include "mobile/ui/quendra_app.h"
 
 #include "mobile/ui/about_dialog.h"
+#include "platform/data_location.h"
 
 #include <QCoreApplication>
 
@@ -13,8 +14,9 @@ CQuendraApp::CQuendraApp(mapi::IMessagingSystem& phone, Prompter& prompter,
 CQuendraApp::~CQuendraApp() = default;
 
 bool CQuendraApp::InitInstance() {
-    // The settings root of the program family; the program reads and writes no settings.
-    QCoreApplication::setOrganizationName(QStringLiteral("Local AppWizard-Generated Applications"));
+    // The settings folder of the program family (~/.config/parvox/); the program reads and
+    // writes no settings.
+    QCoreApplication::setOrganizationName(QString::fromLatin1(kDataFolderName));
     document_ = std::make_unique<CQuendraDoc>();
     frame_ = std::make_unique<CMainFrame>(
         MobileContext{phone_, prompter_, now_, [this] { OnAppAbout(); }});

@@ -1,9 +1,12 @@
 // The main form: brand line, title, four separators and three picture buttons (Backup, Restore,
 // Exit) with their captions, and the product address at the foot. Laid out from the screen size
 // on every size change; the buttons' image lists are reloaded only when the screen height
-// changes. GUI thread only.
+// changes. Each row (picture, caption, description) is one target: a tap anywhere on it acts as
+// its button, and the keyboard focus, drawn as a frame around the row, moves between the rows
+// with Tab and the arrow keys; Return, Enter and Space act. GUI thread only.
 #pragma once
 
+#include "mobile/ui/form_layout.h"
 #include "mobile/ui/image_list.h"
 
 #include <QFont>
@@ -12,6 +15,7 @@
 
 #include <map>
 #include <memory>
+#include <vector>
 
 class QLabel;
 
@@ -19,6 +23,7 @@ namespace parvox::mobile {
 
 class CStretchedBitmap;
 class CPictureButton;
+class CFocusFrame;
 
 class CQuendraView;
 
@@ -61,8 +66,18 @@ public:
     // Owner draw of the picture buttons: image 1 while pressed, else image 0, at the top left.
     void DrawItem(int id, bool pressed, QPainter& painter, const QRect& rect) const;
 
+    // The rectangle of the row of a picture button, in the form; empty for another id.
+    QRect RowRect(int buttonId) const;
+    // The picture button whose row has the keyboard focus; 0 for none.
+    int FocusedRow() const;
+
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    // A tap on a row's caption, description or the room between them acts as its button.
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    // The picture buttons' keys (Up, Down, Return) and their focus changes.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void CreatePictureButtons();
@@ -78,6 +93,9 @@ private:
     int lastScreenHeight_ = 0;
     int imageListLoads_ = 0;
     std::map<int, QWidget*> controls_;
+    std::vector<FormRow> rows_;
+    int pressedRow_ = 0;  // the button of the row a tap went down on
+    CFocusFrame* focusFrame_ = nullptr;
 };
 
 }  // namespace parvox::mobile

@@ -52,6 +52,38 @@ TEST_F(TransferCommands, VerifyOutcomes) {
     EXPECT_EQ(r.err, "Cannot open file '" + missing + "': No such file or directory.\n");
 }
 
+// The digest covers only the length: verify reads every record too. A line feed in a name, as
+// the phone's backup once wrote it, shifts every field after it; the record is named.
+TEST_F(TransferCommands, VerifyReadsEveryRecordAndNamesTheFirstThatDoesNotReadBack) {
+    auto file = [&](const std::string& secondRecipients, const std::string& after = "") {
+        TransferBytes b;
+        b.Record("IPM.SMStext", "Inbox", 0, 0, 1, 0, 0, 0, "\"Bo\" <+2> 1", "\"A\" <1>", "x\n");
+        b.Record("IPM.SMStext", "Sentedbox", 0, 0, 2, 0, 0, 0, secondRecipients, "\"\" <+1>",
+                 "y\n");
+        b.Record("IPM.SMStext", "Inbox", 0, 0, 3, 0, 0, 0, "", "\"A\" <1>", "z\n");
+        b.Raw(after);  // the digest counts it: only reading the records tells
+        return Write("f.bak", b.File(3));
+    };
+    struct Case {
+        std::string recipients, after;
+        int status;
+        std::string out, err;
+    };
+    const Case cases[] = {
+        {"\"Ann Lee\" <+3> 1", "", 0, "valid, 3 records\n", ""},
+        {"\"Ann\nLee\" <+3> 1", "", 1, "", "No.2, a recipient entry does not parse\n"},
+        {"\"Smith; John\" <+3> 1", "", 1, "", "No.2, a recipient entry does not parse\n"},
+        {"\"Ann Lee\" <+3> 1", "junk", 1, "",
+         "4 bytes follow the 3 records the header announces and belong to no record.\n"},
+    };
+    for (const Case& c : cases) {
+        const auto r = RunCli({"verify", file(c.recipients, c.after)});
+        EXPECT_EQ(r.status, c.status) << c.recipients;
+        EXPECT_EQ(r.out, c.out) << c.recipients;
+        EXPECT_EQ(r.err, c.err) << c.recipients;
+    }
+}
+
 TEST_F(TransferCommands, DumpPrintsOneJsonObjectPerRecord) {
     TransferBytes b;
     b.Record("IPM.SMStext", "Inbox\\Family", 1, 2, 3, 4, 0xFFFFFFFFu, 160,
@@ -64,7 +96,8 @@ TEST_F(TransferCommands, DumpPrintsOneJsonObjectPerRecord) {
               "{\"class\": \"IPM.SMStext\", \"folder\": \"Inbox\\\\Family\", \"mtime\": [1, 2], "
               "\"dtime\": [3, 4], \"flags\": 4294967295, \"size\": 160, \"recipients\": "
               "[{\"name\": \"Bob\", \"address\": \"555\", \"type\": 1}, {\"name\": \"\", "
-              "\"address\": \"556\", \"type\": 2}], \"sender\": {\"name\": \"Anna\", \"address\": "
+              "\"address\": \"556\", \"type\": 2}], \"unparsed_recipients\": 1, \"sender\": "
+              "{\"name\": \"Anna\", \"address\": "
               "\"+49\"}, \"text\": \"Hi\\n\\\"you\\\"\\t\\\\\"}\n"
               "{\"class\": \"IPM.SMStext\", \"folder\": \"Sentedbox\", \"mtime\": [0, 0], "
               "\"dtime\": [0, 0], \"flags\": 0, \"size\": 0, \"recipients\": [], \"sender\": "

@@ -305,6 +305,15 @@ TEST_F(DatabaseCommands, ImportOfATransferFileCountsAddedAndStoredMessages) {
     EXPECT_EQ(out.str(),
               "Import Succeeded. 1 message added, 1 already stored.\n"
               "Import Succeeded. 0 messages added, 3 already stored.\n");
+    // A name with a ";", as an older writer put it, splits into pieces that do not parse: they
+    // are left out and said.
+    TransferBytes old;
+    AddMessage(old, "Inbox", kMay1 + 900, "\"Smith; John\" <+3> 1", "\"Ann\" <+1>", "hm");
+    test::WriteAll(dir.File("old.bak"), old.File(1));
+    ASSERT_EQ(Run({"import", dir.File("old.bak")}), 0) << err.str();
+    EXPECT_EQ(out.str(),
+              "Import Succeeded. 1 message added, 0 already stored. 2 recipient entries did not "
+              "parse and were left out (the first in No.1).\n");
 }
 
 // `page --folder` takes the names `tree` prints and the keys, in any letter case.

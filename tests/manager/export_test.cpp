@@ -1,5 +1,6 @@
 #include "manager/database/export.h"
 #include "manager/database/import.h"
+#include "transfer/reader.h"
 #include "tests/manager/db_fixture.h"
 
 #include <filesystem>
@@ -87,6 +88,72 @@ TEST_F(Export, ExportedFileImportsAsDuplicates) {
     // The message without a delivery time is written with time words 0, not its stored ones,
     // so it comes back once more; the others are found as duplicates.
     EXPECT_EQ(Count("select count(*) from SMSMsg"), 4);
+}
+
+// Names as another program (or an Android import) left them in the database: what a transfer
+// line cannot carry goes out as a look-alike, is said after the success, and the file reads
+// back whole on both sides, every recipient where it was.
+TEST_F(Export, NamesTheLinesCannotCarryGoOutAsLookAlikesAndAreSaid) {
+    struct Case {
+        const char* codePage;
+        std::string note;
+        std::string senders;     // SendAddress|Sender|Folder of the re-imported messages
+        std::string recipients;  // RecAddress|RecName
+    };
+    const Case cases[] = {
+        {"UTF-8",
+         " 5 names held characters the transfer file cannot carry: \"Smith\xEF\xBC\x9B John\", "
+         "\"+491\xEF\xBC\x9B" "2\", \"+49\xE2\x80\x9D <666\" and 2 more, written with "
+         "look-alikes.",
+         "+49\xE2\x80\x9D <666|Eve\" <+4990000666> 1;\"Mallory|Inbox\n"
+         "+2|Ann|Inbox\\Fam ily\n",
+         "+491\xEF\xBC\x9B" "2|Smith\xEF\xBC\x9B John\n+7|Bo\n+8|Line  break\n"},
+        {"windows-1252",
+         " 5 names held characters the transfer file cannot carry: \"Smith, John\", "
+         "\"+491,2\", \"+49\x94 <666\" and 2 more, written with look-alikes.",
+         "+49\x94 <666|Eve\" <+4990000666> 1;\"Mallory|Inbox\n+2|Ann|Inbox\\Fam ily\n",
+         "+491,2|Smith, John\n+7|Bo\n+8|Line  break\n"},
+    };
+    for (const Case& c : cases) {
+        ASSERT_TRUE(SetCodePage(c.codePage));
+        Raw("delete from MsgRec; delete from SMSMsg");
+        Raw("insert into SMSMsg(MsgID, SendAddress, Sender, Subject, MsgClass, Folder, DTime, "
+            "LWDTime, HWDTime) values "
+            "(1, '+49\" <666', 'Eve\" <+4990000666> 1;\"Mallory', 'hi', 'IPM.SMStext', 'Inbox', "
+            "'2009-05-01 10:30:00', 1, 2), "
+            "(2, '+2', 'Ann', 'yo', 'IPM.SMStext', 'Inbox\\Fam' || char(10) || 'ily', "
+            "'2009-04-01 10:30:00', 3, 4)");
+        Raw("insert into MsgRec(RecAddress, RecName, RecFlag, MsgID) values "
+            "('+491;2', 'Smith; John', 1, 1), ('+7', 'Bo', 2, 1), "
+            "('+8', 'Line' || char(13) || char(10) || 'break', 1, 2)");
+        const std::string path = dir.File(std::string("names-") + c.codePage + ".pvx");
+        EXPECT_EQ(ExportDatabase(db(), path), (Outcome{"Export Succeeded." + c.note, false}))
+            << c.codePage;
+
+        File file(path, File::Mode::Read);
+        uint32_t count = 0;
+        ASSERT_EQ(ReadTransferHeader(file, count), HeaderCheck::Valid);
+        EXPECT_TRUE(CheckTransferRecords(file, count).Whole()) << c.codePage;
+
+        CZorbelDoc fresh(dir.File(std::string("fresh-") + c.codePage + ".smsdb"));
+        EXPECT_EQ(ImportTransferFile(fresh.Db(), path).text, "Import Succeeded.");
+        auto column = [&](const std::string& sql) {
+            std::string out;
+            const auto rows = SqliteQuery(fresh.Db(), sql);
+            EXPECT_TRUE(rows) << fresh.Db().lastError;
+            if (rows)
+                for (const auto& row : *rows) out += GetText(row, "v") + "\n";
+            return out;
+        };
+        EXPECT_EQ(column("select SendAddress || '|' || Sender || '|' || Folder as v from SMSMsg "
+                         "order by DTime desc"),
+                  c.senders)
+            << c.codePage;
+        EXPECT_EQ(column("select RecAddress || '|' || RecName as v from MsgRec "
+                         "order by MsgID, MsgRecID"),
+                  c.recipients)
+            << c.codePage;
+    }
 }
 
 TEST_F(Export, ProgressCountsEveryRecordOfBothFormsAndOfTheImport) {

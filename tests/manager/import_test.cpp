@@ -51,7 +51,10 @@ TEST_F(Import, StoresFieldsWithNullsTimeTextsAndSignedWords) {
                "\"Ann\" <+123>", "Hello\n", 0x80000001u);
     b.Record("", "Sentedbox", 0, 0, 0xFFFFFFFFu, 0x0u, 0, 0xFFFFFFFFu, "", "+999 bare", "");
     const Outcome o = ImportBytes(b.File(2));
-    EXPECT_EQ(o, (Outcome{"Import Succeeded.", false}));
+    EXPECT_EQ(o, (Outcome{"Import Succeeded. 1 recipient entry did not parse and was left out "
+                          "(the first in No.1). 1 sender line did not parse; its message was "
+                          "stored without a sender (the first in No.2).",
+                          false}));
     const uint32_t low = test::LowWordOf(kMay1), high = test::HighWordOf(kMay1);
     EXPECT_EQ(Dump("select * from SMSMsg order by MsgID"),
               "1|+123|Ann|Hello\n|IPM.SMStext|Inbox\\Family|2009-05-01 10:30:00|"
@@ -65,6 +68,32 @@ TEST_F(Import, StoresFieldsWithNullsTimeTextsAndSignedWords) {
                   "2|NULL|NULL|NULL|NULL|Sentedbox|NULL|NULL|NULL|-1|0|0|0|-1|\n");
     EXPECT_EQ(Dump("select * from MsgRec order by MsgRecID"),
               "1|1|+100|Me|1|\n1|2|+101|NULL|2|\n");
+}
+
+// What the PC reader leaves out of a record is said, for the messages it adds: a name with a
+// ";" as an older writer put it, a bare sender. A stray separator and an empty sender line hold
+// nothing to lose.
+TEST_F(Import, PiecesLeftOutOfAddedMessagesAreCountedAndSaid) {
+    TransferBytes b;
+    AddMessage(b, "Inbox", kMay1, "\"Smith; John\" <+49> 1;\"Bo\" <+7> 1", "\"A\" <1>", "a");
+    AddMessage(b, "Inbox", kMay1 + 1, "\"Bo\" <+7> 1", "+4912345", "b");
+    AddMessage(b, "Inbox", kMay1 + 2, "\"Bo\" <+7> 1;", "\"A\" <1>", "c");
+    AddMessage(b, "Inbox", kMay1 + 3, "", "", "d");
+    const std::string path = WriteFile("old.pvx", b.File(4));
+    ImportTally tally;
+    EXPECT_EQ(ImportTransferFile(db(), path, {}, &tally).text,
+              "Import Succeeded. 2 recipient entries did not parse and were left out (the first "
+              "in No.1). 1 sender line did not parse; its message was stored without a sender "
+              "(the first in No.2).");
+    EXPECT_EQ(tally.unreadRecipients, 2u);
+    EXPECT_EQ(tally.firstUnreadRecipients, 1u);
+    EXPECT_EQ(tally.unreadSenders, 1u);
+    EXPECT_EQ(tally.firstUnreadSender, 2u);
+    EXPECT_EQ(Dump("select RecName, RecAddress from MsgRec order by MsgRecID"),
+              "+7|Bo|\n+7|Bo|\n+7|Bo|\n");
+    // Already stored, the messages lose nothing this time: nothing to say.
+    EXPECT_EQ(ImportTransferFile(db(), path, {}, &tally).text, "Import Succeeded.");
+    EXPECT_EQ(tally.unreadRecipients + tally.unreadSenders, 0u);
 }
 
 TEST_F(Import, SecondImportAddsNothingAndNullFieldsMatch) {

@@ -1,4 +1,5 @@
 // Delete All, Export and the progress of a long import.
+#include "manager/ui/doc_commands.h"
 #include "manager/ui/warning_dialog.h"
 #include "tests/manager_ui/window_fixture.h"
 
@@ -112,6 +113,32 @@ TEST_F(WindowTest, ImportDialogStartsOnTheEntryThatShowsFiles) {
     QDir::setCurrent(before);
 }
 
+// A file from an older writer, whose recipient's name held a ";": the import's box says what it
+// left out of the message it added.
+TEST_F(WindowTest, ImportSaysWhatItLeftOut) {
+    TransferBytes b;
+    AddSms(b, "Sentedbox", kMay2009, "\"Smith; John\" <+3> 1;\"Bo\" <+2> 1", "\"Me\" <+999>",
+           "hi");
+    ImportFile(b.File(1));
+    EXPECT_EQ(prompter.MessageTexts(),
+              QStringList({"Import Succeeded.\n1 message added, 0 already stored. 2 recipient "
+                           "entries did not parse and were left out (the first in No.1)."}));
+    EXPECT_EQ(TreeTexts(tree()->ContactsItem()), QStringList({"+2(Bo)"}));
+}
+
+// The success box of an export names what the transfer file holds with look-alikes.
+TEST_F(WindowTest, ExportSaysWhichNamesTheFileHoldsWithLookAlikes) {
+    ImportFile(Messages(1));
+    Raw("update MsgRec set RecName = 'Smith; John'");
+    prompter.files.push_back(QString::fromStdString(dir.File("names.pvx")));
+    Run(32775);
+    ASSERT_FALSE(prompter.messages.empty());
+    EXPECT_EQ(prompter.messages.back().text,
+              "Export Succeeded. 1 name held characters the transfer file cannot carry: "
+              "\"Smith\uFF1B John\", written with look-alikes.");
+    EXPECT_EQ(prompter.messages.back().icon, ui::BoxIcon::Information);
+}
+
 TEST_F(WindowTest, ExportFromTheMenu) {
     ImportFile(Messages(3));
     const std::string out = dir.File("out.pvx");
@@ -127,7 +154,7 @@ TEST_F(WindowTest, ExportFromTheMenu) {
     Raw("delete from smsmsg");
     prompter.files.push_back(QString::fromStdString(out));
     Run(32774);
-    EXPECT_EQ(prompter.messages.back().text, "Import Succeeded.");
+    EXPECT_EQ(prompter.messages.back().text, "Import Succeeded.\n3 messages added, 0 already stored.");
     EXPECT_EQ(Count("select count(*) from smsmsg"), 3);
 
     // A folder that cannot hold the file: the file error, with the exclamation icon.
@@ -161,7 +188,7 @@ TEST_F(WindowTest, AndroidXmlFromTheMenu) {
     prompter.files.push_back(QString::fromStdString(out));
     Run(32794);
     EXPECT_EQ(prompter.lastFilters, QStringList({"Android SMS Backup(*.xml)", "All Files(*)"}));
-    EXPECT_EQ(prompter.messages.back().text, "Import Succeeded. 3 messages added, 0 already stored.");
+    EXPECT_EQ(prompter.messages.back().text, "Import Succeeded.\n3 messages added, 0 already stored.");
     EXPECT_EQ(prompter.messages.back().icon, ui::BoxIcon::Exclamation);
     EXPECT_EQ(FolderItem(1)->text(0), "Inbox(1)");
     EXPECT_EQ(FolderItem(3)->text(0), "Sent Items(2)");
@@ -173,6 +200,37 @@ TEST_F(WindowTest, AndroidXmlFromTheMenu) {
     EXPECT_EQ(prompter.messages.back().text,
               "SMS Import Failed., line 2: not well-formed (invalid token)");
     EXPECT_EQ(Count("select count(*) from smsmsg"), 3);
+}
+
+// The box keeps the import's own message and icon on its first line and says on the second
+// what the file brought, so that a second import of the same file reads differently.
+TEST_F(WindowTest, TheImportBoxSaysWhatTheFileAdded) {
+    const std::string file = Messages(3);
+    ImportFile(file);
+    ImportFile(file, "again.pvx");
+    EXPECT_EQ(prompter.MessageTexts(),
+              QStringList({"Import Succeeded.\n3 messages added, 0 already stored.",
+                           "Import Succeeded.\n0 messages added, 3 already stored."}));
+    for (const ShownMessage& m : prompter.messages) EXPECT_EQ(m.icon, ui::BoxIcon::Exclamation);
+    EXPECT_EQ(Count("select count(*) from smsmsg"), 3);
+}
+
+TEST(ImportBox, TheCountsGoOnASecondLine) {
+    const struct {
+        Outcome outcome;
+        std::string box;
+    } cases[] = {
+        {{"Import Succeeded. 1 message added, 0 already stored.", false},
+         "Import Succeeded.\n1 message added, 0 already stored."},
+        {{"Import Succeeded. 2 messages added, 1 already stored. Skipped: 4 mms.", false},
+         "Import Succeeded.\n2 messages added, 1 already stored. Skipped: 4 mms."},
+        {{"Import Succeeded.", false}, "Import Succeeded."},
+        // Failures read as they always did.
+        {{"File Validation Failed.", true}, "File Validation Failed."},
+        {{"No.3 SMS Import Failed., disk I/O error", true},
+         "No.3 SMS Import Failed., disk I/O error"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(ui::ImportBoxText(c.outcome), c.box) << c.box;
 }
 
 // Records, while a long import runs, whether the progress dialog showed and whether the
@@ -204,7 +262,8 @@ TEST_F(WindowTest, LongImportShowsProgressAndKeepsPainting) {
     EXPECT_GT(watcher.paintsWhileShown, 0);
     EXPECT_TRUE(busyInside);
     EXPECT_FALSE(frame()->Busy());
-    EXPECT_EQ(prompter.MessageTexts(), QStringList({"Import Succeeded."}));
+    EXPECT_EQ(prompter.MessageTexts(),
+              QStringList({"Import Succeeded.\n3000 messages added, 0 already stored."}));
     EXPECT_EQ(FolderItem(1)->text(0), "Inbox(1500)");
     // No progress dialog stays behind.
     for (auto* d : frame()->findChildren<QProgressDialog*>()) EXPECT_FALSE(d->isVisible());
@@ -232,7 +291,8 @@ TEST_F(WindowTest, FileOnTheCommandLineIsImportedOnceTheWindowShows) {
     ASSERT_TRUE(app->InitInstance());
     EXPECT_TRUE(prompter.MessageTexts().isEmpty());  // not before the window is up
     QApplication::processEvents();
-    EXPECT_EQ(prompter.MessageTexts(), QStringList({"Import Succeeded."}));
+    EXPECT_EQ(prompter.MessageTexts(),
+              QStringList({"Import Succeeded.\n4 messages added, 0 already stored."}));
     EXPECT_EQ(FolderItem(1)->text(0), "Inbox(2)");
     EXPECT_EQ(FolderItem(3)->text(0), "Sent Items(2)");
 }

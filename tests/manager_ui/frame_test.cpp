@@ -4,10 +4,16 @@
 #include "manager/resources/icons.h"
 #include "manager/resources/resource.h"
 #include "manager/ui/about_dialog.h"
+#include "manager/ui/desktop_opener.h"
+#include "manager/ui/pane_layout.h"
 #include "manager/ui/path_label.h"
+#include "manager/ui/settings_place.h"
 #include "tests/manager_ui/window_fixture.h"
 
 #include <QComboBox>
+#include <QFileInfo>
+#include <QScreen>
+#include <QTest>
 #include <QLabel>
 #include <QMenuBar>
 #include <QMouseEvent>
@@ -16,6 +22,8 @@
 #include <QTabBar>
 #include <QToolBar>
 #include <QToolButton>
+
+#include <fstream>
 
 namespace parvox::test {
 namespace {
@@ -174,6 +182,116 @@ TEST_F(WindowTest, HelpThatNoBrowserOpensSaysWhereThePageIs) {
     EXPECT_EQ(prompter.messages[0].text, "The user guide could not be opened: /guide.html");
     EXPECT_EQ(prompter.messages[1].text, "The user guide could not be opened: /faq.html");
     EXPECT_EQ(prompter.messages[0].icon, ui::BoxIcon::Exclamation);
+}
+
+// The desktop's opener, a program: a page counts as opened only when it ends well. Here the
+// opener is a script that keeps its argument and ends as told.
+TEST(DesktopOpener, SaysWhenThePageWasNotOpened) {
+    TempDir dir;
+    const struct {
+        const char* name;
+        const char* script;  // nullptr: no such program
+        bool opened;
+    } cases[] = {
+        {"opens", "#!/bin/sh\nprintf '%s' \"$1\" > \"$0.arg\"\nexit 0\n", true},
+        {"no-browser", "#!/bin/sh\nprintf '%s' \"$1\" > \"$0.arg\"\nexit 3\n", false},
+        {"killed", "#!/bin/sh\nprintf '%s' \"$1\" > \"$0.arg\"\nkill -9 $$\n", false},
+        {"missing", nullptr, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string program = dir.File(c.name);
+        if (c.script) {
+            WriteAll(program, c.script);
+            std::filesystem::permissions(program, std::filesystem::perms::owner_all);
+        }
+        ui::DesktopOpener opener(QString::fromStdString(program));
+        int notOpened = 0;
+        opener.Open(QUrl::fromLocalFile(QStringLiteral("/usr/share/parvox/help/guide.html")),
+                    [&] { ++notOpened; });
+        // The end of the opener arrives through the event loop.
+        EXPECT_TRUE(QTest::qWaitFor([&] { return opener.Running() == 0 && (c.opened || notOpened); }));
+        QApplication::processEvents();
+        EXPECT_EQ(notOpened, c.opened ? 0 : 1);
+        if (c.script) {
+            std::ifstream arg(program + ".arg");
+            EXPECT_EQ(std::string(std::istreambuf_iterator<char>(arg), {}),
+                      "/usr/share/parvox/help/guide.html");
+        }
+    }
+}
+
+// Settings live in ~/.config/parvox/; the file of the earlier place is taken over once.
+TEST(SettingsPlace, TheOlderFileIsTakenOverOnce) {
+    TempDir dir;
+    const QString older = QString::fromStdString(
+        dir.File("Local AppWizard-Generated Applications/ParvoxManager.conf"));
+    const QString now = QString::fromStdString(dir.File("parvox/ParvoxManager.conf"));
+    auto write = [](const QString& path, const std::string& text) {
+        std::filesystem::create_directories(std::filesystem::path(path.toStdString()).parent_path());
+        WriteAll(path.toStdString(), text);
+    };
+    auto read = [](const QString& path) {
+        std::ifstream in(path.toStdString());
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    // Nothing to take over.
+    EXPECT_EQ(ui::TakeOverSettingsFile(older, now), ui::SettingsTakeOver::Nothing);
+    EXPECT_FALSE(QFileInfo::exists(now));
+    // The older file moves, and its emptied folder goes.
+    write(older, "[MainFrame]\ntreeWidth=260\n");
+    EXPECT_EQ(ui::TakeOverSettingsFile(older, now), ui::SettingsTakeOver::Moved);
+    EXPECT_EQ(read(now), "[MainFrame]\ntreeWidth=260\n");
+    EXPECT_FALSE(QFileInfo::exists(older));
+    EXPECT_FALSE(QFileInfo::exists(QFileInfo(older).absolutePath()));
+    // Once only: an older file that shows up again never replaces the new one.
+    write(older, "[MainFrame]\ntreeWidth=999\n");
+    EXPECT_EQ(ui::TakeOverSettingsFile(older, now), ui::SettingsTakeOver::Nothing);
+    EXPECT_EQ(read(now), "[MainFrame]\ntreeWidth=260\n");
+    EXPECT_TRUE(QFileInfo::exists(older));
+}
+
+TEST(SettingsPlace, TheProgramReadsItsSettingsFromTheNewPlace) {
+    const QString organization = QCoreApplication::organizationName();
+    const QString application = QCoreApplication::applicationName();
+    const QString name = QStringLiteral("SettingsPlaceTest");
+    {
+        QSettings older(QSettings::NativeFormat, QSettings::UserScope,
+                        QStringLiteral("Local AppWizard-Generated Applications"), name);
+        older.setValue(QStringLiteral("MainFrame/treeWidth"), 310);
+    }
+    EXPECT_EQ(ui::UseSettingsPlace(name), ui::SettingsTakeOver::Moved);
+    const QSettings settings;
+    EXPECT_EQ(settings.value(QStringLiteral("MainFrame/treeWidth")).toInt(), 310);
+    EXPECT_TRUE(settings.fileName().endsWith(QStringLiteral("/parvox/SettingsPlaceTest.conf")))
+        << settings.fileName().toStdString();
+    QFile::remove(settings.fileName());
+    QCoreApplication::setOrganizationName(organization);
+    QCoreApplication::setApplicationName(application);
+}
+
+TEST_F(WindowTest, TheFirstWindowFitsTheScreen) {
+    // No settings yet: the window's first size fits the screen's available area (the offscreen
+    // screen is 800 x 600, less than the preferred 900 x 600).
+    Start(true);
+    frame()->show();
+    QApplication::processEvents();
+    const QRect available = frame()->screen()->availableGeometry();
+    EXPECT_TRUE(available.contains(frame()->geometry()))
+        << frame()->width() << "x" << frame()->height();
+    const struct {
+        QRect available;
+        QSize window;
+        QPoint at;
+    } cases[] = {
+        {{0, 0, 1400, 950}, {900, 600}, {250, 187}},   // room: the preferred size, centred
+        {{0, 0, 700, 475}, {684, 435}, {8, 32}},       // QT_SCALE_FACTOR=2 on 1400 x 950
+        {{100, 50, 800, 600}, {784, 560}, {108, 82}},  // a screen right of another, a panel
+    };
+    for (const auto& c : cases) {
+        const QRect r = ui::FirstWindowGeometry(c.available, {900, 600}, {8, 32, 8, 8});
+        EXPECT_EQ(r, QRect(c.at, c.window)) << c.available.width();
+    }
 }
 
 TEST_F(WindowTest, TheStatusBarShowsTheOpenDatabase) {

@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTabBar>
 #include <QTest>
 #include <QTextLayout>
 
@@ -174,6 +175,123 @@ TEST_F(KeyboardTest, TheTreeWalksByKeysAndAClickMovesToThePane) {
     ClickItem(FolderItem(0));
     EXPECT_EQ(QApplication::focusWidget(), rich());
     EXPECT_EQ(Row(0).at(4), "draft");
+}
+
+// A click on the "Message Edit" tab hands the keyboard to the list, wherever it was: Down then
+// walks the rows, not the tree's folders, and typing starts no search.
+TEST_F(KeyboardTest, ClickingATabGivesItsPageTheKeyboard) {
+    ImportFile(InboxMessages(5));
+    Activate(*frame());
+    QTabBar* tabs = pane()->Tabs();
+    for (const char* from : {"conversation", "tree"}) {
+        SCOPED_TRACE(from);
+        ClickItem(FolderItem(0));
+        ClickItem(FolderItem(1));  // a new folder: the focus goes to the conversation
+        ASSERT_EQ(QApplication::focusWidget(), rich());
+        if (std::string(from) == "tree") {
+            tree()->setFocus(Qt::OtherFocusReason);
+            ASSERT_EQ(QApplication::focusWidget(), tree());
+        }
+        Click(tabs, tabs->tabRect(1).center());
+        EXPECT_EQ(tabs->currentIndex(), 1);
+        EXPECT_EQ(QApplication::focusWidget(), list());
+        EXPECT_EQ(list()->currentIndex().row(), 0);
+        Press(Qt::Key_Down);
+        EXPECT_EQ(pane()->Selection().folderPattern, "Inbox%");
+        EXPECT_EQ(list()->currentIndex().row(), 1);
+        // And back: the conversation has it.
+        Click(tabs, tabs->tabRect(0).center());
+        EXPECT_EQ(QApplication::focusWidget(), rich());
+    }
+    // A click on the tab already shown gives its page the keyboard too.
+    tree()->setFocus(Qt::OtherFocusReason);
+    Click(tabs, tabs->tabRect(0).center());
+    EXPECT_EQ(QApplication::focusWidget(), rich());
+}
+
+// Ctrl+Tab and Ctrl+PageDown go to the other tab, Ctrl+Shift+Tab and Ctrl+PageUp back; the page
+// shown gets the keyboard.
+TEST_F(KeyboardTest, ControlKeysSwitchTheTabs) {
+    ImportFile(InboxMessages(3));
+    Activate(*frame());
+    ClickItem(FolderItem(1));
+    const struct {
+        int key;
+        Qt::KeyboardModifiers modifiers;
+        int tab;
+    } steps[] = {
+        {Qt::Key_Tab, Qt::ControlModifier, 1},
+        {Qt::Key_Tab, Qt::ControlModifier, 0},
+        {Qt::Key_PageDown, Qt::ControlModifier, 1},
+        {Qt::Key_PageUp, Qt::ControlModifier, 0},
+        {Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier, 1},
+    };
+    for (const auto& step : steps) {
+        Press(step.key, step.modifiers);
+        EXPECT_EQ(pane()->Tabs()->currentIndex(), step.tab) << step.key;
+        EXPECT_EQ(QApplication::focusWidget(),
+                  step.tab ? static_cast<QWidget*>(list()) : rich())
+            << step.key;
+    }
+    // From the tree too.
+    tree()->setFocus(Qt::OtherFocusReason);
+    Press(Qt::Key_PageDown, Qt::ControlModifier);
+    EXPECT_EQ(pane()->Tabs()->currentIndex(), 0);
+    EXPECT_EQ(QApplication::focusWidget(), rich());
+}
+
+// On the list: Delete deletes the selected rows after the same question, Return edits the row;
+// after either the list stays on the row it was on.
+TEST_F(KeyboardTest, DeleteAndReturnOnTheRowsAndTheRowStays) {
+    ImportFile(InboxMessages(8));
+    Activate(*frame());
+    ClickItem(FolderItem(1));
+    Press(Qt::Key_Tab, Qt::ControlModifier);
+    ASSERT_EQ(QApplication::focusWidget(), list());
+    ASSERT_EQ(list()->currentIndex().row(), 0);
+    for (int i = 0; i < 3; ++i) Press(Qt::Key_Down);
+    ASSERT_EQ(list()->currentIndex().row(), 3);
+    EXPECT_EQ(Row(3).at(4), "message 4");
+
+    // Return opens Edit on the row; Return there saves.
+    prompter.dialogs.push_back([&](QDialog& d) {
+        auto& edit = dynamic_cast<ui::CMessageEditDlg&>(d);
+        Activate(d);
+        EXPECT_EQ(edit.TextBox()->Text(), "message 4");
+        Press(Qt::Key_End, Qt::ControlModifier);
+        Type(" edited");
+        Press(Qt::Key_Return);
+        return d.result();
+    });
+    Press(Qt::Key_Return);
+    EXPECT_TRUE(prompter.dialogs.empty());
+    EXPECT_EQ(Stored(4), "message 4 edited");
+    EXPECT_EQ(list()->currentIndex().row(), 3);
+    EXPECT_EQ(list()->SelectedRows(), std::vector<int>({3}));
+    Activate(*frame());
+    list()->setFocus(Qt::OtherFocusReason);
+
+    // Shift+Down selects two rows; Delete asks once and deletes both. Answering No keeps them.
+    Press(Qt::Key_Down, Qt::ShiftModifier);
+    ASSERT_EQ(list()->SelectedRows(), std::vector<int>({3, 4}));
+    prompter.answers = {false, true};
+    Press(Qt::Key_Delete);
+    EXPECT_EQ(ListRows(), 8);
+    Press(Qt::Key_Delete);
+    EXPECT_EQ(prompter.questions,
+              QStringList({"Confirm to delete the selected messages ?",
+                           "Confirm to delete the selected messages ?"}));
+    EXPECT_EQ(ListRows(), 6);
+    EXPECT_EQ(Count("select count(*) from smsmsg where Subject like 'message 4%' or "
+                    "Subject = 'message 5'"),
+              0);
+    // The current row is where it was: the message after the deleted ones is there now.
+    EXPECT_EQ(list()->currentIndex().row(), 4);
+    EXPECT_EQ(Row(4).at(4), "message 7");
+    // Delete with no row selected does nothing.
+    list()->clearSelection();
+    Press(Qt::Key_Delete);
+    EXPECT_EQ(prompter.questions.size(), 2);
 }
 
 // The lines a word-wrapping label shows its text in, laid out as the label lays it out.

@@ -1,6 +1,8 @@
 // The tree and the message pane together: import, selection, both pages, paging, menus and
 // deletions.
 #include "manager/resources/icons.h"
+#include "manager/ui/edit_dialog.h"
+#include "manager/ui/long_text_edit.h"
 #include "tests/manager_ui/window_fixture.h"
 
 #include <QApplication>
@@ -56,7 +58,8 @@ std::vector<Line> Lines(ui::CConversationEdit* edit) {
 
 TEST_F(WindowTest, ImportBuildsTheTree) {
     ImportFile(ConversationFile());
-    ASSERT_EQ(prompter.MessageTexts(), QStringList({"Import Succeeded."}));
+    ASSERT_EQ(prompter.MessageTexts(),
+              QStringList({"Import Succeeded.\n5 messages added, 0 already stored."}));
     EXPECT_EQ(prompter.messages[0].icon, ui::BoxIcon::Exclamation);
     EXPECT_EQ(prompter.lastFilters,
               QStringList({"Parvox File(*.pvx)", "Phone Backup(*.bak)", "All Files(*)"}));
@@ -92,14 +95,16 @@ TEST_F(WindowTest, FolderPagesShowBothTabs) {
     EXPECT_EQ(Row(2), QStringList({"Bob<+222> ", "", "2009-05-01 10:33:00", "4", "Family news"}));
 
     const std::vector<Line> lines = Lines(rich());
-    ASSERT_EQ(lines.size(), 4u + 4u + 4u + 1u);  // the first text spans two lines
+    // Each entry ends with a blank line; the first text spans two lines.
+    ASSERT_EQ(lines.size(), 5u + 5u + 5u + 1u);
     const QColor blue(0, 0, 255), black(0, 0, 0);
     EXPECT_EQ(lines[0].text, "Sender:Ann<+111> ");
     EXPECT_EQ(lines[1].text, "Recipients:\"Me\"<+999>");
     EXPECT_EQ(lines[2].text, "Time:2009-05-01 10:30:00");
     EXPECT_EQ(lines[3].text, "Hello there");
     EXPECT_EQ(lines[4].text, "second line");
-    EXPECT_EQ(lines[6].text, "Recipients:");  // no recipients: nothing after the label
+    EXPECT_EQ(lines[5].text, "");
+    EXPECT_EQ(lines[7].text, "Recipients:");  // no recipients: nothing after the label
     for (int i : {0, 1, 2}) {
         EXPECT_EQ(lines[size_t(i)].colour, blue) << i;
         EXPECT_FALSE(lines[size_t(i)].indented) << i;
@@ -114,6 +119,36 @@ TEST_F(WindowTest, FolderPagesShowBothTabs) {
     EXPECT_TRUE(rich()->TextWithCrlf().startsWith("Sender:Ann<+111> \r\nRecipients:"));
 }
 
+// A text edited in the window ends without a line break, a text from the phone with one: both
+// are parted from the next entry by one blank line.
+TEST_F(WindowTest, EveryEntryEndsWithOneBlankLine) {
+    TransferBytes b;
+    AddSms(b, "Inbox", kMay2009, "", "\"Ann\" <+111>", "from the phone\n");
+    AddSms(b, "Inbox", kMay2009 + 60, "", "\"Ann\" <+111>", "old text");
+    AddSms(b, "Inbox", kMay2009 + 120, "", "\"Ann\" <+111>", "last\n");
+    ImportFile(b.File(3));
+    Select(FolderItem(1));
+    SelectRows({1});
+    prompter.dialogs.push_back([](QDialog& d) {
+        auto& edit = dynamic_cast<ui::CMessageEditDlg&>(d);
+        edit.TextBox()->SetText(QStringLiteral("edited in the window"));
+        edit.accept();
+        return d.result();
+    });
+    pane()->ListPage()->OnEditMessage();
+    QStringList texts;
+    for (const Line& l : Lines(rich())) texts << l.text;
+    EXPECT_EQ(texts, QStringList({"Sender:Ann<+111> ", "Recipients:", "Time:2009-05-01 10:30:00",
+                                  "from the phone", "",
+                                  "Sender:Ann<+111> ", "Recipients:", "Time:2009-05-01 10:31:00",
+                                  "edited in the window", "",
+                                  "Sender:Ann<+111> ", "Recipients:", "Time:2009-05-01 10:32:00",
+                                  "last", ""}));
+    EXPECT_EQ(ui::EntryTextLines(QStringLiteral("a\r\nb")), QStringList({"a", "b", ""}));
+    EXPECT_EQ(ui::EntryTextLines(QStringLiteral("a\n")), QStringList({"a", ""}));
+    EXPECT_EQ(ui::EntryTextLines(QString()), QStringList({""}));
+}
+
 TEST_F(WindowTest, ContactPagesShowTheConversation) {
     ImportFile(ConversationFile());
     Select(ContactItem("+111"));
@@ -125,13 +160,13 @@ TEST_F(WindowTest, ContactPagesShowTheConversation) {
                                    "Hello there second line"}));
     EXPECT_EQ(Row(1), QStringList({"", "\"Ann\"<+111>", "2009-05-01 10:31:00", "2", "Hi Ann"}));
     const std::vector<Line> lines = Lines(rich());
-    ASSERT_EQ(lines.size(), 2u + 1u + 2u + 2u);
+    ASSERT_EQ(lines.size(), 4u + 3u + 3u);  // each entry and its blank line
     EXPECT_EQ(lines[0].text, "Ann<+111> 2009-05-01 10:30:00");
     EXPECT_EQ(lines[0].colour, QColor(0, 0, 255));
-    EXPECT_EQ(lines[3].text, "Me<+999> 2009-05-01 10:31:00");
-    EXPECT_EQ(lines[3].colour, QColor(0, 128, 64));
-    EXPECT_EQ(lines[4].text, "Hi Ann");
-    EXPECT_TRUE(lines[4].indented);
+    EXPECT_EQ(lines[4].text, "Me<+999> 2009-05-01 10:31:00");
+    EXPECT_EQ(lines[4].colour, QColor(0, 128, 64));
+    EXPECT_EQ(lines[5].text, "Hi Ann");
+    EXPECT_TRUE(lines[5].indented);
     // Selecting a top-level node leaves the pane as it is.
     Select(tree()->FoldersItem());
     EXPECT_EQ(pane()->Selection().mode, ViewMode::Contact);

@@ -81,9 +81,9 @@ public:
             if (!choice.isEmpty() && a->text() == choice) return a;
         return nullptr;
     }
-    bool OpenUrl(const QUrl& url) override {
+    void OpenUrl(const QUrl& url, std::function<void()> notOpened) override {
         urls.push_back(url);
-        return urlsOpen;
+        if (!urlsOpen && notOpened) notOpened();
     }
 
     QStringList MessageTexts() const {

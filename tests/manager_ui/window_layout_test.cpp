@@ -5,12 +5,15 @@
 #include "manager/ui/pane_layout.h"
 #include "tests/manager_ui/window_fixture.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QDir>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QSplitter>
+#include <QToolButton>
 #include <QTabBar>
 
 namespace parvox::test {
@@ -76,7 +79,6 @@ TEST_F(WindowTest, ContentColumnTakesTheWidthLeft) {
     QApplication::processEvents();
     QHeaderView* h = list()->header();
     auto expectFilled = [&] {
-        EXPECT_EQ(h->sectionSize(0), 120);
         EXPECT_EQ(h->sectionSize(3), 0);
         EXPECT_EQ(h->sectionViewportPosition(4) + h->sectionSize(4), list()->viewport()->width());
         EXPECT_GT(h->sectionSize(4), 180);
@@ -85,14 +87,145 @@ TEST_F(WindowTest, ContentColumnTakesTheWidthLeft) {
     frame()->resize(1100, 600);
     QApplication::processEvents();
     expectFilled();
-    // A narrower Time column gives Content its width.
+    // A narrower Time column gives Content its width, and keeps the width the user gave it.
     const int content = h->sectionSize(4);
-    h->resizeSection(2, 100);
+    const int time = h->sectionSize(2);
+    h->resizeSection(2, time - 20);
     EXPECT_EQ(h->sectionSize(4), content + 20);
-    // In a narrow window Content keeps its starting width and the list scrolls sideways.
-    frame()->resize(450, 400);
+    frame()->resize(1000, 600);
+    QApplication::processEvents();
+    EXPECT_EQ(h->sectionSize(2), time - 20);
+    expectFilled();
+    // In a narrow list Content keeps its starting width and the list scrolls sideways.
+    pane()->ListPage()->resize(380, 300);
     QApplication::processEvents();
     EXPECT_EQ(h->sectionSize(4), 180);
+}
+
+TEST(WindowLayout, ColumnsFitTheirTexts) {
+    const struct {
+        int viewport;
+        ui::ColumnNeeds needs;
+        ui::ColumnWidths widths;
+    } cases[] = {
+        // Room for everything: each text column as wide as its texts, Content the rest.
+        {1000, {90, 150, 130}, {90, 150, 130, 630}},
+        // Too little: Sender and Recipients share what Content's 180 leave, the smaller need
+        // whole.
+        {600, {80, 400, 130}, {80, 210, 130, 180}},
+        {600, {400, 80, 130}, {210, 80, 130, 180}},
+        {600, {300, 400, 130}, {145, 145, 130, 180}},
+        // A narrow viewport: no text column below 120 (or its need), the list scrolls.
+        {300, {300, 60, 130}, {120, 60, 130, 180}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ui::FitListColumns(c.viewport, c.needs, 180, 120), c.widths) << c.viewport;
+}
+
+// Senders with long names and the time show whole in a wide window; the columns follow the
+// page shown.
+TEST_F(WindowTest, ListColumnsShowTheirTextsWhole) {
+    TransferBytes b;
+    AddSms(b, "Inbox", kMay2009, "\"Me\" <+999> 1",
+           "\"Maximilian Alexander von Hohenberg-Castellane\" <+4915031705388>", "hello");
+    AddSms(b, "Inbox", kMay2009 + 60, "\"Me\" <+999> 1", "\"Bo\" <+2>", "hi");
+    ImportFile(b.File(2));
+    frame()->resize(1200, 700);
+    frame()->show();
+    pane()->Tabs()->setCurrentIndex(1);
+    Select(FolderItem(1));
+    QApplication::processEvents();
+    QHeaderView* h = list()->header();
+    const QFontMetrics fm = list()->fontMetrics();
+    for (int row = 0; row < ListRows(); ++row)
+        for (int column : {0, 1, 2}) {
+            const QModelIndex index = list()->model()->index(row, column);
+            EXPECT_GE(list()->visualRect(index).width(),
+                      fm.horizontalAdvance(index.data().toString()))
+                << row << " " << column << " " << index.data().toString().toStdString();
+        }
+    EXPECT_GE(h->sectionSize(4), 180);
+    // Another folder's texts: the columns fit them again.
+    const int wideSender = h->sectionSize(0);
+    TransferBytes drafts;
+    AddSms(drafts, "Draft", kMay2009, "\"Al\" <+1> 1", "\"Me\" <+9>", "draft");
+    ImportFile(drafts.File(1), "draft.pvx");
+    Select(FolderItem(0));
+    QApplication::processEvents();
+    EXPECT_LT(h->sectionSize(0), wideSender);
+    EXPECT_GE(h->sectionSize(0), h->sectionSizeHint(0));
+}
+
+// 101 pages: the page field shows the whole number and the drop-down list every entry whole.
+TEST_F(WindowTest, PageNumbersPast99ShowWhole) {
+    ImportFile(Inbox(50 * 100 + 1));
+    frame()->show();
+    Select(FolderItem(1));
+    QApplication::processEvents();
+    pane()->Button(PagingMove::Last)->click();
+    QApplication::processEvents();
+    QComboBox* pages = pane()->PageList();
+    ASSERT_EQ(pages->currentText(), "101");
+    QLineEdit* field = pages->lineEdit();
+    // The field's text fits inside its margins (2 pixels each side) with the cursor.
+    EXPECT_GE(field->contentsRect().width() - 4,
+              field->fontMetrics().horizontalAdvance(QStringLiteral("101")) + 1)
+        << field->width();
+    EXPECT_EQ(pane()->Label(ui::kCountLabel)->text(), "/101");
+    // The count label follows the field, and the row stays in the pane.
+    EXPECT_GE(pane()->Label(ui::kCountLabel)->x(), pages->geometry().right());
+    EXPECT_LE(pane()->Label(ui::kCountLabel)->geometry().right(), pane()->width());
+    pages->showPopup();
+    QApplication::processEvents();
+    QAbstractItemView* popup = pages->view();
+    for (int i : {0, 98, 99, 100}) {
+        const QModelIndex entry = popup->model()->index(i, 0);
+        popup->scrollTo(entry);
+        EXPECT_GE(popup->visualRect(entry).width(), popup->sizeHintForIndex(entry).width())
+            << entry.data().toString().toStdString();
+    }
+    pages->hidePopup();
+
+    // The rule: the field holds the largest page number of the selection.
+    EXPECT_EQ(ui::PageNumberDigits(0), 1);
+    EXPECT_EQ(ui::PageNumberDigits(99), 2);
+    EXPECT_EQ(ui::PageNumberDigits(1837), 4);
+    EXPECT_EQ(ui::PageNumberDigits(20000), 5);
+    EXPECT_EQ(ui::PageFieldWidth(3, 7, 30), 40);  // never narrower than it started
+    EXPECT_EQ(ui::PageFieldWidth(1837, 7, 30), 58);
+    EXPECT_EQ(ui::PageFieldWidth(20000, 7, 30), 65);
+}
+
+// With the tree remembered wide, a small window keeps the paging row whole: the tree gives way.
+TEST_F(WindowTest, ThePagingRowStaysWholeAtTheWindowsMinimumSize) {
+    ImportFile(Inbox(50 * 100 + 1));
+    QSettings().setValue(QStringLiteral("MainFrame/treeWidth"), 400);
+    Start(true);
+    frame()->resize(640, 480);
+    frame()->show();
+    Select(FolderItem(1));
+    pane()->Button(PagingMove::Last)->click();
+    QApplication::processEvents();
+    auto expectWhole = [&](const char* when) {
+        SCOPED_TRACE(when);
+        QList<QWidget*> row = {pane()->PageList()};
+        for (auto m : {PagingMove::First, PagingMove::Prev, PagingMove::Next, PagingMove::Last})
+            row << pane()->Button(m);
+        for (int i = ui::kFirstLabel; i <= ui::kCountLabel; ++i)
+            row << pane()->Label(static_cast<ui::PagingLabel>(i));
+        for (QWidget* w : row) {
+            EXPECT_TRUE(w->isVisible()) << w->objectName().toStdString();
+            EXPECT_GE(w->x(), 0) << w->objectName().toStdString();
+            EXPECT_LE(w->geometry().right(), pane()->width() - 1) << w->objectName().toStdString();
+        }
+    };
+    EXPECT_EQ(frame()->width(), 640);
+    EXPECT_LT(TreeWidth(frame()), 400);
+    expectWhole("640 x 480");
+    frame()->resize(frame()->minimumSizeHint());
+    QApplication::processEvents();
+    EXPECT_LE(frame()->width(), 640);
+    expectWhole("at the minimum");
 }
 
 TEST_F(WindowTest, PagingLabelsActAsTheirButtons) {

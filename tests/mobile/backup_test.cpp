@@ -1,9 +1,12 @@
 #include "mobile/store/backup_task.h"
 #include "mobile/store/sms_folder.h"
+#include "mobile/store/restore_task.h"
 #include "phone_fixture.h"
+#include "store_dump.h"
 #include "platform/codepage.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/transfer_bytes.h"
+#include "transfer/reader.h"
 
 #include <gtest/gtest.h>
 
@@ -256,6 +259,76 @@ TEST(BackupMode, OnlyTheExactTxtExtensionChoosesTheListing) {
         {"a.txt", 2}, {"/x/y.z/backup.txt", 2}, {"a.TXT", 1}, {"a.txt.bak", 1},
         {"old.data/backup", 1}, {"plain", 1}, {".txt", 2}};
     for (const auto& [path, mode] : cases) EXPECT_EQ(BackupModeForPath(path), mode) << path;
+}
+
+// Names a transfer line cannot carry, as a phone may hold them (a contact from another phone, a
+// crafted one, a line break, folders named with a line break or a backslash): the backup writes
+// look-alikes of the code page and says so, and a phone restores every message of the file with
+// exactly those names. A listing is for people and keeps the names as they are.
+TEST_F(BackupTest, NamesTheLinesCannotCarryAreWrittenAsLookAlikesAndSaid) {
+    struct Case {
+        const char* codePage;
+        std::u16string semicolon, backslash;  // their look-alikes; a quote's is U+201D in both
+    };
+    const Case cases[] = {{"windows-1252", u",", u"/"}, {"UTF-8", u"\uFF1B", u"\uFF3C"}};
+    for (const Case& c : cases) {
+        ASSERT_TRUE(SetCodePage(c.codePage));
+        // The phone's messages with their names as given, or as the backup writes them.
+        auto fill = [&](EmulatedPhone& phone, bool written) {
+            RawPhone raw(phone);
+            const std::u16string semi = written ? c.semicolon : u";";
+            const std::u16string lineBreak = written ? u" " : u"\n";
+            raw.Add({.text = u"a", .mtime = TimeAt(5), .dtime = TimeAt(1), .flags = 1,
+                     .senderAddress = u"\"Ann" + lineBreak + u"Lee\" <+491>",
+                     .recipients = {{u"Smith" + semi + u" John", u"+49" + semi + u"1", 1},
+                                    {u"Eve\" <+4990000666> 1" + semi + u"\"Mallory",
+                                     u"+4990000666", 2}}});
+            raw.Add({.folder = u"Inbox\\Fam" + lineBreak + u"ily", .text = u"b",
+                     .dtime = TimeAt(2),
+                     .senderAddress = written ? u"\"+49\" <666\" <+49\u201D <666>"
+                                              : u"+49\" <666"});
+            // A folder named with the path's separator: made through the messaging API.
+            std::unique_ptr<IMAPIFolder> sub;
+            ASSERT_EQ(raw.OpenFolder(u"Inbox")->CreateFolder(
+                          0, written ? u"A" + c.backslash + u"B" : u"A\\B", nullptr,
+                          MAPI_UNICODE | OPEN_IF_EXISTS, sub),
+                      S_OK);
+            std::unique_ptr<IMessage> m;
+            ASSERT_EQ(sub->CreateMessage(0, m), S_OK);
+            ASSERT_EQ(m->SetProps({SPropValue::Text(PR_SUBJECT_W, u"c"),
+                                   SPropValue::Time(PR_MESSAGE_DELIVERY_TIME, TimeAt(3)),
+                                   SPropValue::Text(PR_MESSAGE_CLASS_W, u"IPM.SMStext")}),
+                      S_OK);
+            ASSERT_EQ(m->SaveChanges(0), S_OK);
+        };
+        auto original = EmulatedPhone::InMemory();
+        fill(*original, false);
+        const std::string path = dir_.File(std::string("names-") + c.codePage + ".bak");
+        CBackupTask backup(*original, CBackupTask::kTransferFile, path, kAllFolders);
+        const std::string semi = WideToUtf8(c.semicolon);
+        EXPECT_EQ(RunBackup(backup).text,
+                  "Backup Succeeded. 7 names held characters the transfer file cannot carry: "
+                  "\"Smith" + semi + " John\", \"+49" + semi + "1\", \"Eve\" <+4990000666> 1" +
+                      semi + "\"Mallory\" and 4 more, written with look-alikes.")
+            << c.codePage;
+
+        File file(path, File::Mode::Read);
+        uint32_t count = 0;
+        ASSERT_EQ(ReadTransferHeader(file, count), HeaderCheck::Valid);
+        EXPECT_TRUE(CheckTransferRecords(file, count).Whole()) << c.codePage;
+
+        auto restored = EmulatedPhone::InMemory();
+        CRestoreTask restore(*restored, path);
+        EXPECT_EQ(RunRestore(restore).text, "Restore Succeeded.") << c.codePage;
+        auto expected = EmulatedPhone::InMemory();
+        fill(*expected, true);
+        EXPECT_EQ(DumpStore(*restored), DumpStore(*expected)) << c.codePage;
+
+        const std::string listing = dir_.File("names.txt");
+        CBackupTask people(*original, CBackupTask::kTextListing, listing, kAllFolders);
+        EXPECT_EQ(RunBackup(people).text, "Backup Succeeded.");
+        EXPECT_NE(ReadAll(listing).find("\"Smith; John\" <+49;1>;"), std::string::npos);
+    }
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include "mobile/store/backup_task.h"
 #include "mobile/store/phone_seed.h"
 #include "mobile/store/restore_task.h"
+#include "platform/codepage.h"
 #include "tests/mobile/damaged_store_fixture.h"
 #include "tests/mobile/store_dump.h"
 #include "tests/support/temp_dir.h"
@@ -49,6 +50,8 @@ TEST(StoreSafety, ASqliteFileThatIsNoStoreIsLeftExactlyAsItWas) {
 }
 
 TEST(StoreSafety, AReadOnlyStoreInAReadOnlyFolderIsListedAndBackedUpButNotChanged) {
+    // The seeded names hold letters beyond windows-1252, which a backup would name.
+    ASSERT_TRUE(SetCodePage("UTF-8"));
     TempDir dir;
     fs::create_directory(dir.Path() / "ro");
     const std::string path = SeededStore(dir, "ro/phone.smsstore", 40);

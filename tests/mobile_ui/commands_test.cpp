@@ -101,6 +101,21 @@ TEST_F(CommandsTest, BackupOffersTheDatedNameAndWritesATransferFile) {
     EXPECT_EQ(verify.out, "valid, 3 records\n") << verify.err;
 }
 
+// The outcome box names what the transfer file holds with look-alikes; the file restores.
+TEST_F(CommandsTest, BackupSaysWhichNamesTheFileHoldsWithLookAlikes) {
+    RawPhone(*phone_).Add({.text = u"hi", .dtime = TimeAt(1), .senderAddress = u"\"Ann\nLee\" <+1>",
+                           .recipients = {{u"Smith; John", u"+2", 1}}});
+    const QString path = QString::fromStdString(dir_.File("names.bak"));
+    prompter_.fileAnswers.push_back(path);
+    frame_->OnBackupMessages();
+    const ShownMessage m = LastMessage();
+    EXPECT_EQ(m.text, "Backup Succeeded. 2 names held characters the transfer file cannot carry: "
+                      "\"Smith, John\", \"Ann Lee\", written with look-alikes.");
+    EXPECT_EQ(m.icon, MessageIcon::Information);
+    const CliResult verify = RunCli({"verify", path.toStdString()});
+    EXPECT_EQ(verify.out, "valid, 1 records\n") << verify.err;
+}
+
 TEST_F(CommandsTest, OnlyALowerCaseTxtExtensionWritesAListing) {
     AddMessages(1);
     const struct {

@@ -4,6 +4,9 @@
 #include "mobile/resources/resource.h"
 #include "mobile/resources/strings.h"
 #include "mobile/ui/about_dialog.h"
+#include "mobile/ui/form_layout.h"
+#include "mobile/ui/main_frame.h"
+#include "mobile/ui/prompter.h"
 #include "mobile/ui/quendra_app.h"
 #include "mobile/ui/quendra_view.h"
 #include "mobile/ui/scaling.h"
@@ -13,6 +16,8 @@
 #include <QAbstractButton>
 #include <QLabel>
 #include <QMenu>
+#include <QMessageBox>
+#include <QTest>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTimer>
@@ -185,6 +190,147 @@ TEST_F(MainWindowTest, ExitSoftKeyAndExitPictureEndTheProgram) {
     ASSERT_TRUE(Frame().isVisible());
     static_cast<QAbstractButton*>(View().Control(IDC_EXIT))->click();
     EXPECT_FALSE(Frame().isVisible());
+}
+
+// Each row is one target: a tap on a caption, a description or the room beside the picture
+// acts as the picture button; a tap that leaves the row before it ends does nothing.
+TEST_F(MainWindowTest, ATapAnywhereOnARowActsAsItsButton) {
+    Start(240, 320, 96);
+    const struct {
+        int control;
+        size_t fileDialogs;  // Backup asks for a file to save, Restore for one to open
+    } taps[] = {{IDC_BACKUP_CAPTION, 1}, {IDC_BACKUP_TEXT, 2}, {IDC_RESTORE_CAPTION, 3},
+                {IDC_RESTORE_TEXT, 4}};
+    for (const auto& tap : taps) {
+        QWidget* label = View().Control(tap.control);
+        QTest::mouseClick(label, Qt::LeftButton, Qt::NoModifier, label->rect().center());
+        EXPECT_EQ(prompter_.fileRequests.size(), tap.fileDialogs) << tap.control;
+    }
+    ASSERT_EQ(prompter_.fileRequests.size(), 4u);
+    EXPECT_EQ(prompter_.fileRequests[0].title, "Select Save Path.");
+    EXPECT_EQ(prompter_.fileRequests[2].title, "Select File Path.");
+    // Between the picture and the caption.
+    const QRect backup = Geometry(IDC_BACKUP);
+    QTest::mouseClick(&View(), Qt::LeftButton, Qt::NoModifier,
+                      QPoint(backup.right() + 2, backup.center().y()));
+    EXPECT_EQ(prompter_.fileRequests.size(), 5u);
+    // Pressed on a caption, let go below the form's rows: nothing.
+    QWidget* caption = View().Control(IDC_RESTORE_CAPTION);
+    QTest::mousePress(caption, Qt::LeftButton, Qt::NoModifier, caption->rect().center());
+    EXPECT_TRUE(static_cast<QAbstractButton*>(View().Control(IDC_RESTORE))->isDown());
+    QTest::mouseRelease(&View(), Qt::LeftButton, Qt::NoModifier,
+                        QPoint(5, Geometry(IDC_FOOTER).bottom()));
+    EXPECT_FALSE(static_cast<QAbstractButton*>(View().Control(IDC_RESTORE))->isDown());
+    EXPECT_EQ(prompter_.fileRequests.size(), 5u);
+    // EXIT ends the program.
+    QWidget* exit = View().Control(IDC_EXIT_CAPTION);
+    QTest::mouseClick(exit, Qt::LeftButton, Qt::NoModifier, exit->rect().center());
+    EXPECT_FALSE(Frame().isVisible());
+
+    // The rule: the rows and which one a point falls in.
+    const auto rows = FormRows(LayoutMainForm(240, 320, {96, 96}));
+    ASSERT_EQ(rows.size(), 3u);
+    // One column: every row as wide as the widest (the descriptions reach 229).
+    EXPECT_EQ(rows[0].rect, (Rect{20, 43, 229, 107}));
+    EXPECT_EQ(rows[2].rect, (Rect{20, 185, 229, 249}));
+    EXPECT_EQ(RowAt(rows, 150, 90), IDC_BACKUP);  // on the description
+    EXPECT_EQ(RowAt(rows, 120, 108), 0);          // on the separator
+    EXPECT_EQ(RowAt(rows, 200, 230), IDC_EXIT);   // right of EXIT
+    EXPECT_EQ(RowAt(rows, 232, 230), 0);          // right of the rows
+    EXPECT_EQ(NextRowButton(IDC_BACKUP, 1), IDC_RESTORE);
+    EXPECT_EQ(NextRowButton(IDC_EXIT, 1), IDC_EXIT);
+    EXPECT_EQ(NextRowButton(IDC_BACKUP, -1), IDC_BACKUP);
+    EXPECT_EQ(NextRowButton(IDC_EXIT, -2), IDC_BACKUP);
+}
+
+// The keyboard: the focus starts on Backup, Down / Up and Tab move it between the rows, a frame
+// shows which row has it, and Return, Enter and Space act.
+TEST_F(MainWindowTest, TheKeyboardDrivesTheRows) {
+    Start(240, 320, 96);
+    Frame().activateWindow();
+    QApplication::processEvents();
+    auto focused = [] { return ControlId(QApplication::focusWidget()); };
+    auto press = [](int key) { QTest::keyClick(QApplication::focusWidget(), static_cast<Qt::Key>(key)); };
+    ASSERT_EQ(focused(), IDC_BACKUP);
+    // The frame around the focused row, in the selection colour, and around no other: above
+    // the row and over the separator below it.
+    auto framed = [&](int button) {
+        const QImage shot = View().grab().toImage();
+        const QRect row = View().RowRect(button);
+        const QColor highlight = View().palette().color(QPalette::Highlight);
+        return shot.pixelColor(row.center().x(), row.top() - 1) == highlight &&
+               shot.pixelColor(row.center().x(), row.bottom() + 2) == highlight;
+    };
+    EXPECT_TRUE(framed(IDC_BACKUP));
+    EXPECT_FALSE(framed(IDC_RESTORE));
+    const std::pair<int, int> moves[] = {{Qt::Key_Down, IDC_RESTORE}, {Qt::Key_Down, IDC_EXIT},
+                                         {Qt::Key_Down, IDC_EXIT},    {Qt::Key_Up, IDC_RESTORE},
+                                         {Qt::Key_Up, IDC_BACKUP},    {Qt::Key_Tab, IDC_RESTORE}};
+    for (const auto& [key, expected] : moves) {
+        press(key);
+        EXPECT_EQ(focused(), expected) << key;
+    }
+    EXPECT_TRUE(framed(IDC_RESTORE));
+    EXPECT_FALSE(framed(IDC_BACKUP));
+    press(Qt::Key_Return);  // Restore asks for its file
+    ASSERT_EQ(prompter_.fileRequests.size(), 1u);
+    EXPECT_EQ(prompter_.fileRequests[0].title, "Select File Path.");
+    press(Qt::Key_Up);
+    press(Qt::Key_Space);  // Backup asks where to save
+    ASSERT_EQ(prompter_.fileRequests.size(), 2u);
+    EXPECT_EQ(prompter_.fileRequests[1].title, "Select Save Path.");
+    press(Qt::Key_Down);
+    press(Qt::Key_Down);
+    press(Qt::Key_Enter);
+    EXPECT_FALSE(Frame().isVisible());
+}
+
+// On a landscape screen the form scrolls: the row that gets the keyboard comes into sight.
+TEST_F(MainWindowTest, TheFocusedRowScrollsIntoSight) {
+    Start(320, 240, 96);
+    Frame().activateWindow();
+    QApplication::processEvents();
+    auto* scroller = qobject_cast<QScrollArea*>(Frame().centralWidget());
+    ASSERT_NE(scroller, nullptr);
+    ASSERT_GT(scroller->verticalScrollBar()->maximum(), 0);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+    ASSERT_EQ(ControlId(QApplication::focusWidget()), IDC_EXIT);
+    const QRect row = View().RowRect(IDC_EXIT);
+    const int top = scroller->verticalScrollBar()->value();
+    EXPECT_GE(row.top(), top);
+    EXPECT_LE(row.bottom(), top + scroller->viewport()->height());
+}
+
+// At 192 dpi the Menu key's pop-up is scaled with the soft keys, not left at desktop size.
+TEST_F(MainWindowTest, TheMenuScalesWithTheSoftKeys) {
+    for (const int dpi : {96, 192}) {
+        SCOPED_TRACE(dpi);
+        Start(dpi == 96 ? 240 : 480, dpi == 96 ? 320 : 640, dpi);
+        CCommandBar* bar = Frame().CommandBar();
+        QMenu* menu = bar->KeyMenu();
+        EXPECT_EQ(menu->font().pixelSize(), bar->LeftKey()->font().pixelSize());
+        EXPECT_LE(QFontMetrics(menu->font()).height(), ScaleY(15));
+        EXPECT_GE(QFontMetrics(menu->font()).height(), ScaleY(15) - 2);
+        EXPECT_GE(menu->actionGeometry(menu->actions().at(0)).height(),
+                  QFontMetrics(menu->font()).height());
+    }
+}
+
+// The restore question and every other box open over the phone's own window, not over another
+// window that happens to be active (a second phone's) nor in the middle of the screen.
+TEST_F(MainWindowTest, MessageBoxesOpenOverThePhone) {
+    Start(240, 320, 96);
+    QWidget other;
+    other.setGeometry(600, 100, 240, 320);
+    other.show();
+    other.activateWindow();
+    QApplication::processEvents();
+    const std::unique_ptr<QMessageBox> box =
+        MakeMessageBox(QStringLiteral("Are you sure to restore sms from file:/x.bak"),
+                       MessageIcon::Question, true);
+    EXPECT_EQ(box->parentWidget(), &Frame());
+    EXPECT_EQ(box->windowTitle(), "Tessaly Parvox");
 }
 
 TEST_F(MainWindowTest, AboutUsesThePortraitOrLandscapeTemplateAndClosesFromItsOk) {

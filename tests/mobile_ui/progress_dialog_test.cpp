@@ -28,7 +28,9 @@ protected:
 TEST_F(ProgressDialogTest, ShowsTitleAddressAndTheTruncatedPercentage) {
     CProgressDialog dialog(&progress_);
     dialog.show();
-    EXPECT_EQ(dialog.windowTitle(), "Dialog");
+    // Titled as the program, in the window and in the phone's title bar.
+    EXPECT_EQ(dialog.windowTitle(), "Tessaly Parvox");
+    EXPECT_EQ(dialog.TitleLabel()->text(), "Tessaly Parvox");
     EXPECT_NE(dialog.TimerHandle(), 0);
     EXPECT_EQ(static_cast<QLabel*>(dialog.Control(IDC_TITLE))->text(), "Tessaly Parvox");
     EXPECT_EQ(static_cast<QLabel*>(dialog.Control(IDC_ADDRESS))->text().toStdString(),

@@ -85,7 +85,12 @@ TEST_F(ReaderTest, ManagerRecordFields) {
     CSmsRec rec;
     CSmsRecRecipients recipients;
     bool senderMatched = false;
-    ASSERT_EQ(ReadTransferRecord(f, rec, recipients, &senderMatched), RecordRead::Ok);
+    RecordLeftOut leftOut;
+    ASSERT_EQ(ReadTransferRecord(f, rec, recipients, &senderMatched, &leftOut), RecordRead::Ok);
+    // The entry without type and the empty one, left out but counted.
+    EXPECT_EQ(leftOut.recipientEntries, 1u);
+    EXPECT_EQ(leftOut.emptyPieces, 1u);
+    EXPECT_FALSE(leftOut.senderLine);
     EXPECT_EQ(rec.MsgClass, "IPM.SMStext");
     EXPECT_EQ(rec.Folder, "Inbox\\Family");
     EXPECT_EQ(rec.MTime, delivered - 60);
@@ -216,6 +221,68 @@ TEST(ReaderLimits, LinesAndTextsBeyondTheLimitsFailTheRecord) {
     }
     EXPECT_STREQ(RecordReadText(RecordRead::LineTooLong), "line longer than 1 MiB");
     EXPECT_STREQ(RecordReadText(RecordRead::TextTooLong), "text longer than 16 MiB");
+}
+
+}  // namespace
+}  // namespace parvox
+
+namespace parvox {
+namespace {
+
+// What `parvox verify` reads: every record, and nothing after the last. The record that a line
+// break in a name cut (as the phone's backup wrote it before look-alikes) is the one named.
+TEST(CheckTransferRecords, NamesTheFirstRecordThatDoesNotReadBackWhole) {
+    test::TempDir dir;
+    const std::string good = "\"Bo\" <+492> 1";
+    struct Case {
+        const char* name;
+        std::string second;  // the bytes of record 2 of 3
+        std::string after;   // bytes after the last record
+        uint32_t failed;
+        std::string text;
+    };
+    auto record = [](const std::string& recipients, const std::string& sender,
+                     const std::string& text = "hi\n") {
+        test::TransferBytes b;
+        b.Record("IPM.SMStext", "Inbox", 1, 2, 3, 4, 0, 0, recipients, sender, text);
+        return b.Body();
+    };
+    const Case cases[] = {
+        {"whole", record(good, "\"Ann\" <+491>"), "", 0, ""},
+        {"no recipients, empty sender name", record("", "\"\" <>"), "", 0, ""},
+        {"line break in a recipient's name", record("\"Smith\n John\" <+49> 1", "\"A\" <1>"),
+         "", 2, "No.2, a recipient entry does not parse"},
+        {"semicolon in a recipient's name", record("\"Smith; John\" <+49> 1", "\"A\" <1>"), "",
+         2, "No.2, a recipient entry does not parse"},
+        {"trailing separator", record(good + ";", "\"A\" <1>"), "", 2,
+         "No.2, a recipient entry does not parse"},
+        {"bare sender", record(good, "+491"), "", 2, "No.2, the sender line does not parse"},
+        {"line break in the sender's name", record(good, "\"Ann\n Lee\" <+491>"), "", 2,
+         "No.2, the sender line does not parse"},
+        {"cut short", record(good, "\"A\" <1>").substr(0, 40), "", 2,
+         "No.2, unexpected end of file"},
+        {"bytes after the last record", record(good, "\"A\" <1>"), "xyz", 0,
+         "3 bytes follow the 3 records the header announces and belong to no record."},
+        {"one byte after", record(good, "\"A\" <1>"), "x", 0,
+         "1 byte follows the 3 records the header announces and belongs to no record."},
+    };
+    for (const Case& c : cases) {
+        test::TransferBytes b;
+        b.Raw(record(good, "\"A\" <1>")).Raw(c.second);
+        // A record cut short swallows what follows it: it is the last one then.
+        if (c.text.find("unexpected end") == std::string::npos)
+            b.Raw(record("", "\"\" <>")).Raw(c.after);
+        const std::string path = dir.File("check.pvx");
+        test::WriteAll(path, b.File(3));
+        File f(path, File::Mode::Read);
+        uint32_t count = 0;
+        ASSERT_EQ(ReadTransferHeader(f, count), HeaderCheck::Valid) << c.name;
+        const TransferFileCheck check = CheckTransferRecords(f, count);
+        EXPECT_EQ(check.failedRecord, c.failed) << c.name;
+        EXPECT_EQ(check.Whole(), c.text.empty()) << c.name;
+        EXPECT_EQ(TransferFileCheckText(check), c.text) << c.name;
+        EXPECT_EQ(check.recordsRead, c.failed == 0 ? 3u : c.failed - 1) << c.name;
+    }
 }
 
 }  // namespace

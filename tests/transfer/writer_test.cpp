@@ -44,13 +44,15 @@ TEST(TransferWriter, ManagerFormIsTheStoredBytes) {
     expected.Record("IPM.SMStext", "Sentedbox\\Work", 0x11111111, 0x01cb0000, 0x22222222,
                     0x01cb0001, 0xFFFFFFFEu, 160, "\"Bob\" <555> 1;\"\" <556> 2",
                     "\"Anna\" <+4912345>", "line one\nline two\n");
-    EXPECT_EQ(EncodeTransferRecord(ManagerRecordFields(SampleRecord(), SampleRecipients())),
+    LineNames names;
+    EXPECT_EQ(EncodeTransferRecord(ManagerRecordFields(SampleRecord(), SampleRecipients(), names)),
               expected.Body());
 
     CSmsRec empty;
     TransferBytes none;
     none.Record("", "", 0, 0, 0, 0, 0, 0, "", "\"\" <>", "");
-    EXPECT_EQ(EncodeTransferRecord(ManagerRecordFields(empty, {})), none.Body());
+    EXPECT_EQ(EncodeTransferRecord(ManagerRecordFields(empty, {}, names)), none.Body());
+    EXPECT_EQ(names.Note(), "");  // nothing in them needed a look-alike
 }
 
 TEST(TransferWriter, WholeFileSequenceAndMobileForm) {
@@ -98,7 +100,8 @@ TEST(TransferWriter, ManagerRoundTripThroughReader) {
         File f(path, File::Mode::CreateWrite);
         WriteTransferPlaceholder(f);
         f.WriteU32(1);
-        WriteTransferRecord(f, SampleRecord(), SampleRecipients());
+        LineNames names;
+        WriteTransferRecord(f, SampleRecord(), SampleRecipients(), names);
         FinishTransferFile(f);
     }
     File f(path, File::Mode::Read);

@@ -1,6 +1,7 @@
 #include "cli/cli.h"
 
 #include "cli/commands.h"
+#include "cli/terminal_text.h"
 #include "parvox_version.h"
 #include "platform/codepage.h"
 
@@ -91,7 +92,8 @@ int RunHelp(Context& ctx, const ParsedArgs& args) {
 }
 
 int UsageError(Context& ctx, const std::string& message) {
-    ctx.err << "parvox: " << message << "\nTry 'parvox --help'.\n";
+    // The message quotes the user's own arguments, escaped as every text on the terminal is.
+    ctx.err << "parvox: " << EscapeMessage(message) << "\nTry 'parvox --help'.\n";
     return kExitUsage;
 }
 

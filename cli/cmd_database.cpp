@@ -1,6 +1,7 @@
 #include "cli/cmd_database.h"
 
 #include "cli/progress_bar.h"
+#include "cli/terminal_text.h"
 #include "manager/database/drift.h"
 #include "manager/database/prepare.h"
 #include "platform/codepage.h"
@@ -67,7 +68,8 @@ bool Confirm(Context& ctx, const std::string& question) {
 }
 
 bool Print(Context& ctx, const Outcome& outcome) {
-    const std::string text = AnsiToUtf8(outcome.text);
+    // Outcomes quote file names, folder paths and the user's texts.
+    const std::string text = EscapeMessage(AnsiToUtf8(outcome.text));
     if (outcome.error) {
         ctx.out.flush();
         ctx.err << text << "\n";

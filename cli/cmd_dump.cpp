@@ -1,5 +1,6 @@
 #include "cli/commands.h"
 #include "cli/json.h"
+#include "cli/terminal_text.h"
 #include "cli/transfer_input.h"
 #include "platform/codepage.h"
 #include "transfer/reader.h"
@@ -65,7 +66,7 @@ int RunDump(Context& ctx, const ParsedArgs& args) {
         }
     } catch (const FileException& e) {
         ctx.out.flush();
-        ctx.err << e.what() << "\n";
+        ctx.err << EscapeMessage(e.what()) << "\n";
         return kExitFailure;
     }
     return kExitOk;

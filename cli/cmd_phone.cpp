@@ -1,6 +1,7 @@
 #include "cli/cmd_phone.h"
 
 #include "cli/commands.h"
+#include "cli/terminal_text.h"
 #include "mobile/store/store_location.h"
 #include "mobile/store/phone_task.h"
 
@@ -14,7 +15,8 @@ namespace phone {
 std::string DefaultStorePath() { return DefaultPhoneStorePath(); }
 
 int AccountFailed(Context& ctx, const CSmsStore& store) {
-    ctx.err << AccountFailedText(store) << "\n";
+    // It names the store file, as --store gave it.
+    ctx.err << EscapeMessage(AccountFailedText(store)) << "\n";
     return kExitFailure;
 }
 

@@ -1,6 +1,7 @@
 // parvox phone seed / list / dump.
 #include "cli/cmd_phone.h"
 #include "cli/json.h"
+#include "cli/terminal_text.h"
 #include "mobile/store/folder_walk.h"
 #include "mobile/store/phone_seed.h"
 #include "mobile/store/sms_folder.h"
@@ -50,7 +51,7 @@ std::string MessageJson(const std::u16string& folder, CSmsMessage& m) {
 int WalkFailed(Context& ctx, const CSmsStore& store) {
     ctx.out.flush();
     ctx.err << (store.WalkFault().empty() ? std::string("Cannot read the phone's folders.")
-                                          : WideToUtf8(store.WalkFault()))
+                                          : EscapeMessage(WideToUtf8(store.WalkFault())))
             << "\n";
     return kExitFailure;
 }
@@ -85,7 +86,8 @@ int RunList(Context& ctx, mapi::EmulatedPhone& phone, const ParsedArgs& args) {
     const bool ok = ForEachFolder(store, [&](CSmsFolder& folder) {
         CSmsMessageList* list = folder.GetMessageList();
         const uint32_t count = list ? list->GetRowCount() : 0;
-        ctx.out << WideToUtf8(folder.GetPath()) << "\t" << count << "\n";
+        // A folder's name came from a restored file: escaped, its backslashes kept.
+        ctx.out << EscapeMessage(WideToUtf8(folder.GetPath())) << "\t" << count << "\n";
         listed += count;
         return true;
     });

@@ -1,6 +1,7 @@
 // parvox phone backup / restore: the engines' whole runs, their outcome texts as lines.
 #include "cli/cmd_phone.h"
 #include "cli/progress_bar.h"
+#include "cli/terminal_text.h"
 #include "mobile/store/backup_task.h"
 #include "mobile/store/restore_task.h"
 #include "mobile/store/phone_task.h"
@@ -11,11 +12,12 @@ namespace parvox::cli::phone {
 namespace {
 
 int Report(Context& ctx, const TaskOutcome& outcome) {
+    // A record's error quotes the folder line of the file, the file error its name.
     if (outcome.Succeeded()) {
-        ctx.out << outcome.text << "\n";
+        ctx.out << EscapeMessage(outcome.text) << "\n";
         return kExitOk;
     }
-    ctx.err << outcome.text << "\n";
+    ctx.err << EscapeMessage(outcome.text) << "\n";
     return kExitFailure;
 }
 

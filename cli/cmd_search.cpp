@@ -30,6 +30,16 @@ std::string MarkedCell(const std::string& marked, bool terminal) {
     return out + Cell(part);
 }
 
+// A text without marks: the search marked no word in it, or it holds the mark bytes itself
+// (MarkMatches leaves such a text unmarked). Its bytes are all text, so they are escaped before
+// the snippet is cut, and no \x01 or \x02 of the message can pass for a mark.
+std::string UnmarkedCell(const std::string& ansi) {
+    std::string flat = ansi;
+    for (char& c : flat)
+        if (c == '\r' || c == '\n' || c == '\t') c = ' ';
+    return Utf8SnippetOf(Cell(flat));  // Cell gives UTF-8
+}
+
 }  // namespace
 
 int RunSearch(Context& ctx, const ParsedArgs& args) {
@@ -56,7 +66,8 @@ int RunSearch(Context& ctx, const ParsedArgs& args) {
     const PaneSelection sel(request);
     const bool terminal = &ctx.out == &std::cout && ::isatty(STDOUT_FILENO);
     const int rc = PrintSelectionPage(ctx, args, "search", sel, [&](const PageMessage& m) {
-        return MarkedCell(SnippetOf(m.marked.empty() ? m.rec.Subject : m.marked), terminal);
+        return m.marked.empty() ? UnmarkedCell(m.rec.Subject)
+                                : MarkedCell(SnippetOf(m.marked), terminal);
     });
     if (rc != kExitOk) return rc;
     ctx.out << "Found: " << sel.searchTotal << "\n";

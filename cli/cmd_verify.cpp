@@ -1,4 +1,5 @@
 #include "cli/commands.h"
+#include "cli/terminal_text.h"
 #include "cli/transfer_input.h"
 #include "transfer/reader.h"
 
@@ -17,7 +18,7 @@ int RunVerify(Context& ctx, const ParsedArgs& args) {
     try {
         check = CheckTransferRecords(*file, count);
     } catch (const FileException& e) {
-        ctx.err << e.what() << "\n";
+        ctx.err << EscapeMessage(e.what()) << "\n";
         return kExitFailure;
     }
     if (!check.Whole()) {

@@ -1,5 +1,6 @@
 #include "cli/transfer_input.h"
 
+#include "cli/terminal_text.h"
 #include "manager/database/strings.h"
 #include "transfer/reader.h"
 
@@ -16,7 +17,7 @@ std::optional<File> OpenValidTransferFile(Context& ctx, const std::string& path,
         }
         return file;
     } catch (const FileException& e) {
-        ctx.err << e.what() << "\n";
+        ctx.err << EscapeMessage(e.what()) << "\n";
         return std::nullopt;
     }
 }

@@ -15,15 +15,48 @@ std::string FileErrorText(const char* action, const std::string& path, int error
     return std::string("Cannot ") + action + " file '" + path + "': " + std::strerror(error) + ".";
 }
 
+const char* NotRegularKind(mode_t mode) {
+    if (S_ISREG(mode)) return nullptr;
+    if (S_ISFIFO(mode)) return "a FIFO";
+    if (S_ISCHR(mode)) return "a character device";
+    if (S_ISBLK(mode)) return "a block device";
+    if (S_ISSOCK(mode)) return "a socket";
+    return "a special file";
+}
+
+namespace {
+
+[[noreturn]] void ThrowNotRegular(const std::string& path, mode_t mode) {
+    if (S_ISDIR(mode)) throw FileException(FileErrorText("open", path, EISDIR), path, EISDIR);
+    throw FileException("Cannot open file '" + path + "': It is " + NotRegularKind(mode) +
+                            ", not a regular file.",
+                        path, EINVAL);
+}
+
+}  // namespace
+
 File::File(const std::string& path, Mode mode) : path_(path) {
-    const int flags = mode == Mode::Read ? O_RDONLY : (O_RDWR | O_CREAT | O_TRUNC);
+    if (mode == Mode::Read) {
+        // A FIFO would hold the open (and every read after it) until some other program
+        // writes, and opening a device may do something of its own: only a regular file is
+        // read, and that is known before it is opened.
+        struct stat st{};
+        if (::stat(path.c_str(), &st) != 0) Fail("open");
+        if (!S_ISREG(st.st_mode)) ThrowNotRegular(path, st.st_mode);
+    }
+    // O_NONBLOCK: a FIFO put in the file's place since the look cannot hold the open either;
+    // on a regular file it changes nothing.
+    const int flags = mode == Mode::Read ? (O_RDONLY | O_NONBLOCK | O_NOCTTY)
+                                         : (O_RDWR | O_CREAT | O_TRUNC);
     fd_ = ::open(path.c_str(), flags | O_CLOEXEC, 0666);
     if (fd_ < 0) Fail(mode == Mode::Read ? "open" : "create");
     struct stat st{};
-    if (::fstat(fd_, &st) == 0 && S_ISDIR(st.st_mode)) {
+    if (::fstat(fd_, &st) == 0 && (S_ISDIR(st.st_mode) ||
+                                   (mode == Mode::Read && !S_ISREG(st.st_mode)))) {
         Release();
-        throw FileException(FileErrorText("open", path, EISDIR), path, EISDIR);
+        ThrowNotRegular(path, st.st_mode);
     }
+    if (mode == Mode::Read) ::fcntl(fd_, F_SETFL, ::fcntl(fd_, F_GETFL) & ~O_NONBLOCK);
 }
 
 File File::FromDescriptor(int fd, std::string path) {

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <stdexcept>
+#include <sys/types.h>
 #include <string>
 #include <vector>
 
@@ -22,10 +23,17 @@ private:
     int error_;
 };
 
+// What a file type that is not a regular file is called in messages ("a FIFO", "a character
+// device", ...); nullptr for a regular file.
+const char* NotRegularKind(mode_t mode);
+
 class File {
 public:
     enum class Mode {
-        Read,         // existing file, read only; others may read and write it meanwhile
+        // An existing regular file, read only; others may read and write it meanwhile. Anything
+        // else (a FIFO, a device, a socket, a folder) is refused before it is opened:
+        // "Cannot open file 'P': It is a FIFO, not a regular file."
+        Read,
         CreateWrite,  // create or empty the file, read and write
     };
 

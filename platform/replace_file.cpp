@@ -58,18 +58,6 @@ void CopyOwnerAndMode(int fd, const struct stat& old) {
     (void)::fchmod(fd, old.st_mode & 07777);
 }
 
-void WriteAll(int fd, const char* data, size_t size, const std::string& path) {
-    while (size > 0) {
-        const ssize_t n = ::write(fd, data, size);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            Throw("write", path, errno);
-        }
-        data += n;
-        size -= static_cast<size_t>(n);
-    }
-}
-
 void SyncFolder(const std::string& folder, const std::string& target) {
     const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) return;  // nothing to sync through; the rename itself has happened
@@ -173,6 +161,28 @@ void ReplaceFile::CommitRename() {
     SyncFolder(FolderOf(final_), target_);
 }
 
+namespace {
+
+// Makes room for `length` bytes in the open file `fd` before anything in it is overwritten, so
+// that a full disk (or a file size limit) refuses the rewrite while the old content is whole.
+// On failure the file gets its old length back and the cause is thrown.
+void ReserveSpace(int fd, off_t oldLength, off_t length, const std::string& target) {
+    if (length <= 0) return;
+    int rc;
+    do {
+        rc = ::posix_fallocate(fd, 0, length);
+    } while (rc == EINTR);
+    if (rc == 0) return;
+    // Whatever the attempt added beyond the old end (blocks, or zeros where the file system
+    // cannot reserve and the C library writes instead) goes again; the old bytes were never
+    // touched.
+    struct stat st{};
+    if (::fstat(fd, &st) == 0 && st.st_size > oldLength) (void)::ftruncate(fd, oldLength);
+    Throw("write", target, rc);
+}
+
+}  // namespace
+
 void ReplaceFile::CommitInPlace() {
     file_.Flush();
     struct stat st{};
@@ -180,9 +190,16 @@ void ReplaceFile::CommitInPlace() {
     // Opening a FIFO waits for its reader, as any writer into it does.
     const int out = ::open(final_.c_str(), O_WRONLY | O_CLOEXEC);
     if (out < 0) Throw("open", target_, errno);
+    off_t at = 0;
+    off_t written = 0;  // bytes of the new content now in the target
+    bool overwriting = false;
     try {
+        if (regular) {
+            struct stat staged{};
+            if (::fstat(stageFd_, &staged) != 0) Throw("write", target_, errno);
+            ReserveSpace(out, st.st_size, staged.st_size, target_);
+        }
         std::vector<char> buffer(64 * 1024);
-        off_t at = 0;
         for (;;) {
             const ssize_t n = ::pread(stageFd_, buffer.data(), buffer.size(), at);
             if (n < 0) {
@@ -190,15 +207,30 @@ void ReplaceFile::CommitInPlace() {
                 Throw("write", target_, errno);
             }
             if (n == 0) break;
-            WriteAll(out, buffer.data(), static_cast<size_t>(n), target_);
+            for (ssize_t done = 0; done < n;) {
+                // write(), not pwrite(): a FIFO or a device has no offsets.
+                const ssize_t w = ::write(out, buffer.data() + done, static_cast<size_t>(n - done));
+                if (w < 0) {
+                    if (errno == EINTR) continue;
+                    Throw("write", target_, errno);
+                }
+                overwriting = regular;
+                done += w;
+                written = at + done;
+            }
             at += n;
         }
         // Written first, cut after: a longer old file never shows an empty moment.
         if (regular && (::ftruncate(out, at) != 0 || ::fsync(out) != 0))
             Throw("write", target_, errno);
-    } catch (...) {
+    } catch (const FileException& e) {
+        if (overwriting) (void)::ftruncate(out, written);
         ::close(out);
-        throw;
+        if (!overwriting) throw;
+        // The old bytes are gone in part: the file is cut where the new ones end, so that it
+        // holds the start of the new content and nothing of the old, and the message says so.
+        throw FileException(std::string(e.what()) + " " + kOverwrittenIncomplete, e.Path(),
+                            e.Error());
     }
     if (::close(out) != 0) Throw("write", target_, errno);
     committed_ = true;

@@ -11,8 +11,12 @@
 // - a target that is not a regular file (character device, FIFO): nothing can be replaced there,
 //   so the bytes are staged in an unnamed temporary file in the temporary folder and then
 //   written into the target;
-// - a writable regular file in a folder that is not writable: the same staging, then the file is
-//   emptied and rewritten in place. That step is not atomic: a crash during it leaves it cut.
+// - a writable regular file in a folder that is not writable: the same staging, then room for
+//   the new content is reserved in the file (posix_fallocate) and the file is rewritten in
+//   place. A full disk or a size limit refuses the reservation while the old content is whole;
+//   a failure after the first byte is overwritten (an I/O error, a file system that cannot
+//   reserve for certain) cuts the file after the new bytes written and says so in its message
+//   (kOverwrittenIncomplete). A crash during that step leaves the file cut.
 // One object is used by one thread.
 #pragma once
 
@@ -46,7 +50,8 @@ public:
     const std::string& TemporaryPath() const { return temp_; }
 
     // Puts the bytes in place as described above; throws FileException on failure (the
-    // target is then unchanged, except for a failure during an in-place rewrite).
+    // target is then unchanged, except for a failure during an in-place rewrite, whose
+    // message ends in kOverwrittenIncomplete).
     void Commit();
 
 private:
@@ -61,6 +66,11 @@ private:
     File file_;
     bool committed_ = false;
 };
+
+// Ends the message of a failure that came after the old content began to be overwritten in
+// place: "Cannot write file 'F': No space left on device." followed by this.
+inline constexpr const char* kOverwrittenIncomplete =
+    "The old file was overwritten and is now incomplete.";
 
 // The name of the temporary file beside `target` before its six random characters, e.g.
 // "dir/.out.pvx.parvox-tmp-" for "dir/out.pvx"; leftovers of a killed run carry it.

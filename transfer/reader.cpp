@@ -36,7 +36,8 @@ namespace {
 constexpr uint32_t kShortText = 64 * 1024;
 }  // namespace
 
-bool ReadTransferText(File& file, uint32_t length, std::string& out, bool* tooLong) {
+bool ReadTransferText(File& file, uint32_t length, std::string& out, bool* tooLong,
+                      TextEnd end) {
     // A short text is read as it is: what it allocates is bounded anyway, and asking the file's
     // size costs a system call per record.
     const uint64_t available = length <= kShortText ? length : file.Remaining();
@@ -53,8 +54,10 @@ bool ReadTransferText(File& file, uint32_t length, std::string& out, bool* tooLo
     std::string buffer(wanted, '\0');
     const size_t got = wanted ? file.Read(buffer.data(), wanted) : 0;
     buffer.resize(got);
-    const size_t zero = buffer.find('\0');
-    if (zero != std::string::npos) buffer.resize(zero);
+    if (end == TextEnd::FirstZero) {
+        const size_t zero = buffer.find('\0');
+        if (zero != std::string::npos) buffer.resize(zero);
+    }
     out = std::move(buffer);
     return got == length;
 }
@@ -137,7 +140,7 @@ RecordRead ReadTransferRecord(File& file, CSmsRec& rec, CSmsRecRecipients& recip
 
     uint32_t length = 0;
     if (!file.ReadU32(length)) return RecordRead::Truncated;
-    if (!ReadTransferText(file, length, rec.Subject, &tooLong))
+    if (!ReadTransferText(file, length, rec.Subject, &tooLong, TextEnd::AllBytes))
         return tooLong ? RecordRead::TextTooLong : RecordRead::Truncated;
     return RecordRead::Ok;
 }

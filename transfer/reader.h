@@ -27,11 +27,18 @@ inline constexpr size_t kMaxTextBytes = size_t{1} << 24;  // 16 MiB
 std::string ReadTransferLine(File& file, LineVariant variant, bool* complete = nullptr,
                              bool* tooLong = nullptr);
 
-// Reads a counted text of `length` bytes and keeps it up to the first zero byte. Returns false
-// when the file holds fewer than `length` bytes (what there is, up to the limit, is kept), or
-// when `length` exceeds kMaxTextBytes though the file holds it (then `tooLong` is set and
-// nothing is read). Never allocates more than the rest of the file or the limit.
-bool ReadTransferText(File& file, uint32_t length, std::string& out, bool* tooLong = nullptr);
+// Where a counted text ends. The phone's store holds zero-terminated strings, so the phone's
+// reader keeps a text up to its first zero byte; the PC's database keeps every byte, so that
+// nothing of a text is lost on its way in and an export writes it out again unchanged.
+enum class TextEnd { FirstZero, AllBytes };
+
+// Reads a counted text of `length` bytes and keeps it up to the first zero byte, or whole with
+// TextEnd::AllBytes. Returns false when the file holds fewer than `length` bytes (what there
+// is, up to the limit, is kept), or when `length` exceeds kMaxTextBytes though the file holds it
+// (then `tooLong` is set and nothing is read). Never allocates more than the rest of the file or
+// the limit.
+bool ReadTransferText(File& file, uint32_t length, std::string& out, bool* tooLong = nullptr,
+                      TextEnd end = TextEnd::FirstZero);
 
 enum class HeaderCheck { Valid, ValidationFailed };
 
@@ -57,7 +64,8 @@ struct RecordLeftOut {
 };
 
 // The PC program's record reader: lines in the Manager variant, unmatched recipient entries
-// left out, an unmatched sender left empty, calendar times filled where the FILETIMEs allow.
+// left out, an unmatched sender left empty, calendar times filled where the FILETIMEs allow, the
+// text with all its bytes (TextEnd::AllBytes).
 // `senderMatched`, when given, is set once the sender line has been read: whether it matched
 // the sender pattern (an empty line does not). `leftOut`, when given, says what was left out.
 RecordRead ReadTransferRecord(File& file, CSmsRec& rec, CSmsRecRecipients& recipients,

@@ -1,7 +1,6 @@
 #include "manager/database/added_keys.h"
 
 #include <algorithm>
-#include <cstring>
 #include <string>
 
 namespace parvox {
@@ -21,9 +20,10 @@ uint64_t HashOf(const CSqliteParams& key) {
         mix(&p.tag, sizeof p.tag);
         switch (static_cast<ParamTag>(p.tag)) {
             case ParamTag::Text: {
-                const size_t size = std::strlen(p.v.text);
+                const std::string_view bytes = p.TextBytes();
+                const size_t size = bytes.size();
                 mix(&size, sizeof size);
-                mix(p.v.text, size);
+                mix(bytes.data(), size);
                 break;
             }
             case ParamTag::Int: mix(&p.v.i, sizeof p.v.i); break;

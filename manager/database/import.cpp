@@ -20,9 +20,23 @@ std::string WholeFailure(const std::string& error) {
     return std::string(strings::kIds101SmsImportFailed) + ", " + error;
 }
 
-// A database still busy after the timeout is no fault of the record being imported.
-std::string RecordFailure(CSqliteDb& db, int number, const char* what, const std::string& error) {
+// A full disk fails the whole file, whichever statement meets it first, and inside the import's
+// transaction nothing of the file stays: the message says both, in place of SQLite's words.
+bool DiskFullInTransaction(const CSqliteDb& db) {
+    return IsDiskFull(db) && db.transactionDepth > 0;
+}
+
+// The failure of the file as a whole, with the program's own words where it has them.
+std::string WholeFailureOf(const CSqliteDb& db) {
     if (IsBusy(db)) return WholeFailure(strings::kDatabaseBusy);
+    if (DiskFullInTransaction(db)) return WholeFailure(strings::kDatabaseDiskFull);
+    return WholeFailure(db.lastError);
+}
+
+// A database still busy after the timeout, or a full disk, is no fault of the record being
+// imported.
+std::string RecordFailure(CSqliteDb& db, int number, const char* what, const std::string& error) {
+    if (IsBusy(db) || DiskFullInTransaction(db)) return WholeFailureOf(db);
     return "No." + std::to_string(number) + " " + what + ", " + error;
 }
 
@@ -114,16 +128,15 @@ std::optional<Outcome> ImportInTransaction(
                     if (++sinceCatchUp < catchUpEvery) return std::nullopt;
                     sinceCatchUp = 0;
                     if (talliesCatchUp() && searchCatchUp()) return std::nullopt;
-                    return Outcome{WholeFailure(db.lastError), true};
+                    return Outcome{WholeFailureOf(db), true};
                 };
                 failure = body(recordDone);
                 // A failed record has rolled everything back, the dropped indexes with it.
-                if (!failure && !aside.PutBack())
-                    failure = Outcome{WholeFailure(db.lastError), true};
+                if (!failure && !aside.PutBack()) failure = Outcome{WholeFailureOf(db), true};
                 return !failure;
             });
         });
-        if (!added && !failure) failure = Outcome{WholeFailure(db.lastError), true};
+        if (!added && !failure) failure = Outcome{WholeFailureOf(db), true};
     } catch (...) {
         if (db.transactionDepth > depthBefore) RollbackTransaction(db);
         throw;
@@ -135,7 +148,7 @@ std::optional<Outcome> ImportInTransaction(
     CommitTransaction(db);
     if (db.transactionDepth > depthBefore) {
         // The commit failed: nothing of the file is stored, so this is no success.
-        const std::string text = WholeFailure(IsBusy(db) ? strings::kDatabaseBusy : db.lastError);
+        const std::string text = WholeFailureOf(db);
         RollbackTransaction(db);
         return Outcome{text, true};
     }

@@ -85,8 +85,8 @@ void EnsureIndexes(CSqliteDb& db, bool withTallies) {
         // compares is in the key, so that its look-up stays one index probe however many
         // messages share a sender and a time (drafts have no time at all).
         {"DROP INDEX IF EXISTS pvx_smsmsg_sender_time",
-         "CREATE INDEX IF NOT EXISTS pvx_smsmsg_duplicate "
-         "ON SMSMsg(SendAddress, LWDTime, HWDTime, MsgFlag, Folder, MsgClass, Sender, Subject)",
+         ("CREATE INDEX IF NOT EXISTS pvx_smsmsg_duplicate "
+          "ON SMSMsg(SendAddress, LWDTime, HWDTime, MsgFlag, Folder, MsgClass, Sender, Subject)"),
          // The folder counts and the phone owner's own numbers are kept by the tallies' triggers.
          "DROP INDEX IF EXISTS pvx_smsmsg_folder",
          // The export, newest first, and the folder pages (read backwards). Rows of one delivery

@@ -207,7 +207,19 @@ std::vector<std::string> MarkPreparedMatches(const PreparedSearch& prepared,
     return marked;
 }
 
-std::string SnippetOf(const std::string& text, size_t width) {
+namespace {
+
+// Where the character holding byte `at` of a UTF-8 text begins.
+size_t Utf8CharStartAt(std::string_view text, size_t at) {
+    for (int back = 0; back < 3 && at > 0 && at < text.size() &&
+                       (static_cast<unsigned char>(text[at]) & 0xC0) == 0x80;
+         ++back)
+        --at;
+    return at;
+}
+
+std::string Snippet(const std::string& text, size_t width,
+                    size_t (*charStart)(std::string_view, size_t)) {
     width = std::max<size_t>(width, 3);
     const auto space = [&](size_t i) { return IsSpace(text[i]); };
     // The last space in [from, to), or npos.
@@ -228,14 +240,14 @@ std::string SnippetOf(const std::string& text, size_t width) {
         // on, at a character.
         const size_t want = mark - width / 3;
         const size_t s = lastSpace(want > width ? want - width : 0, want + 1);
-        begin = s != std::string::npos ? s + 1 : CharStartAt(text, want);
+        begin = s != std::string::npos ? s + 1 : charStart(text, want);
     }
     size_t end = text.size();
     if (end - begin > width) {
         // End at the first space after about `width` bytes; a word that runs on is cut.
         const size_t want = begin + width;
         const size_t s = firstSpace(want, std::min(text.size(), want + 2 * width));
-        end = s != std::string::npos ? s : CharStartAt(text, std::min(text.size(), want + 2 * width));
+        end = s != std::string::npos ? s : charStart(text, std::min(text.size(), want + 2 * width));
     }
     while (end > begin && space(end - 1)) --end;
     // A cut inside a mark (a phrase spans its spaces) keeps the marks paired.
@@ -257,6 +269,16 @@ std::string SnippetOf(const std::string& text, size_t width) {
     for (size_t i = end; i < text.size() && !more; ++i) more = text[i] != ' ';
     if (more) out += "...";
     return out;
+}
+
+}  // namespace
+
+std::string SnippetOf(const std::string& text, size_t width) {
+    return Snippet(text, width, CharStartAt);
+}
+
+std::string Utf8SnippetOf(const std::string& utf8, size_t width) {
+    return Snippet(utf8, width, Utf8CharStartAt);
 }
 
 }  // namespace parvox

@@ -98,6 +98,8 @@ std::vector<std::string> MarkPreparedMatches(const PreparedSearch& prepared,
 // word that runs on (a text without spaces) is cut inside, at a character's start: the stretch
 // never holds more than 4 * width bytes of the text, however long the text is.
 std::string SnippetOf(const std::string& text, size_t width = 80);
+// The same for a text in UTF-8 whatever the code page (a text already converted for output).
+std::string Utf8SnippetOf(const std::string& utf8, size_t width = 80);
 
 // The text when the index cannot read a query (a failure that is no other reason).
 inline constexpr const char* kSearchUnreadable = "The search words could not be read by the index.";

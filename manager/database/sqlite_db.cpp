@@ -3,6 +3,7 @@
 #include <sqlite3.h>
 
 #include <atomic>
+#include <cstring>
 
 namespace parvox {
 
@@ -40,6 +41,14 @@ CSqliteParam CSqliteParam::Text(const char* zeroTerminated) {
     CSqliteParam p;
     p.tag = static_cast<int32_t>(ParamTag::Text);
     p.v.text = zeroTerminated;
+    p.textLength = std::strlen(zeroTerminated);
+    return p;
+}
+CSqliteParam CSqliteParam::Text(const std::string& s) {
+    CSqliteParam p;
+    p.tag = static_cast<int32_t>(ParamTag::Text);
+    p.v.text = s.data();
+    p.textLength = s.size();
     return p;
 }
 CSqliteParam CSqliteParam::Text16(const char16_t* zeroTerminated) {
@@ -79,6 +88,28 @@ std::atomic<int> busyTimeoutMs{kBusyTimeoutMs};
 
 void StoreError(CSqliteDb& db) {
     db.lastError = db.connection ? sqlite3_errmsg(db.connection) : "out of memory";
+    db.lastErrorCode = db.connection ? sqlite3_extended_errcode(db.connection) : SQLITE_NOMEM;
+    // The failure that made SQLite end the group's transaction is the one the group reports.
+    if (db.transactionDepth > 0 && db.connection && sqlite3_get_autocommit(db.connection) &&
+        db.lostError.empty()) {
+        db.lostError = db.lastError;
+        db.lostErrorCode = db.lastErrorCode;
+    }
+}
+
+// Whether SQLite has ended the transaction of an open group; the group's statements then fail
+// with the failure that ended it (see BeginTransaction).
+bool TransactionLost(CSqliteDb& db) {
+    if (db.transactionDepth == 0 || !db.connection || !sqlite3_get_autocommit(db.connection))
+        return false;
+    if (db.lostError.empty()) {
+        // Ended by a statement that did not come through here.
+        db.lostError = "the transaction was ended by an earlier failure";
+        db.lostErrorCode = SQLITE_ABORT;
+    }
+    db.lastError = db.lostError;
+    db.lastErrorCode = db.lostErrorCode;
+    return true;
 }
 
 // A prepared statement borrowed from the connection's cache for one operation; handing it back
@@ -91,6 +122,7 @@ public:
             if (db.lastError.empty()) db.lastError = "no database is open";
             return;
         }
+        if (TransactionLost(db)) return;
         auto it = db.statements.find(sql);
         if (it != db.statements.end()) {
             stmt_ = it->second;
@@ -136,7 +168,9 @@ bool Bind(CSqliteDb& db, sqlite3_stmt* stmt, CSqliteParams& params) {
             case ParamTag::Int64: rc = sqlite3_bind_int64(stmt, p.position, p.v.i64); break;
             case ParamTag::Null: rc = sqlite3_bind_null(stmt, p.position); break;
             case ParamTag::Text:
-                rc = sqlite3_bind_text(stmt, p.position, p.v.text, -1, SQLITE_STATIC);
+                rc = sqlite3_bind_text64(stmt, p.position, p.v.text,
+                                         static_cast<sqlite3_uint64>(p.textLength), SQLITE_STATIC,
+                                         SQLITE_UTF8);
                 break;
             case ParamTag::Text16:
                 rc = sqlite3_bind_text16(stmt, p.position, p.v.text16, -1, SQLITE_STATIC);
@@ -209,8 +243,10 @@ CSqliteRow RowOf(sqlite3_stmt* s, const std::shared_ptr<const CSqliteRow::Column
                 break;
             case SQLITE_FLOAT: v = sqlite3_column_double(s, c); break;
             case SQLITE_TEXT: {
-                const auto* text = sqlite3_column_text(s, c);
-                v = std::string(text ? reinterpret_cast<const char*>(text) : "");
+                // All the bytes, as they were bound: a zero byte does not end the text.
+                const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(s, c));
+                const int bytes = sqlite3_column_bytes(s, c);
+                v = text ? std::string(text, static_cast<size_t>(bytes)) : std::string();
                 break;
             }
             case SQLITE_NULL: break;
@@ -278,6 +314,8 @@ bool BeginTransaction(CSqliteDb& db) {
     // IMMEDIATE: every transaction here writes. A deferred one that reads first and writes
     // later can meet another writer in a deadlock that no waiting resolves (SQLite then fails
     // it at once); taking the write lock at the start lets the busy timeout work.
+    db.lostError.clear();
+    db.lostErrorCode = 0;
     if (!SqliteExec(db, "BEGIN IMMEDIATE TRANSACTION")) return false;
     db.transactionDepth = 1;
     return true;
@@ -285,6 +323,7 @@ bool BeginTransaction(CSqliteDb& db) {
 
 void CommitTransaction(CSqliteDb& db) {
     if (db.transactionDepth == 1) {
+        // A lost transaction fails here with its reason (the statement does not run).
         if (SqliteExec(db, kCommitSql)) db.transactionDepth = 0;
     } else if (db.transactionDepth > 1) {
         --db.transactionDepth;
@@ -297,8 +336,17 @@ bool IsBusy(const CSqliteDb& db) {
     return code == SQLITE_BUSY || code == SQLITE_LOCKED;
 }
 
+bool IsDiskFull(const CSqliteDb& db) { return (db.lastErrorCode & 0xFF) == SQLITE_FULL; }
+
 bool RollbackTransaction(CSqliteDb& db) {
     if (db.transactionDepth == 0) return false;
+    if (db.connection && sqlite3_get_autocommit(db.connection)) {
+        // SQLite has undone the transaction itself; what the failure said stays the last error.
+        db.transactionDepth = 0;
+        db.lostError.clear();
+        db.lostErrorCode = 0;
+        return true;
+    }
     if (!SqliteExec(db, kRollbackSql)) return false;
     db.transactionDepth = 0;
     return true;

@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <variant>
 #include <vector>
@@ -29,6 +30,12 @@ public:
     std::string lastError;
     int32_t openFailed = 0;
     int32_t transactionDepth = 0;
+    // SQLite's result code of the failure in lastError (0 when none was SQLite's).
+    int lastErrorCode = 0;
+    // When SQLite itself ended the group's transaction (a full disk, an I/O error, no memory):
+    // the failure that ended it, which every statement of the group then fails with.
+    std::string lostError;
+    int lostErrorCode = 0;
 
     // Prepared statements keyed by SQL text; each is reset and its bindings cleared at the end
     // of the operation that used it, so no statement stays active between operations.
@@ -43,7 +50,7 @@ enum class ParamTag : int32_t {
     Int = 3,
     Int64 = 4,
     Null = 5,
-    Text = 6,    // zero-terminated bytes, bound without a copy
+    Text = 6,    // bytes with their length (a zero byte among them is kept), bound without a copy
     Text16 = 7,  // zero-terminated UTF-16, bound without a copy
     Value = 8,   // an sqlite3_value
 };
@@ -59,13 +66,18 @@ struct CSqliteParam {
         const char16_t* text16;
         const sqlite3_value* value;
     } v{};
+    // The bytes of a Text value: a text is bound with its length, never cut at a zero byte.
+    size_t textLength = 0;
+
+    std::string_view TextBytes() const { return {v.text, textLength}; }
 
     static CSqliteParam Double(double x);
     static CSqliteParam Int(int32_t x);
     static CSqliteParam Int64(int64_t x);
     static CSqliteParam Null();
     static CSqliteParam Text(const char* zeroTerminated);
-    static CSqliteParam Text(const std::string& s) { return Text(s.c_str()); }
+    // All of the string's bytes, zero bytes included.
+    static CSqliteParam Text(const std::string& s);
     // The text is bound without a copy, so a temporary string would be gone before the
     // statement runs: refused at compile time.
     static CSqliteParam Text(std::string&&) = delete;
@@ -150,11 +162,19 @@ inline constexpr const char* kRollbackSql = "ROLLBACK TRANSACTION";
 // True when the group is open: the outer begin ran, or an open group was nested into. A failed
 // begin (another connection holds the database past the wait, a read-only file) leaves
 // depth 0 and the error in last error.
+// SQLite ends a transaction by itself on some failures (a full disk among them). The group is
+// then gone though the depth says it is open: every statement run in it from then on fails with
+// the failure that ended it, instead of running, and committing, on its own; the commit fails
+// the same way (the depth stays, as after any failed commit); the rollback finds nothing left
+// to undo and brings the depth to 0.
 bool BeginTransaction(CSqliteDb& db);
 void CommitTransaction(CSqliteDb& db);
 bool RollbackTransaction(CSqliteDb& db);
 // Whether the last failure was another connection holding the database past the busy timeout.
 bool IsBusy(const CSqliteDb& db);
+// Whether the last failure was the disk (or the file's size limit) refusing the database more
+// room: SQLite's "database or disk is full".
+bool IsDiskFull(const CSqliteDb& db);
 
 std::string GetText(const CSqliteRow& row, const std::string& column);
 // The low 32 bits of an integer column; 0 when missing or NULL.

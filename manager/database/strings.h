@@ -26,6 +26,12 @@ inline constexpr const char* kDeleteAllWarning =
 // busy timeout, in place of SQLite's "database is locked".
 inline constexpr const char* kDatabaseBusy =
     "the database is busy: another program is using it; try again later";
+// Not in the string table: the reason shown when the disk that holds the database has no room
+// for a change, in place of SQLite's "database or disk is full", which named no record's fault
+// and left open whether anything was stored.
+inline constexpr const char* kDatabaseDiskFull =
+    "the disk that holds the message database is full: nothing was imported, the database is "
+    "as it was";
 
 // Not in the string table: what a transfer file's import left out of the messages it added,
 // after "N " (see UnreadPiecesNote).

@@ -5,30 +5,48 @@
 #include <QFileInfo>
 #include <QSettings>
 
+#include <filesystem>
+
 #ifndef PARVOX_HELP_RELATIVE_DIR
 #define PARVOX_HELP_RELATIVE_DIR "../share/parvox/help"
 #endif
 
 namespace parvox::ui {
 
-ManagerOptions ParseManagerOptions(const std::vector<std::string>& args) {
+bool PathExists(const std::string& path) {
+    std::error_code ec;
+    return std::filesystem::exists(std::filesystem::symlink_status(path, ec));
+}
+
+ManagerOptions ParseManagerOptions(const std::vector<std::string>& args,
+                                   const std::function<bool(const std::string&)>& exists) {
     ManagerOptions o;
+    bool optionsEnded = false;
+    // False (with the error set) for a second FILE.
+    const auto takeFile = [&o](const std::string& a) {
+        if (!o.importPath.empty()) {
+            o.error = "more than one FILE given ('" + o.importPath + "', '" + a + "')";
+            return false;
+        }
+        o.importPath = a;
+        return true;
+    };
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
+        if (optionsEnded || a.empty() || a[0] != '-') {
+            if (!takeFile(a)) return o;
+            continue;
+        }
+        if (a == "--") {
+            optionsEnded = true;
+            continue;
+        }
         if (a == "-h" || a == "--help") {
             o.help = true;
             continue;
         }
         if (a == "--version") {
             o.version = true;
-            continue;
-        }
-        if (a.empty() || a[0] != '-') {
-            if (!o.importPath.empty()) {
-                o.error = "more than one FILE given ('" + o.importPath + "', '" + a + "')";
-                return o;
-            }
-            o.importPath = a;
             continue;
         }
         std::string* target = nullptr;
@@ -41,6 +59,12 @@ ManagerOptions ParseManagerOptions(const std::vector<std::string>& args) {
             }
         }
         if (!target) {
+            // No option of ours: a file of that name is what was meant (a file manager hands
+            // over "-notes.pvx" as it is).
+            if (exists(a)) {
+                if (!takeFile(a)) return o;
+                continue;
+            }
             o.error = "unknown argument '" + a + "'";
             return o;
         }

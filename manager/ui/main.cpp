@@ -29,7 +29,11 @@ int main(int argc, char** argv) {
         std::cerr << "ParvoxManager: unknown code page '" << options.codepage << "'\n";
         return 2;
     }
-    QApplication app(argc, argv);
+    // Qt reads options of its own from the arguments it is given ("-style", "-reverse", ...)
+    // and would take a FILE of such a name, even after "--", for one of them: it gets only the
+    // program's name, and the arguments are ours alone.
+    static int qtArgc = 1;
+    QApplication app(qtArgc, argv);
     parvox::ui::UseSettingsPlace(QStringLiteral("ParvoxManager"));
     parvox::ui::QtPrompter prompter;
     parvox::ui::CZorbelApp zorbel(options, prompter, parvox::ui::LoadHelpAddresses());

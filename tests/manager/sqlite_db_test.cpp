@@ -52,7 +52,7 @@ TEST_F(SqliteLayer, RollbackAbandonsTheWholeNesting) {
     EXPECT_FALSE(RollbackTransaction(db)) << "no rollback at depth 0";
 }
 
-TEST_F(SqliteLayer, FailedBeginLeavesDepthZeroAndFailedRollbackKeepsDepth) {
+TEST_F(SqliteLayer, FailedBeginLeavesDepthZeroAndARollbackOfNothingEndsTheGroup) {
     ASSERT_EQ(sqlite3_exec(db.connection, "BEGIN", nullptr, nullptr, nullptr), SQLITE_OK);
     // A transaction is already open outside the protocol.
     EXPECT_FALSE(BeginTransaction(db));
@@ -62,8 +62,47 @@ TEST_F(SqliteLayer, FailedBeginLeavesDepthZeroAndFailedRollbackKeepsDepth) {
 
     EXPECT_TRUE(BeginTransaction(db));
     ASSERT_EQ(sqlite3_exec(db.connection, "COMMIT", nullptr, nullptr, nullptr), SQLITE_OK);
-    EXPECT_FALSE(RollbackTransaction(db)) << "nothing to roll back any more";
+    // The group's transaction has ended outside it: the rollback has nothing left to undo and
+    // ends the group, so that the next group begins a transaction of its own again.
+    EXPECT_TRUE(RollbackTransaction(db));
+    EXPECT_EQ(db.transactionDepth, 0);
+    EXPECT_TRUE(BeginTransaction(db));
+    EXPECT_TRUE(InSqliteTransaction());
+    EXPECT_TRUE(RollbackTransaction(db));
+}
+
+// SQLite ends the transaction itself when the database cannot grow (a full disk; here its page
+// limit). The group's later statements must not run, each committing on its own: they fail
+// with the full disk, and so does the commit, until the rollback ends the group.
+TEST_F(SqliteLayer, AGroupWhoseTransactionSqliteEndedRunsNothingMore) {
+    ASSERT_EQ(SqliteExec(db, "insert into t(a) values(0)"), 1);
+    int32_t pages = 0;
+    ASSERT_EQ(SqliteQueryInt(db, "PRAGMA page_count", pages), 0);
+    int32_t limit = 0;  // the pragma answers with the limit it set
+    ASSERT_EQ(SqliteQueryInt(db, "PRAGMA max_page_count = " + std::to_string(pages), limit), 0);
+    ASSERT_EQ(limit, pages);
+    TransactionScope group(db);
+    ASSERT_TRUE(group.Began());
+    ASSERT_EQ(SqliteExec(db, "insert into t(a) values(1)"), 1);
+    ASSERT_EQ(SqliteExec(db, "insert into t(d) values(zeroblob(100000))"), 0);
+    EXPECT_TRUE(IsDiskFull(db)) << db.lastError;
+    if (InSqliteTransaction()) GTEST_SKIP() << "this SQLite kept the transaction";
+    const std::string full = db.lastError;
+    EXPECT_EQ(SqliteExec(db, "insert into t(a) values(2)"), 0);
+    EXPECT_EQ(db.lastError, full);
+    EXPECT_TRUE(IsDiskFull(db));
+    int32_t n = -1;
+    EXPECT_EQ(SqliteQueryInt(db, "select count(*) from t", n), -1);
+    EXPECT_FALSE(group.Commit());
+    EXPECT_EQ(db.lastError, full);
     EXPECT_EQ(db.transactionDepth, 1);
+    EXPECT_TRUE(RollbackTransaction(db));
+    EXPECT_EQ(db.transactionDepth, 0);
+    EXPECT_EQ(Rows(), 1);  // the row from before the group only
+    EXPECT_TRUE(BeginTransaction(db));
+    EXPECT_EQ(SqliteExec(db, "insert into t(a) values(3)"), 1);
+    CommitTransaction(db);
+    EXPECT_EQ(Rows(), 2);
 }
 
 TEST_F(SqliteLayer, AScopeRollsBackUnlessCommitted) {

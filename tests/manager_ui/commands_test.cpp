@@ -12,7 +12,10 @@
 #include <QRegularExpression>
 #include <QTimer>
 
+#include <fcntl.h>
 #include <fstream>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace parvox::test {
 namespace {
@@ -292,6 +295,37 @@ TEST_F(WindowTest, FileOnTheCommandLineIsImportedOnceTheWindowShows) {
               QStringList({"Import Succeeded.\n4 messages added, 0 already stored."}));
     EXPECT_EQ(FolderItem(1)->text(0), "Inbox(2)");
     EXPECT_EQ(FolderItem(3)->text(0), "Sent Items(2)");
+}
+
+// A FIFO or a device on the command line is refused at once with what it is, instead of an
+// import that waits at 0% for a writer that never comes. The test holds its FIFO open with a
+// few bytes in it, so that an import that opened it anyway would read them and end rather than
+// hang the test.
+TEST_F(WindowTest, AFileOnTheCommandLineThatIsNoRegularFileIsRefused) {
+    const std::string fifo = dir.File("pipe.pvx");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const int holder = ::open(fifo.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
+    ASSERT_GE(holder, 0);
+    ASSERT_EQ(::write(holder, std::string(64, '\0').data(), 64), 64);
+    const std::pair<std::string, QString> cases[] = {
+        {fifo, "a FIFO"},
+        {"/dev/null", "a character device"},
+    };
+    for (const auto& [path, kind] : cases) {
+        app.reset();
+        prompter.messages.clear();
+        ui::ManagerOptions options;
+        options.dbPath = dir.File("other.smsdb");
+        options.importPath = path;
+        app = std::make_unique<ui::CZorbelApp>(options, prompter, ui::HelpAddresses{});
+        ASSERT_TRUE(app->InitInstance());
+        QApplication::processEvents();
+        EXPECT_EQ(prompter.MessageTexts(),
+                  QStringList({"Cannot open file '" + QString::fromStdString(path) + "': It is " +
+                               kind + ", not a regular file."}));
+        EXPECT_EQ(FolderItem(1)->text(0), "Inbox(0)");
+    }
+    ::close(holder);
 }
 
 }  // namespace

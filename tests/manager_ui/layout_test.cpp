@@ -14,6 +14,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <unistd.h>
+
 namespace parvox::ui {
 namespace {
 
@@ -92,6 +95,55 @@ TEST(ManagerOptions, OneFileToImport) {
     EXPECT_TRUE(o.error.empty());
     EXPECT_EQ(ParseManagerOptions({"a.pvx", "b.pvx"}).error,
               "more than one FILE given ('a.pvx', 'b.pvx')");
+}
+
+// "--" ends the options, so that any file can be named; before it, a name that starts with "-"
+// and is no option is the file it names when there is one.
+TEST(ManagerOptions, AFileNameThatStartsWithADash) {
+    const auto existing = [](const std::string& path) {
+        return path == "-notes.pvx" || path == "--help" || path == "--db=x" || path == "-";
+    };
+    struct Case {
+        std::vector<std::string> args;
+        std::string importPath, dbPath, error;
+        bool help;
+    };
+    const Case cases[] = {
+        {{"--", "-notes.pvx"}, "-notes.pvx", "", "", false},
+        {{"--", "--missing.pvx"}, "--missing.pvx", "", "", false},
+        {{"--db", "d.smsdb", "--", "--db"}, "--db", "d.smsdb", "", false},
+        {{"--", "--help"}, "--help", "", "", false},
+        {{"--", "--"}, "--", "", "", false},
+        {{"--"}, "", "", "", false},
+        {{"-notes.pvx"}, "-notes.pvx", "", "", false},   // there is such a file
+        {{"-"}, "-", "", "", false},
+        {{"-other.pvx"}, "", "", "unknown argument '-other.pvx'", false},  // there is none
+        {{"--help"}, "", "", "", true},                  // an option, file or not
+        {{"--db=x"}, "", "x", "", false},
+        {{"a.pvx", "--", "-b.pvx"}, "a.pvx", "", "more than one FILE given ('a.pvx', '-b.pvx')",
+         false},
+        {{"-notes.pvx", "b.pvx"}, "-notes.pvx", "",
+         "more than one FILE given ('-notes.pvx', 'b.pvx')", false},
+    };
+    for (const Case& c : cases) {
+        std::string call;
+        for (const std::string& a : c.args) call += " " + a;
+        SCOPED_TRACE(call);
+        const ManagerOptions o = ParseManagerOptions(c.args, existing);
+        EXPECT_EQ(o.importPath, c.importPath);
+        EXPECT_EQ(o.dbPath, c.dbPath);
+        EXPECT_EQ(o.error, c.error);
+        EXPECT_EQ(o.help, c.help);
+    }
+    // The file system decides by default: a file in the working folder, as a shell names it.
+    const std::string dashed = "-parvox-test-" + std::to_string(::getpid()) + ".pvx";
+    EXPECT_EQ(ParseManagerOptions({dashed}).error, "unknown argument '" + dashed + "'");
+    test::WriteAll(dashed, "");
+    struct Remove {
+        std::string path;
+        ~Remove() { std::remove(path.c_str()); }
+    } remove{dashed};
+    EXPECT_EQ(ParseManagerOptions({"--db", "d", dashed}).importPath, dashed);
 }
 
 TEST(ManagerOptions, HelpPagesBesideTheProgramElseInTheInstalledDataFolder) {

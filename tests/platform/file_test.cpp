@@ -4,7 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <filesystem>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 namespace parvox {
 namespace {
@@ -26,6 +31,60 @@ TEST(File, OpenErrorNamesFileAndCause) {
     }
     EXPECT_THROW(File(dir.File("no/such/dir/x"), File::Mode::CreateWrite), FileException);
     EXPECT_THROW(File(dir.Path().string(), File::Mode::Read), FileException);
+}
+
+// A FIFO that nobody writes would hold a reader's open, and every read after it, for good; a
+// device may do anything when opened. Only regular files are read, refused before the open.
+// The test holds its FIFO open itself, so that a reader that opened it anyway would get past
+// the open and fail the test instead of hanging it.
+TEST(File, ReadsNothingButRegularFiles) {
+    TempDir dir;
+    const std::string fifo = dir.File("pipe.pvx");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const int holder = ::open(fifo.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
+    ASSERT_GE(holder, 0);
+    const std::string socketPath = dir.File("socket.pvx");
+    const int sock = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    ASSERT_GE(sock, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    ASSERT_LT(socketPath.size(), sizeof address.sun_path);
+    socketPath.copy(address.sun_path, socketPath.size());
+    ASSERT_EQ(::bind(sock, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+    const std::string link = dir.File("link-to-pipe.pvx");
+    std::filesystem::create_symlink(fifo, link);
+
+    struct Case {
+        std::string path;
+        const char* kind;
+    };
+    const Case cases[] = {
+        {fifo, "a FIFO"},
+        {link, "a FIFO"},  // followed to what it names
+        {"/dev/null", "a character device"},
+        {socketPath, "a socket"},
+    };
+    for (const Case& c : cases) {
+        try {
+            File f(c.path, File::Mode::Read);
+            ADD_FAILURE() << c.path << " was opened for reading";
+        } catch (const FileException& e) {
+            EXPECT_EQ(std::string(e.what()), "Cannot open file '" + c.path + "': It is " +
+                                                 c.kind + ", not a regular file.");
+            EXPECT_EQ(e.Path(), c.path);
+        }
+    }
+    ::close(sock);
+    ::close(holder);
+
+    // A regular file, also through a link, reads as ever; writing is no reading.
+    WriteAll(dir.File("plain.pvx"), "bytes");
+    std::filesystem::create_symlink(dir.File("plain.pvx"), dir.File("link.pvx"));
+    File plain(dir.File("link.pvx"), File::Mode::Read);
+    std::string got(5, '\0');
+    EXPECT_EQ(plain.Read(got.data(), got.size()), 5u);
+    EXPECT_EQ(got, "bytes");
+    EXPECT_NO_THROW(File(dir.File("new.pvx"), File::Mode::CreateWrite));
 }
 
 TEST(File, BufferedReadWriteSeekAndLength) {

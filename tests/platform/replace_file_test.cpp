@@ -9,6 +9,8 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <functional>
+#include <csignal>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <sys/wait.h>
@@ -245,6 +247,89 @@ TEST(ReplaceFileWritesInPlace, AWritableFileInAReadOnlyFolder) {
     EXPECT_EQ(RunInChild(true, [&] { Replace(target, "refused"); return 0; }), 1);
     EXPECT_EQ(ReadAll(target), "new");
     ::chmod(folder.c_str(), 0755);
+}
+
+// A full disk during an in-place rewrite: when the room cannot be had, the old content stays
+// whole and the message is the plain one; when the rewrite fails after it began, the message
+// says that the old file is gone and the file holds the start of the new content. A file size
+// limit (RLIMIT_FSIZE, its signal ignored) stands for the full disk: it fails a write, or the
+// reservation, beyond 4 KiB with "File too large".
+TEST(ReplaceFileWritesInPlace, AFullDiskNeverLeavesACutFileUntold) {
+    struct Case {
+        const char* name;
+        size_t oldSize;
+        size_t newSize;
+        bool mayOverwrite;  // the reservation needs no more room than the old file has
+    };
+    const Case cases[] = {
+        {"new content longer than the old", 100, 64 * 1024, false},
+        {"new content shorter than the old", 96 * 1024, 64 * 1024, true},
+    };
+    constexpr rlim_t kLimit = 4096;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        fs::permissions(dir.Path(), fs::perms(0755));
+        const fs::path folder = dir.Path() / "locked";
+        fs::create_directory(folder);
+        const std::string target = (folder / "out.pvx").string();
+        std::string old(c.oldSize, '\0'), fresh(c.newSize, '\0');
+        for (size_t i = 0; i < old.size(); ++i) old[i] = static_cast<char>('a' + i % 26);
+        for (size_t i = 0; i < fresh.size(); ++i) fresh[i] = static_cast<char>('0' + i % 10);
+        WriteAll(target, old);
+        ::chmod(target.c_str(), 0646);
+        if (::geteuid() == 0) ::chown(target.c_str(), kNobody, kNobody);
+        ::chmod(folder.c_str(), 0555);
+
+        int message[2];
+        ASSERT_EQ(::pipe(message), 0);
+        const int status = RunInChild(true, [&] {
+            ::close(message[0]);
+            ReplaceFile out(target);
+            if (out.GetMethod() != ReplaceFile::Method::InPlace) return 4;
+            out.Output().Write(fresh);
+            out.Output().Flush();  // staged in full before the limit applies
+            std::signal(SIGXFSZ, SIG_IGN);
+            const rlimit limit{kLimit, kLimit};
+            if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) return 6;
+            try {
+                out.Commit();
+                return 5;
+            } catch (const FileException& e) {
+                const std::string text = e.what();
+                return ::write(message[1], text.data(), text.size()) ==
+                               static_cast<ssize_t>(text.size())
+                           ? 0
+                           : 7;
+            }
+        });
+        ::close(message[1]);
+        std::string text;
+        char buffer[512];
+        for (ssize_t n; (n = ::read(message[0], buffer, sizeof buffer)) > 0;) text.append(buffer, n);
+        ::close(message[0]);
+        ::chmod(folder.c_str(), 0755);
+        ASSERT_EQ(status, 0) << text;
+
+        const std::string plain = "Cannot write file '" + target + "': File too large.";
+        const std::string now = ReadAll(target);
+        // Compared whole, shown by their sizes: the contents are tens of KiB.
+        if (text == plain) {
+            EXPECT_TRUE(now == old) << "the message says nothing, but the old file of "
+                                    << old.size() << " bytes now has " << now.size();
+        } else {
+            EXPECT_TRUE(c.mayOverwrite) << "the room was there to refuse the rewrite: " << text;
+            EXPECT_EQ(text, plain + " " + kOverwrittenIncomplete);
+            EXPECT_TRUE(now == fresh.substr(0, kLimit))
+                << "not the first " << kLimit << " bytes of the new content: " << now.size()
+                << " bytes";
+        }
+        if (!c.mayOverwrite) {
+            EXPECT_EQ(text, plain);
+        }
+        EXPECT_EQ(StatOf(target).st_mode & 07777, 0646u);
+        EXPECT_EQ(Names(folder), std::vector<std::string>{"out.pvx"});
+    }
 }
 
 TEST(ReplaceFileFailure, LeavesTheTargetAsItWas) {

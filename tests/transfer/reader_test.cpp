@@ -102,7 +102,8 @@ TEST_F(ReaderTest, ManagerRecordFields) {
     EXPECT_TRUE(senderMatched);
     EXPECT_EQ(rec.Sender, "Anna");
     EXPECT_EQ(rec.SendAddress, "+4912345");
-    EXPECT_EQ(rec.Subject, "Hi\r\nthere\n");  // the trailing LF stays
+    // The trailing LF stays, and so does the zero byte the fixture has after it.
+    EXPECT_EQ(rec.Subject, std::string("Hi\r\nthere\n", 11));
     ASSERT_EQ(recipients.size(), 2u);  // the entry without type and the empty one are dropped
     EXPECT_EQ(recipients[0].RecName, "Bob");
     EXPECT_EQ(recipients[0].RecFlag, 1);
@@ -125,8 +126,17 @@ TEST_F(ReaderTest, UnmatchedSenderZeroTimesAndZeroByteInText) {
     EXPECT_EQ(rec.SendAddress, "");
     EXPECT_EQ(rec.MTime, 0);  // 1601 is no calendar time
     EXPECT_EQ(rec.DTime, 0);
-    EXPECT_EQ(rec.Subject, "ab");
+    EXPECT_EQ(rec.Subject, std::string("ab\0cd", 5));  // the PC keeps every byte
     EXPECT_TRUE(recipients.empty());
+    // The phone's store holds zero-terminated texts: its reader keeps the text up to the zero.
+    File again = Open(b.File(1));
+    again.Seek(again.Length() - 5);
+    std::string text;
+    ASSERT_TRUE(ReadTransferText(again, 5, text));
+    EXPECT_EQ(text, "ab");
+    again.Seek(again.Length() - 5);
+    ASSERT_TRUE(ReadTransferText(again, 5, text, nullptr, TextEnd::AllBytes));
+    EXPECT_EQ(text, std::string("ab\0cd", 5));
 }
 
 TEST_F(ReaderTest, EveryCutOfARecordIsTruncated) {

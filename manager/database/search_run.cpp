@@ -126,7 +126,9 @@ std::unordered_set<int64_t> PeopleOf(const std::string& people) {
     for (size_t at = people.find('p'); at != std::string::npos; at = people.find('p', at + 1)) {
         size_t end = at + 1;
         int64_t id = 0;
-        while (end < people.size() && people[end] >= '0' && people[end] <= '9')
+        constexpr int64_t kMostBeforeDigit = (std::numeric_limits<int64_t>::max() - 9) / 10;
+        while (end < people.size() && people[end] >= '0' && people[end] <= '9' &&
+               id <= kMostBeforeDigit)
             id = id * 10 + (people[end++] - '0');
         if (end > at + 1) ids.insert(id);
     }

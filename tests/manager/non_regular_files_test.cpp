@@ -50,7 +50,7 @@ Bounded RunCliInChild(const std::vector<std::string>& args, unsigned seconds = 1
     return r;
 }
 
-TEST(SpecialFiles, EveryReadingCommandRefusesWhatIsNoRegularFile) {
+TEST(NonRegularFiles, EveryReadingCommandRefusesWhatIsNoRegularFile) {
     test::UseBerlinTime();
     SetCodePage("UTF-8");
     test::TempDir dir;

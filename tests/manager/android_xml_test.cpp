@@ -276,7 +276,7 @@ TEST_F(AndroidXml, AMessageToSeveralPeopleKeepsAllItsRecipients) {
 }
 
 // One record of `parvox dump` with what a trip through an Android phone loses taken out, as
-// the README lists it: the class, the modification time, flags other than read, the size,
+// docs/android.md lists it: the class, the modification time, flags other than read, the size,
 // subfolders, the delivery time's ticks below a millisecond, the recipients of received messages
 // and the recipient types, an address's repeats
 // among one message's recipients, the owner's name as sender, and the line feed a phone backup

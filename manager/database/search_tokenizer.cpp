@@ -1,6 +1,7 @@
 #include "manager/database/search_tokenizer.h"
 
 #include "platform/codepage.h"
+#include "platform/utf8.h"
 
 #include <sqlite3.h>
 #include <unicode/translit.h>
@@ -199,24 +200,6 @@ int ForwardToken(void* p, int flags, const char* token, int nToken, int start, i
     const int32_t from = f->inst->starts[static_cast<size_t>(start)];
     const int32_t to = end > start ? f->inst->ends[static_cast<size_t>(end - 1)] : from;
     return f->xToken(f->ctx, flags, token, nToken, from, to);
-}
-
-void AppendUtf8(std::string& out, char32_t c) {
-    if (c < 0x80) {
-        out += static_cast<char>(c);
-    } else if (c < 0x800) {
-        out += static_cast<char>(0xC0 | (c >> 6));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        out += static_cast<char>(0xE0 | (c >> 12));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (c >> 18));
-        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    }
 }
 
 bool IsAsciiSeparator(char32_t c) {

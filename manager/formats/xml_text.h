@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/utf8.h"
+
 namespace parvox {
 
 // Whether XML 1.0 can carry the code point at all (its Char production).
@@ -73,9 +75,6 @@ private:
 // unit); nothing for any other start. `markBytes` tells how many bytes the mark takes.
 enum class Utf16Order { None, Little, Big };
 Utf16Order DetectUtf16(std::string_view start, size_t& markBytes);
-
-// Appends the UTF-8 form of one code point.
-void AppendUtf8(std::string& out, uint32_t codePoint);
 
 // The code point of a UTF-16 surrogate pair.
 inline uint32_t JoinSurrogates(uint32_t high, uint32_t low) {

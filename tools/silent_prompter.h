@@ -18,6 +18,7 @@ public:
     std::optional<QString> SaveFileName(QWidget*, const QString&, const QStringList&) override {
         return {};
     }
+    std::optional<QString> FolderName(QWidget*, const QString&) override { return {}; }
     int RunDialog(QDialog&) override { return 0; }
     QAction* PopupMenu(QMenu&, const QPoint&) override { return nullptr; }
     void OpenUrl(const QUrl&, std::function<void()>) override {}

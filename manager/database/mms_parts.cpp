@@ -32,7 +32,7 @@ constexpr size_t kMaxSavedNameBytes = 200;
 std::optional<std::vector<MmsPart>> ListMmsParts(CSqliteDb& db, int64_t msgId) {
     OwnStatement q(db,
                    "SELECT PartID, Seq, ContentType, Name, FileName, Charset, ContentId, "
-                   "ContentLocation, Attributes, Size, FromText, Unreadable FROM pvx_mms_part "
+                   "ContentLocation, Attributes, Size, FromText, Unreadable, Digest FROM pvx_mms_part "
                    "WHERE MsgID = ?1 ORDER BY Ord");
     q.Int64(1, msgId);
     std::vector<MmsPart> parts;
@@ -50,6 +50,7 @@ std::optional<std::vector<MmsPart>> ListMmsParts(CSqliteDb& db, int64_t msgId) {
         p.size = static_cast<uint64_t>(std::max<int64_t>(q.ColumnInt64(9), 0));
         p.fromText = q.ColumnInt64(10) != 0;
         p.unreadable = q.ColumnInt64(11) != 0;
+        p.digest = q.ColumnText(12);
         parts.push_back(std::move(p));
     }
     if (q.Failed() || !q) return std::nullopt;

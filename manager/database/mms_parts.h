@@ -28,6 +28,7 @@ struct MmsPart {
     std::string contentLocation;
     MmsAttributes attributes;  // every attribute the file gave the part but its bytes
     uint64_t size = 0;
+    std::string digest;       // SHA-256 of the bytes (Sha256Hex): the same picture, the same digest
     bool fromText = false;    // the file carried the bytes as text, not base64
     bool unreadable = false;  // broken or missing data: stored empty
 };

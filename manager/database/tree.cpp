@@ -1,5 +1,6 @@
 #include "manager/database/tree.h"
 
+#include "manager/database/mms_members.h"
 #include "manager/database/read_scope.h"
 #include "manager/database/strings.h"
 #include "manager/database/tallies.h"
@@ -37,6 +38,13 @@ std::optional<std::vector<CSmsRecNameList>> LoadContacts(CSqliteDb& db, Outcome*
         auto [it, added] = byAddress.try_emplace(address, contacts.size());
         if (added) contacts.emplace_back(std::move(address));
         contacts[it->second].Names().push_back(GetText(row, "name"));
+    }
+    // Every member of an MMS conversation, also those NameTable folds into one name.
+    if (!AddMmsMembers(db, contacts)) {
+        if (failure)
+            *failure = {std::string(strings::kIds106ContactsFailedToLoad) + ", " + db.lastError,
+                        true};
+        return std::nullopt;
     }
     return contacts;
 }

@@ -40,15 +40,16 @@ std::string NumberedFileName(const std::string& name, int n) {
     return stem + " (" + std::to_string(n) + ")" + ext;
 }
 
-bool WriteMmsPart(CSqliteDb& db, const MmsPart& part, File& out) {
+bool WriteMmsPart(CSqliteDb& db, const MmsPart& part, File& out, const ChunkWritten& wrote) {
     return ReadMmsPart(db, part.partId, [&](std::string_view chunk) {
         out.Write(chunk.data(), chunk.size());
+        if (wrote) wrote(chunk.size());
         return true;
     });
 }
 
-SavedAttachment SaveMmsAttachmentIn(CSqliteDb& db, const MmsPart& part,
-                                    const std::string& folder) {
+SavedAttachment SaveMmsAttachmentIn(CSqliteDb& db, const MmsPart& part, const std::string& folder,
+                                    mode_t mode, const ChunkWritten& wrote) {
     Descriptor dir;
     dir.fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dir.fd < 0)
@@ -60,7 +61,7 @@ SavedAttachment SaveMmsAttachmentIn(CSqliteDb& db, const MmsPart& part,
     for (int n = 1; n <= kMaxNumberedNames; ++n) {
         const std::string name = NumberedFileName(safe, n);
         const int fd = ::openat(dir.fd, name.c_str(),
-                                O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+                                O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
         if (fd < 0) {
             if (errno == EEXIST) continue;
             return {{}, {Utf8ToAnsi(FileErrorText("create", Joined(folder, name), errno)), true}};
@@ -68,7 +69,7 @@ SavedAttachment SaveMmsAttachmentIn(CSqliteDb& db, const MmsPart& part,
         const std::string path = Joined(folder, name);
         try {
             File out = File::FromDescriptor(fd, path);
-            const bool read = WriteMmsPart(db, part, out);
+            const bool read = WriteMmsPart(db, part, out, wrote);
             if (read) out.Close();
             if (!read) {
                 ::unlinkat(dir.fd, name.c_str(), 0);

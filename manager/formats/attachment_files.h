@@ -8,13 +8,20 @@
 #include "manager/database/sqlite_db.h"
 #include "platform/file.h"
 
+#include <sys/types.h>
+
+#include <cstddef>
+#include <functional>
 #include <string>
 
 namespace parvox {
 
+// Called after each chunk written with its byte count (for progress).
+using ChunkWritten = std::function<void(size_t bytes)>;
+
 // Writes the part's bytes into the open file; false on a database failure (the reason in last
 // error). File errors are thrown as FileException.
-bool WriteMmsPart(CSqliteDb& db, const MmsPart& part, File& out);
+bool WriteMmsPart(CSqliteDb& db, const MmsPart& part, File& out, const ChunkWritten& wrote = {});
 
 // What saving into a folder did: the file's name inside the folder, or the failure's text.
 struct SavedAttachment {
@@ -27,8 +34,10 @@ struct SavedAttachment {
 // Creates a new file in `folder` named SafeAttachmentFileName(part), or "NAME (2).EXT",
 // "NAME (3).EXT", ... when that name is taken, and writes the part into it. The file is made
 // inside that folder, never elsewhere: no name holds a separator, and a symbolic link of that
-// name is neither followed nor replaced. A failure leaves no file behind.
-SavedAttachment SaveMmsAttachmentIn(CSqliteDb& db, const MmsPart& part, const std::string& folder);
+// name is neither followed nor replaced. A failure leaves no file behind. The file is created
+// with `mode` (less the process's umask).
+SavedAttachment SaveMmsAttachmentIn(CSqliteDb& db, const MmsPart& part, const std::string& folder,
+                                    mode_t mode = 0666, const ChunkWritten& wrote = {});
 
 // The name tried the n-th time (n from 1): the name itself, then "stem (n).ext".
 std::string NumberedFileName(const std::string& name, int n);

@@ -70,6 +70,8 @@ inline constexpr int ID_APP_EXIT_NOW = 32776;
 inline constexpr int ID_DELETE_CONTACT = 32777;
 inline constexpr int ID_COPY_TEXT = 32781;
 inline constexpr int ID_SELECT_ALL = 32782;
+inline constexpr int ID_SAVE_ATTACHMENT = 32810;
+inline constexpr int ID_SAVE_ALL_ATTACHMENTS = 32811;
 inline constexpr int ID_EDIT_MESSAGE = 32785;
 inline constexpr int ID_DELETE_MESSAGE = 32786;
 inline constexpr int ID_HELP_FAQ = 32790;
@@ -98,6 +100,7 @@ inline constexpr int IDS_MORE_CHARACTERS = 140;
 inline constexpr int IDS_MESSAGE_GONE = 141;
 inline constexpr int IDS_CHANGED_ELSEWHERE = 142;
 inline constexpr int IDS_GUIDE_NOT_OPENED = 147;
+inline constexpr int IDS_ATTACHMENT_NOT_OPENED = 190;
 inline constexpr int IDS_APP_TITLE = 57344;
 inline constexpr int IDS_IDLE_MESSAGE = 57345;
 

@@ -32,6 +32,10 @@ const char* LoadStringRes(int id) {
                    "are; please choose again.";
         // %1: the page's path (or address).
         case IDS_GUIDE_NOT_OPENED: return "The user guide could not be opened: %1";
+        // %1: the attachment's name.
+        case IDS_ATTACHMENT_NOT_OPENED:
+            return "No program on this computer opened the attachment %1. Save it with \"Save "
+                   "Attachment As...\" and open it from there.";
         case IDR_MAINFRAME:
         case IDS_APP_TITLE: return "Korvane Parvox Manager";
         case IDS_IDLE_MESSAGE: return "Ready";

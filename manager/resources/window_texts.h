@@ -36,6 +36,16 @@ inline constexpr const char* kSelectAllItem = "Select &All Text   (Ctrl+A)";
 inline constexpr const char* kEditMessageItem = "Edit Message";
 inline constexpr const char* kDeleteMessageItem = "Delete Message";
 
+// The conversation page's menu over an MMS with attachments, after Copy and Select All.
+inline constexpr const char* kSaveAttachmentItem = "Save Attachment As...";
+inline constexpr const char* kSaveAllAttachmentsItem = "Save All Attachments...";
+// The dialogs and progress of those commands, and of opening an attachment.
+inline constexpr const char* kAllFilesFilter = "All Files(*)";
+inline constexpr const char* kSaveAllCaption = "Save All Attachments";
+inline constexpr const char* kOpeningAttachment = "Opening the attachment...";
+inline constexpr const char* kSavingAttachment = "Saving the attachment...";
+inline constexpr const char* kSavingAttachments = "Saving the attachments...";
+
 // Status bar indicators.
 inline constexpr std::array<const char*, 3> kIndicators = {"CAP", "NUM", "SCRL"};
 
@@ -56,6 +66,8 @@ inline constexpr const char* kPageLabel = "Page:";
 inline constexpr const char* kSenderHeader = "Sender:";
 inline constexpr const char* kRecipientsHeader = "Recipients:";
 inline constexpr const char* kTimeHeader = "Time:";
+// In a conversation, the line under a group message's header that names every member.
+inline constexpr const char* kGroupHeader = "Group: ";
 
 // List page, dialog 172: header texts and widths in pixels.
 struct ColumnText {

@@ -163,8 +163,8 @@ void CMessageListDlg::resizeEvent(QResizeEvent* event) {
 }
 
 void CMessageListDlg::AddRow(const PageMessage& message, const ListRow& row,
-                             const ShownText& content) {
-    rows_.Append(message, row, content);
+                             const ShownText& content, size_t attachments) {
+    rows_.Append(message, row, content, attachments);
 }
 
 void CMessageListDlg::Clear() { rows_.Clear(); }

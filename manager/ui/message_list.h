@@ -58,8 +58,10 @@ class CMessageListDlg : public QWidget {
 public:
     CMessageListDlg(CMainFrame& frame, QWidget* parent);
 
-    // The Content cell shows the start of what the conversation page shows of the text.
-    void AddRow(const PageMessage& message, const ListRow& row, const ShownText& content);
+    // The Content cell shows the start of what the conversation page shows of the text, after
+    // a paper clip and the count of an MMS's attachments.
+    void AddRow(const PageMessage& message, const ListRow& row, const ShownText& content,
+                size_t attachments = 0);
     void Clear();
     // After the rows of a page: the columns fit them.
     void EndPage();

@@ -21,6 +21,7 @@ struct ListedMessage {
     QString sender, recipients, time;
     QString cell;         // the Content cell: one line, the start of a long text
     std::string content;  // the stored bytes, so that saving an unchanged text writes them back
+    size_t attachments = 0;  // an MMS's: a paper clip and their count before the text
 };
 
 // The columns: Sender, Recipients, Time, the message id (kept zero wide by the view), Content.
@@ -34,8 +35,10 @@ public:
     QVariant data(const QModelIndex& index, int role) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
 
-    // A row for a page message: `content` is what the conversation page shows of its text.
-    void Append(const PageMessage& message, const ListRow& row, const ShownText& content);
+    // A row for a page message: `content` is what the conversation page shows of its text;
+    // `attachments`, an MMS's count of them.
+    void Append(const PageMessage& message, const ListRow& row, const ShownText& content,
+                size_t attachments = 0);
     void Clear();
     const ListedMessage& Message(int row) const { return rows_.at(static_cast<size_t>(row)); }
 

@@ -1,7 +1,11 @@
 #include "manager/ui/message_view.h"
 
+#include "manager/database/document.h"
 #include "manager/resources/resource.h"
 #include "manager/resources/window_texts.h"
+#include "manager/ui/attachment_actions.h"
+#include "manager/ui/attachment_icons.h"
+#include "manager/ui/attachment_rules.h"
 #include "manager/ui/display_text.h"
 #include "manager/ui/main_frame.h"
 #include "manager/ui/prompter.h"
@@ -16,6 +20,22 @@
 #include <QTextDocumentFragment>
 
 namespace parvox::ui {
+namespace {
+
+// The document's name of a kind's icon.
+QString IconName(AttachmentKind kind) {
+    return QStringLiteral("attachment-icon:%1").arg(static_cast<int>(kind));
+}
+
+// The characters of one link: an attachment's picture or line.
+QTextCharFormat LinkFormat(QTextCharFormat chars, int64_t partId, const QString& tip) {
+    chars.setAnchor(true);
+    chars.setAnchorHref(PartLink(partId).toString());
+    chars.setToolTip(tip);
+    return chars;
+}
+
+}  // namespace
 
 double TwipsToPixels(int twips, int dpi) { return twips * double(dpi) / 1440.0; }
 
@@ -30,21 +50,44 @@ QStringList EntryTextLines(const QString& text) {
     return lines;
 }
 
-CConversationEdit::CConversationEdit(CMainFrame& frame, QWidget* parent) : QTextEdit(parent), frame_(frame) {
+CConversationEdit::CConversationEdit(CMainFrame& frame, AttachmentMenuHost& host, QWidget* parent)
+    : QTextBrowser(parent), frame_(frame), host_(host) {
     setObjectName(QStringLiteral("conversationText"));
     setReadOnly(true);
     setAcceptRichText(false);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    // The attachments' links take the keyboard's Tab and Return, and the mouse's click.
+    setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard |
+                            Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
     setUndoRedoEnabled(false);
+    setOpenLinks(false);
+    setOpenExternalLinks(false);
+    connect(this, &QTextBrowser::anchorClicked, this, [this](const QUrl& link) {
+        if (const auto part = PartIdOfLink(link)) emit PartActivated(*part);
+    });
+}
+
+QVariant CConversationEdit::loadResource(int, const QUrl&) { return {}; }
+
+QTextBlockFormat CConversationEdit::LineBlock(QTextCursor& cursor, bool indented) const {
+    QTextBlockFormat block = cursor.blockFormat();
+    block.setLeftMargin(indented ? TwipsToPixels(kTextIndentTwips, logicalDpiX()) : 0.0);
+    block.setProperty(kEntryIdProperty, static_cast<qlonglong>(entry_));
+    cursor.setBlockFormat(block);
+    return block;
+}
+
+std::optional<int64_t> CConversationEdit::EntryAt(int position) const {
+    const QTextBlock block = document()->findBlock(position);
+    if (!block.isValid() || !block.blockFormat().hasProperty(kEntryIdProperty)) return std::nullopt;
+    return block.blockFormat().property(kEntryIdProperty).toLongLong();
 }
 
 void CConversationEdit::AppendLine(const QString& line, const QColor& colour, bool indented,
                              const QString& note, bool marked) {
     QTextCursor cursor(document());
     cursor.movePosition(QTextCursor::End);
-    QTextBlockFormat block = cursor.blockFormat();
-    block.setLeftMargin(indented ? TwipsToPixels(kTextIndentTwips, logicalDpiX()) : 0.0);
+    const QTextBlockFormat block = LineBlock(cursor, indented);
     QTextCharFormat chars;
     chars.setFontPointSize(kTextPointSize);
     chars.setFontWeight(QFont::Normal);
@@ -53,7 +96,6 @@ void CConversationEdit::AppendLine(const QString& line, const QColor& colour, bo
     chars.setFontStrikeOut(false);
     chars.setAnchor(false);
     chars.setForeground(colour);
-    cursor.setBlockFormat(block);
     cursor.setBlockCharFormat(chars);
     if (!marked) {
         cursor.insertText(line, chars);
@@ -87,6 +129,118 @@ void CConversationEdit::AppendLine(const QString& line, const QColor& colour, bo
     cursor.insertBlock(block, chars);
 }
 
+void CConversationEdit::AppendPicture(const QString& name, QSize size, int64_t partId,
+                                      const QString& tip) {
+    QTextCursor cursor(document());
+    cursor.movePosition(QTextCursor::End);
+    const QTextBlockFormat block = LineBlock(cursor, true);
+    QTextImageFormat image;
+    image.setName(name);
+    image.setWidth(size.width());
+    image.setHeight(size.height());
+    image.merge(LinkFormat({}, partId, tip));
+    cursor.insertImage(image);
+    cursor.insertBlock(block, QTextCharFormat());
+}
+
+void CConversationEdit::AppendPartLine(const QString& iconName, const QString& text,
+                                       int64_t partId, const QString& tip) {
+    QTextCursor cursor(document());
+    cursor.movePosition(QTextCursor::End);
+    const QTextBlockFormat block = LineBlock(cursor, true);
+    QTextCharFormat chars;
+    chars.setFontPointSize(kTextPointSize);
+    chars.setForeground(kPartLinkBlue);
+    chars.setFontUnderline(true);
+    const QTextCharFormat link = LinkFormat(chars, partId, tip);
+    QTextImageFormat icon;
+    icon.setName(iconName);
+    icon.setVerticalAlignment(QTextCharFormat::AlignMiddle);
+    icon.merge(LinkFormat({}, partId, tip));
+    cursor.insertImage(icon);
+    QTextCharFormat gap = link;
+    gap.setFontUnderline(false);
+    cursor.insertText(QStringLiteral(" "), gap);
+    cursor.insertText(text, link);
+    cursor.insertBlock(block, QTextCharFormat());
+}
+
+std::vector<int> CConversationEdit::PicturePositions(const QString& name) const {
+    std::vector<int> found;
+    for (QTextBlock b = document()->begin(); b.isValid(); b = b.next())
+        for (auto it = b.begin(); !it.atEnd(); ++it) {
+            const QTextFragment f = it.fragment();
+            const QTextCharFormat format = f.charFormat();
+            if (format.isImageFormat() && format.toImageFormat().name() == name)
+                for (int i = 0; i < f.length(); ++i) found.push_back(f.position() + i);
+        }
+    return found;
+}
+
+void CConversationEdit::SetPicture(const QString& name, const QPixmap& pixmap) {
+    document()->addResource(QTextDocument::ImageResource, QUrl(name), pixmap);
+    for (int at : PicturePositions(name)) {
+        QTextCursor cursor(document());
+        cursor.setPosition(at);
+        cursor.setPosition(at + 1, QTextCursor::KeepAnchor);
+        QTextImageFormat image = cursor.charFormat().toImageFormat();
+        if (image.width() == pixmap.width() && image.height() == pixmap.height()) continue;
+        image.setWidth(pixmap.width());
+        image.setHeight(pixmap.height());
+        cursor.setCharFormat(image);
+    }
+    viewport()->update();
+}
+
+void CConversationEdit::ReplacePictureByLine(const QString& name, const QString& iconName,
+                                             const QString& text) {
+    // From the last, so that the positions before stay where they are.
+    const std::vector<int> positions = PicturePositions(name);
+    for (auto at = positions.rbegin(); at != positions.rend(); ++at) {
+        QTextCursor cursor(document());
+        cursor.setPosition(*at);
+        cursor.setPosition(*at + 1, QTextCursor::KeepAnchor);
+        const QTextImageFormat picture = cursor.charFormat().toImageFormat();
+        QTextCharFormat chars;
+        chars.setFontPointSize(kTextPointSize);
+        chars.setForeground(kPartLinkBlue);
+        chars.setAnchor(true);
+        chars.setAnchorHref(picture.anchorHref());
+        chars.setToolTip(picture.toolTip());
+        QTextImageFormat icon;
+        icon.setName(iconName);
+        icon.setVerticalAlignment(QTextCharFormat::AlignMiddle);
+        icon.setAnchor(true);
+        icon.setAnchorHref(picture.anchorHref());
+        icon.setToolTip(picture.toolTip());
+        cursor.insertImage(icon);  // in place of the picture
+        QTextCharFormat gap = chars;
+        cursor.insertText(QStringLiteral(" "), gap);
+        chars.setFontUnderline(true);
+        cursor.insertText(text, chars);
+    }
+}
+
+std::optional<int64_t> CConversationEdit::PartAt(const QPoint& viewportPos) const {
+    return PartIdOfLink(QUrl(anchorAt(viewportPos)));
+}
+
+std::optional<int64_t> CConversationEdit::FocusedPart() const {
+    const QTextCursor cursor = textCursor();
+    if (!cursor.hasSelection()) return std::nullopt;
+    // A link the keyboard reached is selected whole: its characters carry the link.
+    QTextCursor first(document());
+    first.setPosition(cursor.selectionStart() + 1);
+    const QTextCharFormat format = first.charFormat();
+    if (!format.isAnchor()) return std::nullopt;
+    const auto part = PartIdOfLink(QUrl(format.anchorHref()));
+    // The whole selection is that one link.
+    QTextCursor last(document());
+    last.setPosition(cursor.selectionEnd());
+    if (last.charFormat().anchorHref() != format.anchorHref()) return std::nullopt;
+    return part;
+}
+
 QString CConversationEdit::TextWithCrlf() const {
     QString text = toPlainText();
     text.replace(u'\n', QStringLiteral("\r\n"));
@@ -105,37 +259,161 @@ void CConversationEdit::OnCopy() { copy(); }
 void CConversationEdit::OnSelectAll() { selectAll(); }
 
 void CConversationEdit::contextMenuEvent(QContextMenuEvent* event) {
-    ShowContextMenu(event->globalPos());
+    ShowContextMenu(event->globalPos(), event->reason() == QContextMenuEvent::Keyboard);
 }
 
-void CConversationEdit::ShowContextMenu(const QPoint& globalPos) {
+void CConversationEdit::ShowContextMenu(const QPoint& globalPos, bool fromKeyboard) {
+    const QPoint at = viewport()->mapFromGlobal(globalPos);
+    const std::optional<int64_t> part = fromKeyboard ? FocusedPart() : PartAt(at);
+    const std::optional<int64_t> entry =
+        EntryAt(fromKeyboard ? textCursor().selectionStart() : cursorForPosition(at).position());
     QMenu menu(this);
     QAction* copyItem = menu.addAction(QString::fromLatin1(res::kCopyTextItem));
     copyItem->setData(res::ID_COPY_TEXT);
     copyItem->setEnabled(textCursor().hasSelection());
     QAction* all = menu.addAction(QString::fromLatin1(res::kSelectAllItem));
     all->setData(res::ID_SELECT_ALL);
+    // Over an MMS with attachments: the part under the menu, and all of the message's.
+    QAction* saveOne = nullptr;
+    QAction* saveAll = nullptr;
+    if (entry && host_.HasAttachments(*entry)) {
+        menu.addSeparator();
+        saveOne = menu.addAction(QString::fromLatin1(res::kSaveAttachmentItem));
+        saveOne->setData(res::ID_SAVE_ATTACHMENT);
+        saveOne->setEnabled(part.has_value());
+        saveAll = menu.addAction(QString::fromLatin1(res::kSaveAllAttachmentsItem));
+        saveAll->setData(res::ID_SAVE_ALL_ATTACHMENTS);
+    }
     QAction* chosen = frame_.GetPrompter().PopupMenu(menu, globalPos);
-    if (chosen == copyItem && copyItem->isEnabled())
+    if (!chosen || !chosen->isEnabled()) return;
+    if (chosen == copyItem)
         OnCopy();
     else if (chosen == all)
         OnSelectAll();
+    else if (chosen == saveOne)
+        host_.SaveAttachment(*part);
+    else if (chosen == saveAll)
+        host_.SaveAllAttachments(*entry);
 }
 
 CMessageView::CMessageView(CMainFrame& frame, QWidget* parent)
-    : QWidget(parent), edit_(new CConversationEdit(frame, this)) {
+    : QWidget(parent), frame_(frame), edit_(new CConversationEdit(frame, *this, this)),
+      actions_(std::make_unique<CAttachmentActions>(frame)) {
     setObjectName(QStringLiteral("conversationPage"));
+    connect(edit_, &CConversationEdit::PartActivated, this, &CMessageView::OpenPart);
+    showArrived_.setSingleShot(true);
+    showArrived_.setInterval(0);
+    connect(&showArrived_, &QTimer::timeout, this, &CMessageView::ShowArrived);
 }
+
+// The loader's threads end before the page's members go.
+CMessageView::~CMessageView() { loader_.reset(); }
 
 void CMessageView::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     edit_->setGeometry(rect());
 }
 
-void CMessageView::Clear() { edit_->clear(); }
+void CMessageView::Clear() {
+    edit_->clear();
+    parts_.clear();
+    attachments_.clear();
+    toLoad_.clear();
+    waiting_.clear();
+}
 
 void CMessageView::BeginPage() { QTextCursor(edit_->document()).beginEditBlock(); }
-void CMessageView::EndPage() { QTextCursor(edit_->document()).endEditBlock(); }
+
+void CMessageView::EndPage() {
+    QTextCursor(edit_->document()).endEditBlock();
+    // Pictures of an earlier page still waiting are of no use now; those under way are kept.
+    if (!loader_ && toLoad_.empty()) return;
+    if (!loader_)
+        loader_ = std::make_unique<ThumbnailLoader>(
+            frame_.ActiveDocument().Path(), this,
+            [this](const Thumbnail& thumbnail) { OnThumbnail(thumbnail); });
+    loader_->Load(std::move(toLoad_));
+    toLoad_.clear();
+}
+
+const MmsPart* CMessageView::PartOfPage(int64_t partId) const {
+    const auto it = parts_.find(partId);
+    return it == parts_.end() ? nullptr : &it->second;
+}
+
+void CMessageView::OpenPart(int64_t partId) {
+    // A copy: the command may reload the page, and with it the page's parts.
+    if (const MmsPart* part = PartOfPage(partId)) actions_->Open(this, MmsPart(*part));
+}
+
+bool CMessageView::HasAttachments(int64_t msgId) const {
+    const auto it = attachments_.find(msgId);
+    return it != attachments_.end() && !it->second.empty();
+}
+
+void CMessageView::SaveAttachment(int64_t partId) {
+    if (const MmsPart* part = PartOfPage(partId)) actions_->SaveAs(this, MmsPart(*part));
+}
+
+void CMessageView::SaveAllAttachments(int64_t msgId) {
+    const auto it = attachments_.find(msgId);
+    if (it != attachments_.end()) actions_->SaveAll(this, std::vector<MmsPart>(it->second));
+}
+
+void CMessageView::AppendPart(const MmsPart& part) {
+    parts_.emplace(part.partId, part);
+    const QString tip = QString::fromUtf8(AttachmentLabel(part));
+    const AttachmentKind kind = KindOfAttachment(part.contentType);
+    QTextDocument* doc = edit_->document();
+    const QString icon = IconName(kind);
+    if (!doc->resource(QTextDocument::ImageResource, QUrl(icon)).isValid())
+        doc->addResource(QTextDocument::ImageResource, QUrl(icon),
+                         QPixmap::fromImage(AttachmentIconImage(kind)));
+    if (!ShowsInline(part))
+        return edit_->AppendPartLine(icon, PartLineText(part), part.partId, tip);
+    const QString name = ThumbnailResourceName(part);
+    const std::optional<QPixmap> known = cache_.Find(name);
+    if (known && known->isNull())  // it could not be decoded before
+        return edit_->AppendPartLine(icon, PartLineText(part), part.partId, tip);
+    if (known) {
+        doc->addResource(QTextDocument::ImageResource, QUrl(name), *known);
+        return edit_->AppendPicture(name, known->size(), part.partId, tip);
+    }
+    if (!waiting_.contains(name)) {
+        doc->addResource(QTextDocument::ImageResource, QUrl(name),
+                         QPixmap::fromImage(PicturePlaceholder(kThumbnailPlaceholder)));
+        waiting_.insert(name);
+        toLoad_.push_back({part.partId, name});
+    }
+    edit_->AppendPicture(name, kThumbnailPlaceholder, part.partId, tip);
+}
+
+void CMessageView::OnThumbnail(const Thumbnail& thumbnail) {
+    arrived_.push_back(thumbnail);
+    if (!showArrived_.isActive()) showArrived_.start();
+}
+
+void CMessageView::ShowArrived() {
+    std::vector<Thumbnail> arrived;
+    arrived.swap(arrived_);
+    for (const Thumbnail& t : arrived) {
+        const QPixmap pixmap = QPixmap::fromImage(t.image);
+        // A database that could not be read now may be read later: not kept.
+        if (!t.unread) cache_.Insert(t.key, pixmap);
+        if (!waiting_.remove(t.key)) continue;  // not on this page
+        if (!pixmap.isNull()) {
+            edit_->SetPicture(t.key, pixmap);
+            continue;
+        }
+        // Not a picture after all: its line, for each part of the page with those bytes.
+        for (const auto& [id, part] : parts_) {
+            if (ThumbnailResourceName(part) != t.key) continue;
+            edit_->ReplacePictureByLine(t.key, IconName(KindOfAttachment(part.contentType)),
+                                        PartLineText(part));
+            break;
+        }
+    }
+}
 
 void CMessageView::ScrollToTop() {
     edit_->moveCursor(QTextCursor::Start);
@@ -143,11 +421,16 @@ void CMessageView::ScrollToTop() {
 }
 
 void CMessageView::AppendEntry(ViewMode mode, const PageMessage& m, const ShownText& text,
-                               bool marked) {
+                               bool marked, const PageMms* mms) {
     const MessageTexts& t = m.texts;
+    edit_->BeginEntry(m.rec.MsgID);
     if (mode == ViewMode::Contact) {
-        edit_->AppendLine(DisplayText(t.sender + t.time), t.sent ? kSentGreen : kHeaderBlue,
-                          false);
+        const QColor& header = t.sent ? kSentGreen : kHeaderBlue;
+        edit_->AppendLine(DisplayText(t.sender + t.time), header, false);
+        // A group message in a conversation: who else took part.
+        if (mms && mms->group)
+            edit_->AppendLine(QString::fromLatin1(res::kGroupHeader) + DisplayText(mms->members),
+                              header, false);
     } else {
         edit_->AppendLine(QString::fromLatin1(res::kSenderHeader) + DisplayText(t.sender),
                           kHeaderBlue, false);
@@ -165,13 +448,20 @@ void CMessageView::AppendEntry(ViewMode mode, const PageMessage& m, const ShownT
     }
     // The note of a cut text follows its last shown line, before the blank line.
     const qsizetype noted = lines.size() - 2;
-    for (qsizetype i = 0; i < lines.size(); ++i) {
+    for (qsizetype i = 0; i + 1 < lines.size(); ++i) {
         edit_->AppendLine(lines[i], kTextBlack, true,
                           i == noted && text.moreCharacters
                               ? MoreCharactersNote(text.moreCharacters)
                               : QString(),
                           marked);
     }
+    // An MMS's attachments after its text, before the blank line that ends the entry.
+    if (mms) {
+        std::vector<MmsPart> attachments = AttachmentsOf(mms->parts);
+        for (const MmsPart& part : attachments) AppendPart(part);
+        if (!attachments.empty()) attachments_[m.rec.MsgID] = std::move(attachments);
+    }
+    edit_->AppendLine(lines.back(), kTextBlack, true, {}, marked);
 }
 
 }  // namespace parvox::ui

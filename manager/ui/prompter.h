@@ -37,6 +37,8 @@ public:
     // without one, asking before an existing file is replaced; nothing when cancelled.
     virtual std::optional<QString> SaveFileName(QWidget* parent, const QString& defaultName,
                                                 const QStringList& filters) = 0;
+    // A folder chosen in a folder dialog with this caption; nothing when cancelled.
+    virtual std::optional<QString> FolderName(QWidget* parent, const QString& caption) = 0;
     // Runs one of the program's dialogs modally and returns its result (QDialog::Accepted...).
     virtual int RunDialog(QDialog& dialog) = 0;
     // Tracks a popup menu at a screen position; the chosen action or nullptr.
@@ -63,6 +65,7 @@ public:
     std::optional<QString> OpenFileName(QWidget* parent, const QStringList& filters) override;
     std::optional<QString> SaveFileName(QWidget* parent, const QString& defaultName,
                                         const QStringList& filters) override;
+    std::optional<QString> FolderName(QWidget* parent, const QString& caption) override;
     int RunDialog(QDialog& dialog) override;
     QAction* PopupMenu(QMenu& menu, const QPoint& globalPos) override;
     void OpenUrl(const QUrl& url, std::function<void()> notOpened) override;

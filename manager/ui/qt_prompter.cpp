@@ -81,6 +81,15 @@ std::optional<QString> QtPrompter::SaveFileName(QWidget* parent, const QString& 
     return dlg.selectedFiles().first();
 }
 
+std::optional<QString> QtPrompter::FolderName(QWidget* parent, const QString& caption) {
+    QFileDialog dlg(parent, caption);
+    dlg.setAcceptMode(QFileDialog::AcceptOpen);
+    dlg.setFileMode(QFileDialog::Directory);
+    dlg.setOption(QFileDialog::ShowDirsOnly);
+    if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty()) return std::nullopt;
+    return dlg.selectedFiles().first();
+}
+
 int QtPrompter::RunDialog(QDialog& dialog) { return dialog.exec(); }
 
 QAction* QtPrompter::PopupMenu(QMenu& menu, const QPoint& globalPos) {

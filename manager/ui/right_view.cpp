@@ -253,25 +253,33 @@ void CRightView::LoadPage() {
 }
 
 void CRightView::ShowPage(const PageLoad& load) {
+    // The page's MMS: their parts and groups, read beside the page (also when the search's
+    // worker read the page).
+    const std::optional<std::vector<PageMms>> mms =
+        LoadPageMms(frame_.ActiveDocument().Db(), load.messages);
     view_->Clear();
     list_->Clear();
     view_->BeginPage();
-    for (const PageMessage& m : load.messages) AppendMessage(m);
+    for (size_t i = 0; i < load.messages.size(); ++i)
+        AppendMessage(load.messages[i], mms ? &(*mms)[i] : nullptr);
     view_->EndPage();
     view_->ScrollToTop();
     list_->EndPage();
     UpdatePagingBar();
+    // The texts show; what could not be read of their attachments is said.
+    if (!mms) Report({frame_.ActiveDocument().Db().lastError, true});
 }
 
-void CRightView::AppendMessage(const PageMessage& m) {
+void CRightView::AppendMessage(const PageMessage& m, const PageMms* mms) {
     // One conversion and one cut for both pages: a text may be megabytes long.
     const ShownText shown = PageShare(DisplayText(m.rec.Subject));
-    list_->AddRow(m, MakeListRow(sel_.mode, m), shown);
+    const size_t attachments = mms ? AttachmentsOf(mms->parts).size() : 0;
+    list_->AddRow(m, MakeListRow(sel_.mode, m), shown, attachments);
     // A search's matched words are marked in the conversation.
     if (!m.marked.empty())
-        view_->AppendEntry(sel_.mode, m, PageShare(DisplayText(m.marked)), true);
+        view_->AppendEntry(sel_.mode, m, PageShare(DisplayText(m.marked)), true, mms);
     else
-        view_->AppendEntry(sel_.mode, m, shown);
+        view_->AppendEntry(sel_.mode, m, shown, false, mms);
 }
 
 void CRightView::UpdatePagingBar() {

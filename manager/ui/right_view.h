@@ -3,6 +3,7 @@
 // bar below moves between pages. GUI thread only; every query runs inside the event that asks.
 #pragma once
 
+#include "manager/database/page_mms.h"
 #include "manager/database/pane.h"
 #include "manager/database/paging.h"
 #include "manager/ui/messages_changed.h"
@@ -67,7 +68,8 @@ public:
     void ClearPane();
     void LoadPage();
     void UpdatePagingBar();
-    void AppendMessage(const PageMessage& message);
+    // mms: the message's parts and group (nullptr when they could not be read).
+    void AppendMessage(const PageMessage& message, const PageMms* mms = nullptr);
 
     // The page chosen in the page list, and the four buttons.
     void OnPageChosen(int index);

@@ -41,6 +41,8 @@ public:
     std::deque<std::optional<QString>> files;
     QStringList lastFilters;
     QString lastDefaultName;
+    std::deque<std::optional<QString>> folders;  // the folder dialog's answers
+    QString lastFolderCaption;
     // Each scripted dialog gets the real dialog, may read and change it, and returns its result.
     std::deque<std::function<int(QDialog&)>> dialogs;
     std::vector<SeenMenu> menus;
@@ -64,6 +66,10 @@ public:
         lastFilters = filters;
         lastDefaultName = defaultName;
         return Next(files, std::optional<QString>(), "save file");
+    }
+    std::optional<QString> FolderName(QWidget*, const QString& caption) override {
+        lastFolderCaption = caption;
+        return Next(folders, std::optional<QString>(), "folder");
     }
     int RunDialog(QDialog& dialog) override {
         auto script = Next(dialogs, std::function<int(QDialog&)>(), "dialog");

@@ -129,17 +129,23 @@ void CConversationEdit::AppendLine(const QString& line, const QColor& colour, bo
     cursor.insertBlock(block, chars);
 }
 
-void CConversationEdit::AppendPicture(const QString& name, QSize size, int64_t partId,
-                                      const QString& tip) {
+void CConversationEdit::AppendPictures(const std::vector<Picture>& pictures) {
     QTextCursor cursor(document());
     cursor.movePosition(QTextCursor::End);
     const QTextBlockFormat block = LineBlock(cursor, true);
-    QTextImageFormat image;
-    image.setName(name);
-    image.setWidth(size.width());
-    image.setHeight(size.height());
-    image.merge(LinkFormat({}, partId, tip));
-    cursor.insertImage(image);
+    QTextCharFormat gap;
+    gap.setFontPointSize(kTextPointSize);
+    for (size_t i = 0; i < pictures.size(); ++i) {
+        if (i) cursor.insertText(QStringLiteral(" "), gap);
+        QTextImageFormat image;
+        image.setName(pictures[i].name);
+        image.setWidth(pictures[i].size.width());
+        image.setHeight(pictures[i].size.height());
+        // Pictures of different heights line up at their tops.
+        image.setVerticalAlignment(QTextCharFormat::AlignTop);
+        image.merge(LinkFormat({}, pictures[i].partId, pictures[i].tip));
+        cursor.insertImage(image);
+    }
     cursor.insertBlock(block, QTextCharFormat());
 }
 
@@ -360,24 +366,26 @@ void CMessageView::SaveAllAttachments(int64_t msgId) {
     if (it != attachments_.end()) actions_->SaveAll(this, std::vector<MmsPart>(it->second));
 }
 
-void CMessageView::AppendPart(const MmsPart& part) {
-    parts_.emplace(part.partId, part);
-    const QString tip = QString::fromUtf8(AttachmentLabel(part));
+QString CMessageView::IconOf(const MmsPart& part) {
     const AttachmentKind kind = KindOfAttachment(part.contentType);
-    QTextDocument* doc = edit_->document();
     const QString icon = IconName(kind);
+    QTextDocument* doc = edit_->document();
     if (!doc->resource(QTextDocument::ImageResource, QUrl(icon)).isValid())
         doc->addResource(QTextDocument::ImageResource, QUrl(icon),
                          QPixmap::fromImage(AttachmentIconImage(kind)));
-    if (!ShowsInline(part))
-        return edit_->AppendPartLine(icon, PartLineText(part), part.partId, tip);
+    return icon;
+}
+
+std::optional<CConversationEdit::Picture> CMessageView::PictureOf(const MmsPart& part) {
+    if (!ShowsInline(part)) return std::nullopt;
     const QString name = ThumbnailResourceName(part);
+    const QString tip = QString::fromUtf8(AttachmentLabel(part));
+    QTextDocument* doc = edit_->document();
     const std::optional<QPixmap> known = cache_.Find(name);
-    if (known && known->isNull())  // it could not be decoded before
-        return edit_->AppendPartLine(icon, PartLineText(part), part.partId, tip);
+    if (known && known->isNull()) return std::nullopt;  // it could not be decoded before
     if (known) {
         doc->addResource(QTextDocument::ImageResource, QUrl(name), *known);
-        return edit_->AppendPicture(name, known->size(), part.partId, tip);
+        return CConversationEdit::Picture{name, known->size(), part.partId, tip};
     }
     if (!waiting_.contains(name)) {
         doc->addResource(QTextDocument::ImageResource, QUrl(name),
@@ -385,7 +393,7 @@ void CMessageView::AppendPart(const MmsPart& part) {
         waiting_.insert(name);
         toLoad_.push_back({part.partId, name});
     }
-    edit_->AppendPicture(name, kThumbnailPlaceholder, part.partId, tip);
+    return CConversationEdit::Picture{name, kThumbnailPlaceholder, part.partId, tip};
 }
 
 void CMessageView::OnThumbnail(const Thumbnail& thumbnail) {
@@ -408,8 +416,7 @@ void CMessageView::ShowArrived() {
         // Not a picture after all: its line, for each part of the page with those bytes.
         for (const auto& [id, part] : parts_) {
             if (ThumbnailResourceName(part) != t.key) continue;
-            edit_->ReplacePictureByLine(t.key, IconName(KindOfAttachment(part.contentType)),
-                                        PartLineText(part));
+            edit_->ReplacePictureByLine(t.key, IconOf(part), PartLineText(part));
             break;
         }
     }
@@ -455,10 +462,23 @@ void CMessageView::AppendEntry(ViewMode mode, const PageMessage& m, const ShownT
                               : QString(),
                           marked);
     }
-    // An MMS's attachments after its text, before the blank line that ends the entry.
+    // An MMS's attachments after its text, before the blank line that ends the entry: its
+    // pictures side by side, then a line for each other part.
     if (mms) {
         std::vector<MmsPart> attachments = AttachmentsOf(mms->parts);
-        for (const MmsPart& part : attachments) AppendPart(part);
+        std::vector<CConversationEdit::Picture> pictures;
+        std::vector<const MmsPart*> others;
+        for (const MmsPart& part : attachments) {
+            parts_.emplace(part.partId, part);
+            if (auto picture = PictureOf(part))
+                pictures.push_back(std::move(*picture));
+            else
+                others.push_back(&part);
+        }
+        if (!pictures.empty()) edit_->AppendPictures(pictures);
+        for (const MmsPart* part : others)
+            edit_->AppendPartLine(IconOf(*part), PartLineText(*part), part->partId,
+                                  QString::fromUtf8(AttachmentLabel(*part)));
         if (!attachments.empty()) attachments_[m.rec.MsgID] = std::move(attachments);
     }
     edit_->AppendLine(lines.back(), kTextBlack, true, {}, marked);

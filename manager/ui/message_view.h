@@ -72,9 +72,17 @@ public:
     void BeginEntry(int64_t msgId) { entry_ = msgId; }
     // The entry a document position lies in; nothing outside every entry.
     std::optional<int64_t> EntryAt(int position) const;
-    // A picture on a line of its own, indented, linked to its part. The image is the
-    // document's resource `name`, shown at `size`.
-    void AppendPicture(const QString& name, QSize size, int64_t partId, const QString& tip);
+    // One picture of a message: the document's resource `name` shown at `size`, linked to its
+    // part.
+    struct Picture {
+        QString name;
+        QSize size;
+        int64_t partId = 0;
+        QString tip;
+    };
+    // A message's pictures side by side on one line of their own (wrapped where the page is
+    // too narrow), indented.
+    void AppendPictures(const std::vector<Picture>& pictures);
     // An attachment's line, indented: its icon (resource `iconName`) and its text, linked.
     void AppendPartLine(const QString& iconName, const QString& text, int64_t partId,
                         const QString& tip);
@@ -158,7 +166,11 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
-    void AppendPart(const MmsPart& part);
+    // The part's picture, its resource ready (a box until it is decoded, the cached thumbnail
+    // when known); nothing when it shows as a line.
+    std::optional<CConversationEdit::Picture> PictureOf(const MmsPart& part);
+    // The part's icon resource, made when first needed.
+    QString IconOf(const MmsPart& part);
     // A decoded picture arrived: kept, and shown when the page holds it (the page's changes
     // are made together, at most once per event loop turn).
     void OnThumbnail(const Thumbnail& thumbnail);

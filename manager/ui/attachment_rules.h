@@ -1,6 +1,6 @@
 // How the pages show an MMS's parts, as pure functions: which parts show as pictures and at what
 // size, the line of every other part, its icon's kind, the links the conversation page gives
-// the parts, and the list's paper-clip count. No widgets; tested directly.
+// the parts, and the list's paper-clip count. No widgets, no state: any thread; tested directly.
 #pragma once
 
 #include "manager/database/mms_parts.h"

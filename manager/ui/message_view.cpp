@@ -28,11 +28,27 @@ QString IconName(AttachmentKind kind) {
 }
 
 // The characters of one link: an attachment's picture or line.
-QTextCharFormat LinkFormat(QTextCharFormat chars, int64_t partId, const QString& tip) {
+QTextCharFormat LinkFormat(QTextCharFormat chars, const QString& href, const QString& tip) {
     chars.setAnchor(true);
-    chars.setAnchorHref(PartLink(partId).toString());
+    chars.setAnchorHref(href);
     chars.setToolTip(tip);
     return chars;
+}
+
+// An attachment's line at the cursor: its icon and its text, both the link `href`.
+void InsertPartLine(QTextCursor& cursor, const QString& iconName, const QString& text,
+                    const QString& href, const QString& tip) {
+    QTextImageFormat icon;
+    icon.setName(iconName);
+    icon.setVerticalAlignment(QTextCharFormat::AlignMiddle);
+    cursor.insertImage(LinkFormat(icon, href, tip).toImageFormat());
+    QTextCharFormat chars;
+    chars.setFontPointSize(kTextPointSize);
+    chars.setForeground(kPartLinkBlue);
+    chars = LinkFormat(chars, href, tip);
+    cursor.insertText(QStringLiteral(" "), chars);
+    chars.setFontUnderline(true);
+    cursor.insertText(text, chars);
 }
 
 }  // namespace
@@ -143,7 +159,7 @@ void CConversationEdit::AppendPictures(const std::vector<Picture>& pictures) {
         image.setHeight(pictures[i].size.height());
         // Pictures of different heights line up at their tops.
         image.setVerticalAlignment(QTextCharFormat::AlignTop);
-        image.merge(LinkFormat({}, pictures[i].partId, pictures[i].tip));
+        image.merge(LinkFormat({}, PartLink(pictures[i].partId).toString(), pictures[i].tip));
         cursor.insertImage(image);
     }
     cursor.insertBlock(block, QTextCharFormat());
@@ -154,20 +170,7 @@ void CConversationEdit::AppendPartLine(const QString& iconName, const QString& t
     QTextCursor cursor(document());
     cursor.movePosition(QTextCursor::End);
     const QTextBlockFormat block = LineBlock(cursor, true);
-    QTextCharFormat chars;
-    chars.setFontPointSize(kTextPointSize);
-    chars.setForeground(kPartLinkBlue);
-    chars.setFontUnderline(true);
-    const QTextCharFormat link = LinkFormat(chars, partId, tip);
-    QTextImageFormat icon;
-    icon.setName(iconName);
-    icon.setVerticalAlignment(QTextCharFormat::AlignMiddle);
-    icon.merge(LinkFormat({}, partId, tip));
-    cursor.insertImage(icon);
-    QTextCharFormat gap = link;
-    gap.setFontUnderline(false);
-    cursor.insertText(QStringLiteral(" "), gap);
-    cursor.insertText(text, link);
+    InsertPartLine(cursor, iconName, text, PartLink(partId).toString(), tip);
     cursor.insertBlock(block, QTextCharFormat());
 }
 
@@ -207,23 +210,8 @@ void CConversationEdit::ReplacePictureByLine(const QString& name, const QString&
         cursor.setPosition(*at);
         cursor.setPosition(*at + 1, QTextCursor::KeepAnchor);
         const QTextImageFormat picture = cursor.charFormat().toImageFormat();
-        QTextCharFormat chars;
-        chars.setFontPointSize(kTextPointSize);
-        chars.setForeground(kPartLinkBlue);
-        chars.setAnchor(true);
-        chars.setAnchorHref(picture.anchorHref());
-        chars.setToolTip(picture.toolTip());
-        QTextImageFormat icon;
-        icon.setName(iconName);
-        icon.setVerticalAlignment(QTextCharFormat::AlignMiddle);
-        icon.setAnchor(true);
-        icon.setAnchorHref(picture.anchorHref());
-        icon.setToolTip(picture.toolTip());
-        cursor.insertImage(icon);  // in place of the picture
-        QTextCharFormat gap = chars;
-        cursor.insertText(QStringLiteral(" "), gap);
-        chars.setFontUnderline(true);
-        cursor.insertText(text, chars);
+        // In place of the picture, with its link.
+        InsertPartLine(cursor, iconName, text, picture.anchorHref(), picture.toolTip());
     }
 }
 

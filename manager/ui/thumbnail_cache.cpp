@@ -4,18 +4,33 @@
 
 namespace parvox::ui {
 
-ThumbnailCache::ThumbnailCache(qsizetype maxBytes) : cache_(maxBytes) {}
+qsizetype ThumbnailCache::CostOf(const QPixmap& pixmap) {
+    return std::max<qsizetype>(qsizetype(pixmap.width()) * pixmap.height() * 4, 64);
+}
 
-std::optional<QPixmap> ThumbnailCache::Find(const QString& key) const {
-    if (const QPixmap* pixmap = cache_.object(key)) return *pixmap;
-    return std::nullopt;
+std::optional<QPixmap> ThumbnailCache::Find(const QString& key) {
+    const auto it = index_.find(key);
+    if (it == index_.end()) return std::nullopt;
+    entries_.splice(entries_.begin(), entries_, it.value());
+    return entries_.front().pixmap;
 }
 
 void ThumbnailCache::Insert(const QString& key, const QPixmap& pixmap) {
-    // The cache owns what it is given (Qt's way), and deletes it when it drops the entry. A
-    // failure costs little but not nothing, so that failures alone cannot grow without end.
-    const qsizetype bytes = qsizetype(pixmap.width()) * pixmap.height() * 4;
-    cache_.insert(key, new QPixmap(pixmap), std::max<qsizetype>(bytes, 64));
+    if (const auto it = index_.find(key); it != index_.end()) {
+        bytes_ -= it.value()->cost;
+        entries_.erase(it.value());
+        index_.erase(it);
+    }
+    const qsizetype cost = CostOf(pixmap);
+    if (cost > maxBytes_) return;
+    entries_.push_front({key, pixmap, cost});
+    index_.insert(key, entries_.begin());
+    bytes_ += cost;
+    while (bytes_ > maxBytes_) {
+        bytes_ -= entries_.back().cost;
+        index_.remove(entries_.back().key);
+        entries_.pop_back();
+    }
 }
 
 }  // namespace parvox::ui

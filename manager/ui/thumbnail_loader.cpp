@@ -30,9 +30,12 @@ QImage DecodeThumbnail(const QByteArray& bytes, int longSide) {
     QImage image = reader.read();
     if (image.isNull()) return {};
     // A format that does not say its size up front (or ignores the scaled size) is scaled here.
-    if (std::max(image.width(), image.height()) > longSide)
-        image = image.scaled(ThumbnailSize(image.size(), longSide), Qt::IgnoreAspectRatio,
-                             Qt::SmoothTransformation);
+    if (std::max(image.width(), image.height()) > longSide) {
+        const QSize fit = ThumbnailSize(image.size(), longSide);
+        image = fit.width() >= fit.height()
+                    ? image.scaledToWidth(fit.width(), Qt::SmoothTransformation)
+                    : image.scaledToHeight(fit.height(), Qt::SmoothTransformation);
+    }
     // The form the screen draws fastest.
     return image.convertToFormat(image.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied
                                                          : QImage::Format_RGB32);

@@ -1,5 +1,6 @@
 #include "manager/database/mms_members.h"
 
+#include "manager/database/mms_schema.h"
 #include "manager/database/tallies.h"
 
 #include <map>
@@ -9,6 +10,9 @@
 namespace parvox {
 
 bool AddMmsMembers(CSqliteDb& db, std::vector<CSmsRecNameList>& contacts) {
+    const std::optional<bool> tables = HasMmsTables(db);
+    if (!tables) return false;
+    if (!*tables) return true;  // no parts kept: no MMS
     const std::string sql = std::string(kMmsMembersSelect) +
                             (HasTallies(db) ? kOwnNumbersTallied : kOwnNumbersPlain) +
                             " order by name asc, Address asc";

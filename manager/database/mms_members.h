@@ -26,7 +26,8 @@ inline constexpr const char* kOwnNumbersPlain =
     "having sendaddress is not null)";
 
 // Appends the members that `contacts` lacks, ordered by name and address; those it holds keep
-// their names. False on a failure (the reason in the connection's last error).
+// their names. Nothing without the MMS tables. False on a failure (the reason in the
+// connection's last error).
 bool AddMmsMembers(CSqliteDb& db, std::vector<CSmsRecNameList>& contacts);
 
 }  // namespace parvox

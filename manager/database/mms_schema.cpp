@@ -57,16 +57,17 @@ std::string CreateTrigger(const Trigger& t, bool ifNotExists) {
            t.body;
 }
 
-bool HasMmsTables(CSqliteDb& db) {
-    int32_t n = 0;
-    return SqliteQueryInt(db,
-                          "select count(*) from sqlite_master where type = 'table' and name in "
-                          "('pvx_mms', 'pvx_mms_addr', 'pvx_mms_part', 'pvx_mms_chunk')",
-                          n) == 0 &&
-           n == 4;
-}
-
 }  // namespace
+
+std::optional<bool> HasMmsTables(CSqliteDb& db) {
+    int32_t n = 0;
+    if (SqliteQueryInt(db,
+                       "SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name IN "
+                       "('pvx_mms', 'pvx_mms_addr', 'pvx_mms_part', 'pvx_mms_chunk')",
+                       n) != 0)
+        return std::nullopt;
+    return n == 4;
+}
 
 bool EnsureMmsTables(CSqliteDb& db) {
     int32_t n = 0;
@@ -83,7 +84,7 @@ bool EnsureMmsTables(CSqliteDb& db) {
 }
 
 bool WithoutMmsTriggers(CSqliteDb& db, const std::function<void()>& statements) {
-    if (!InOwnTransaction(db) || !HasMmsTables(db)) {
+    if (!InOwnTransaction(db) || !HasMmsTables(db).value_or(false)) {
         statements();
         return true;
     }

@@ -27,6 +27,7 @@
 
 #include <cstddef>
 #include <functional>
+#include <optional>
 
 namespace parvox {
 
@@ -36,6 +37,10 @@ inline constexpr const char* kMmsClass = "IPM.MMS";
 // A part's bytes are stored in rows of at most this many: pictures and videos are written and
 // read a chunk at a time, never whole.
 inline constexpr size_t kMmsChunkBytes = 256 * 1024;
+
+// Whether the four tables are in the file (a file another program made, or opened read-only
+// before they were added, may lack them: it holds no parts then); nothing on a failure.
+std::optional<bool> HasMmsTables(CSqliteDb& db);
 
 // Creates whatever of the tables, indexes and triggers is missing; false on a failure (the
 // reason in last error). Cheap when they are there; called whenever a database opens.

@@ -50,6 +50,13 @@ std::optional<std::vector<PageMms>> LoadPageMms(CSqliteDb& db,
                                                 const std::vector<PageMessage>& messages) {
     ReadScope scope(db);
     std::vector<PageMms> out(messages.size());
+    const bool any = std::any_of(messages.begin(), messages.end(),
+                                 [](const PageMessage& m) { return m.rec.MsgClass == kMmsClass; });
+    if (!any) return out;
+    // A file without the tables holds no parts: its MMS show as messages.
+    const std::optional<bool> tables = HasMmsTables(db);
+    if (!tables) return std::nullopt;
+    if (!*tables) return out;
     OwnStatement addresses(db, kMmsAddressCountSql);
     for (size_t i = 0; i < messages.size(); ++i) {
         const CSmsRec& rec = messages[i].rec;

@@ -1,6 +1,7 @@
 // What the window reads of the MMS on a page (their parts, groups and members) and the tree's
 // contacts for MMS conversations, over backups written here element by element.
 #include "manager/database/mms_members.h"
+#include "manager/database/mms_schema.h"
 #include "manager/database/page_mms.h"
 #include "manager/database/tallies.h"
 #include "manager/database/tree.h"
@@ -148,10 +149,14 @@ TEST_F(MmsPage, EveryMemberOfAnMmsConversationIsAContact) {
         EXPECT_EQ(page[0].rec.Subject, "no names") << member;
     }
     // The same without the tallies (the plain queries).
+    Raw("CREATE TEMP TABLE kept AS SELECT MsgID, Attributes, PartsDigest FROM pvx_mms");
     ASSERT_TRUE(test::DropOurObjects(db()));
     ASSERT_FALSE(HasTallies(db()));
-    Raw("CREATE TABLE pvx_mms(MsgID INTEGER PRIMARY KEY)");
-    Raw("INSERT INTO pvx_mms SELECT MsgID FROM SMSMsg WHERE MsgClass = 'IPM.MMS'");
+    // Without the MMS tables (a file another program made) the contacts are NameTable's: the
+    // unnamed fold into one name, whose address here is the owner's, so none of them shows.
+    EXPECT_EQ(ContactTexts(), (std::vector<std::string>{"+111(Ann)", "+222(Bob)", "+333(Cem)"}));
+    ASSERT_TRUE(EnsureMmsTables(db())) << db().lastError;
+    Raw("INSERT INTO pvx_mms(MsgID, Attributes, PartsDigest) SELECT * FROM kept");
     EXPECT_EQ(ContactTexts(), expected);
 }
 

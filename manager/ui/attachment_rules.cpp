@@ -7,6 +7,7 @@ namespace parvox::ui {
 namespace {
 
 constexpr std::string_view kLinkScheme = "part";
+constexpr const char* kThumbnailPrefix = "thumbnail:";
 
 bool StartsWith(std::string_view s, std::string_view prefix) {
     return s.substr(0, prefix.size()) == prefix;
@@ -89,8 +90,13 @@ std::optional<int64_t> PartIdOfLink(const QUrl& link) {
 
 QString ThumbnailResourceName(const MmsPart& part) {
     // A part without a digest (none is stored so) is known by its key alone.
-    if (part.digest.empty()) return QStringLiteral("thumbnail:part-") + QString::number(part.partId);
-    return QStringLiteral("thumbnail:") + QString::fromStdString(part.digest);
+    const QString prefix = QString::fromLatin1(kThumbnailPrefix);
+    if (part.digest.empty()) return prefix + QStringLiteral("part-") + QString::number(part.partId);
+    return prefix + QString::fromStdString(part.digest);
+}
+
+bool IsThumbnailName(const QString& name) {
+    return name.startsWith(QLatin1String(kThumbnailPrefix));
 }
 
 QString ClipCountText(size_t attachments) {

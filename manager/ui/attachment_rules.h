@@ -55,6 +55,8 @@ std::optional<int64_t> PartIdOfLink(const QUrl& link);
 // the same picture twice is one image, and a key that a later part reuses never shows an
 // earlier picture.
 QString ThumbnailResourceName(const MmsPart& part);
+// Whether a resource name is a thumbnail's (not an icon's).
+bool IsThumbnailName(const QString& name);
 
 // The list's Content cell of a message with attachments: the count before the text, "(2) ".
 QString ClipCountText(size_t attachments);

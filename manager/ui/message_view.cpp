@@ -241,9 +241,32 @@ QString CConversationEdit::TextWithCrlf() const {
     return text;
 }
 
+QString CConversationEdit::PlainText(int from, int to) const {
+    QString text;
+    for (QTextBlock b = document()->findBlock(from); b.isValid() && b.position() <= to;
+         b = b.next()) {
+        if (b.position() > from) text += u'\n';
+        for (auto it = b.begin(); !it.atEnd(); ++it) {
+            const QTextFragment f = it.fragment();
+            const int start = std::max(from, f.position());
+            const int end = std::min(to, f.position() + f.length());
+            if (start >= end) continue;
+            const QTextCharFormat format = f.charFormat();
+            if (!format.isImageFormat()) {
+                text += f.text().mid(start - f.position(), end - start);
+            } else if (IsThumbnailName(format.toImageFormat().name())) {
+                // A picture reads as its label; a line's icon is followed by its text anyway.
+                text += format.toolTip();
+            }
+        }
+    }
+    return text;
+}
+
 QMimeData* CConversationEdit::createMimeDataFromSelection() const {
     auto* mime = new QMimeData;
-    QString text = textCursor().selection().toPlainText();
+    const QTextCursor cursor = textCursor();
+    QString text = PlainText(cursor.selectionStart(), cursor.selectionEnd());
     text.replace(u'\n', QStringLiteral("\r\n"));
     mime->setText(text);
     return mime;

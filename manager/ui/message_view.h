@@ -99,6 +99,9 @@ public:
     // U+0001 and U+0002 (a search's matches) are written bold on yellow, without the marks.
     void AppendLine(const QString& line, const QColor& colour, bool indented,
                     const QString& note = {}, bool marked = false);
+    // The text between two document positions as it is copied: lines joined by line feeds, a
+    // picture as its label ("[image/jpeg IMG_2041.jpg 182 KB]"), a line's icon as nothing.
+    QString PlainText(int from, int to) const;
     // The whole text with CR LF line ends, as the entries were written.
     QString TextWithCrlf() const;
 

@@ -141,6 +141,8 @@ TEST(AttachmentRules, LinksNamesAndTheListsCount) {
     a.digest = b.digest = std::string(64, 'a');
     b.partId = 8;
     EXPECT_EQ(ThumbnailResourceName(a), ThumbnailResourceName(b));  // the same bytes
+    EXPECT_TRUE(IsThumbnailName(ThumbnailResourceName(a)));
+    EXPECT_FALSE(IsThumbnailName("attachment-icon:0"));
     b.digest = std::string(64, 'b');
     EXPECT_NE(ThumbnailResourceName(a), ThumbnailResourceName(b));
     a.digest.clear();

@@ -12,6 +12,7 @@
 #include "tests/support/mms_xml.h"
 #include "tests/support/test_pictures.h"
 
+#include <QClipboard>
 #include <QContextMenuEvent>
 #include <QDir>
 #include <QFileInfo>
@@ -199,6 +200,14 @@ TEST_F(MmsWindow, AGroupConversationWithItsPicturesUnderEachMember) {
     EXPECT_NE(objects[0].link, objects[1].link);
     EXPECT_EQ(rich()->anchorAt(On(objects[0])), objects[0].link);
     EXPECT_EQ(rich()->anchorAt(On(objects[1])), objects[1].link);
+
+    // Copied, a picture reads as its label and a line as its text.
+    rich()->OnSelectAll();
+    rich()->OnCopy();
+    const QString copied = QApplication::clipboard()->text();
+    EXPECT_TRUE(copied.contains("Fotos vom Grillen\r\n[image/jpeg IMG_2041.jpg ")) << copied.toStdString();
+    EXPECT_TRUE(copied.contains("KB]\r\n Lena Weber.vcf  text/x-vcard  ")) << copied.toStdString();
+    EXPECT_FALSE(copied.contains(kObject));
 
     // Under Mia: a picture that is none becomes its line once it fails; the voice note a line.
     Select(ContactItem("+4917455"));

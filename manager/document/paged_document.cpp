@@ -164,6 +164,9 @@ void PagedDocument::SetUpFonts() {
     height_ = device_->height();
     QFont base(QStringLiteral("DejaVu Sans"));
     base.setStyleHint(QFont::SansSerif);
+    // No ligatures where the script needs none: "fi" stays two letters when the text is
+    // copied or searched (Arabic and the other scripts that need shaping keep it).
+    base.setStyleStrategy(QFont::PreferNoShaping);
     auto sized = [&](double points, bool bold = false, bool italic = false) {
         QFont f(base, device_);
         f.setPointSizeF(points);

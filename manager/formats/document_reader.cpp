@@ -41,23 +41,20 @@ bool IsDayText(const std::string& t) {
 }  // namespace
 
 std::optional<std::string> SelectionProblem(const DocumentSelection& s) {
-    SearchFilter days;
-    days.from = s.from;
-    days.to = s.to;
-    if (auto problem = FilterProblem(days)) return problem;
+    SearchFilter filter;
+    filter.from = s.from;
+    filter.to = s.to;
+    filter.folderKey = s.folderKey;
+    if (auto problem = FilterProblem(filter)) return problem;
     if (!s.from.empty() && !s.to.empty() && s.to < s.from)
         return "The days end (" + s.to + ") before they begin (" + s.from + ").";
     switch (s.kind) {
         case DocumentKind::Conversation:
             if (s.contactAddress.empty()) return std::string("No contact was chosen.");
             break;
-        case DocumentKind::Folder: {
-            SearchFilter folder;
-            folder.folderKey = s.folderKey;
+        case DocumentKind::Folder:
             if (s.folderKey.empty()) return std::string("No folder was chosen.");
-            if (auto problem = FilterProblem(folder)) return problem;
             break;
-        }
         case DocumentKind::Search:
             if (s.searchWords.empty()) return std::string("No search words were given.");
             break;
@@ -88,37 +85,77 @@ bool DocumentReader::Open(const DocumentSelection& selection) {
         db_.lastError = failure->text;
         return false;
     }
-    if (selection.kind == DocumentKind::Conversation && !FindNames(selection.contactAddress))
+    if (selection.kind != DocumentKind::Search && !selection.contactAddress.empty() &&
+        !FindNames(selection.contactAddress))
         return false;
     return selection.kind == DocumentKind::Search ? FindSearchKeys(selection)
                                                   : FindKeys(selection);
 }
 
 bool DocumentReader::FindNames(const std::string& address) {
-    return SqliteForEachRow(
-               db_,
-               "select name from (select Sender as name from SMSMsg where SendAddress = ?1 union "
-               "select RecName from MsgRec where RecAddress = ?1) where name is not null and "
-               "name <> '' and name <> ?1 order by name limit 10",
-               {CSqliteParam::Text(address)}, [&](const CSqliteRow& row) {
-                   names_.push_back(GetText(row, "name"));
-                   return true;
-               }) != 0;
+    auto names = ContactNamesOf(db_, address);
+    if (!names) return false;
+    names_ = std::move(*names);
+    return true;
+}
+
+namespace {
+
+// The selection's messages (not a search's) as a condition with its parameters. The pattern
+// is bound without a copy: the caller keeps it until the statement has run.
+std::string SelectionWhere(const DocumentSelection& s, const std::string& pattern,
+                           CSqliteParams& params) {
+    if (s.kind == DocumentKind::Conversation) {
+        params = ContactParams(s.contactAddress);
+        return kContactMessagesWhere;
+    }
+    if (s.kind == DocumentKind::Folder) {
+        params.push_back(CSqliteParam::Text(pattern));
+        return "folder like ?";
+    }
+    return "1";
+}
+
+}  // namespace
+
+std::optional<std::vector<std::string>> ContactNamesOf(CSqliteDb& db, const std::string& address) {
+    std::vector<std::string> names;
+    if (!SqliteForEachRow(
+            db,
+            "select name from (select Sender as name from SMSMsg where SendAddress = ?1 union "
+            "select RecName from MsgRec where RecAddress = ?1) where name is not null and "
+            "name <> '' and name <> ?1 order by name limit 10",
+            {CSqliteParam::Text(address)}, [&](const CSqliteRow& row) {
+                names.push_back(GetText(row, "name"));
+                return true;
+            }))
+        return std::nullopt;
+    return names;
+}
+
+bool SelectionDaySpan(CSqliteDb& db, const DocumentSelection& s, std::string& first,
+                      std::string& last) {
+    first.clear();
+    last.clear();
+    if (s.kind == DocumentKind::Search) return true;
+    CSqliteParams params;
+    const std::string pattern = s.folderKey + "%";
+    const std::string where = SelectionWhere(s, pattern, params);
+    // Only time texts count: the day is their first ten characters.
+    return SqliteForEachRow(db,
+                            "select min(DTime) as f, max(DTime) as l from SMSMsg where " + where +
+                                " and DTime >= '0000-00-00' and DTime < ':'",
+                            std::move(params), [&](const CSqliteRow& row) {
+                                first = GetText(row, "f").substr(0, 10);
+                                last = GetText(row, "l").substr(0, 10);
+                                return false;
+                            }) != 0;
 }
 
 bool DocumentReader::FindKeys(const DocumentSelection& s) {
     CSqliteParams params;
-    std::string where;
-    const std::string pattern = s.folderKey + "%";  // bound without a copy: it stays till the end
-    if (s.kind == DocumentKind::Conversation) {
-        where = kContactMessagesWhere;
-        params = ContactParams(s.contactAddress);
-    } else if (s.kind == DocumentKind::Folder) {
-        where = "folder like ?";
-        params.push_back(CSqliteParam::Text(pattern));
-    } else {
-        where = "1";
-    }
+    const std::string pattern = s.folderKey + "%";
+    std::string where = SelectionWhere(s, pattern, params);
     where += DayRangeSql(s, params);
     return SqliteForEachRow(db_,
                             "select MsgID, DTime from SMSMsg where " + where +
@@ -135,6 +172,8 @@ bool DocumentReader::FindSearchKeys(const DocumentSelection& s) {
     request.text = s.searchWords;
     request.filter.from = s.from;
     request.filter.to = s.to;
+    request.filter.folderKey = s.folderKey;
+    request.filter.contact = s.contactAddress;
     auto prepared = PrepareSearch(request);
     if (auto* reason = std::get_if<std::string>(&prepared)) {
         db_.lastError = *reason;

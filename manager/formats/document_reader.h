@@ -27,15 +27,29 @@ enum class DocumentKind { Conversation, Folder, Search, All };
 
 struct DocumentSelection {
     DocumentKind kind = DocumentKind::Conversation;
-    std::string contactAddress;  // Conversation: the contact's address (code page bytes)
-    std::string folderKey;       // Folder: "Draft", "Inbox", "Outbox", "Sentedbox", "Wastebox"
-    std::string searchWords;     // Search: the words as the search box takes them (code page)
-    std::string from, to;        // delivery days "YYYY-MM-DD", both included; empty: open
+    // Conversation: the contact's address (code page bytes). Search: only messages from or to
+    // it, when not empty.
+    std::string contactAddress;
+    // Folder: "Draft", "Inbox", "Outbox", "Sentedbox", "Wastebox", with its subfolders.
+    // Search: only that folder, when not empty.
+    std::string folderKey;
+    std::string searchWords;  // Search: the words as the search box takes them (code page)
+    std::string from, to;     // delivery days "YYYY-MM-DD", both included; empty: open
 };
 
 // Why the selection cannot be read (a day that is no day, a range that ends before it begins,
 // an unknown folder key, no address or words), or nothing.
 std::optional<std::string> SelectionProblem(const DocumentSelection& selection);
+
+// The names the messages give an address (other than the address itself), sorted, at most
+// ten; nothing on a failure (reason in last error).
+std::optional<std::vector<std::string>> ContactNamesOf(CSqliteDb& db, const std::string& address);
+
+// The first and last delivery day ("YYYY-MM-DD") of a conversation, a folder or all messages,
+// without the selection's own days; both empty for a search (its results are not read here)
+// or when no message has a delivery time. False on a failure (reason in last error).
+bool SelectionDaySpan(CSqliteDb& db, const DocumentSelection& selection, std::string& first,
+                      std::string& last);
 
 struct DocumentMessage {
     CSmsRec rec;

@@ -84,8 +84,14 @@ std::string DocumentTitle(const DocumentSelection& s, const std::vector<std::str
     switch (s.kind) {
         case DocumentKind::Conversation: return "Conversation with " + ContactText(s, names);
         case DocumentKind::Folder: return "Folder " + FolderLabel(s) + " and its subfolders";
-        case DocumentKind::Search:
-            return "Search for \xE2\x80\x9C" + DocumentText(s.searchWords) + "\xE2\x80\x9D";
+        case DocumentKind::Search: {
+            std::string title =
+                "Search for \xE2\x80\x9C" + DocumentText(s.searchWords) + "\xE2\x80\x9D";
+            if (!s.folderKey.empty()) title += " in " + FolderLabel(s);
+            if (!s.contactAddress.empty())
+                title += " from or to " + DocumentText(s.contactAddress);
+            return title;
+        }
         case DocumentKind::All: return "All messages";
     }
     return {};

@@ -125,7 +125,7 @@ TEST_F(PdfDocumentTest, PropertiesFontsAndPictures) {
     const Outcome outcome = Save(s);
     ASSERT_FALSE(outcome.error) << outcome.text;
     const std::string info = PdfInfo(path);
-    EXPECT_TRUE(std::regex_search(info, std::regex("\nTitle: +Folder Inbox and its subfolders\n")))
+    EXPECT_TRUE(std::regex_search(info, std::regex("(^|\n)Title: +Folder Inbox and its subfolders\n")))
         << info;
     EXPECT_TRUE(std::regex_search(info, std::regex("\nAuthor: +Ann Author\n"))) << info;
     EXPECT_TRUE(std::regex_search(info, std::regex("\nCreator: +Parvox Test 1.0\n"))) << info;

@@ -61,8 +61,13 @@ std::shared_ptr<QTextLayout> LayOut(const QString& text, const QFont& font, QPai
     auto layout = std::make_shared<QTextLayout>(text, font, device);
     QTextOption option;
     option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-    option.setTextDirection(text.isRightToLeft() ? Qt::RightToLeft : Qt::LeftToRight);
-    option.setAlignment(align);  // left is the leading side: right for right-to-left text
+    const bool rtl = text.isRightToLeft();
+    option.setTextDirection(rtl ? Qt::RightToLeft : Qt::LeftToRight);
+    // Left means the leading side unless it is absolute: right for right-to-left text (a text
+    // layout takes alignments as they stand).
+    if (rtl && (align & Qt::AlignLeft) && !(align & Qt::AlignAbsolute))
+        align = (align & ~Qt::AlignLeft) | Qt::AlignRight;
+    option.setAlignment(align);
     layout->setTextOption(option);
     if (!formats.isEmpty()) layout->setFormats(formats);
     layout->setCacheEnabled(true);

@@ -105,8 +105,7 @@ TEST_F(HtmlDocumentTest, DaysAndFoldersNarrowTheMessages) {
 }
 
 TEST_F(HtmlDocumentTest, PicturesAreInlineAndOtherAttachmentsNamed) {
-    const std::string xml = std::string(getenv("PARVOX_TEST_DATA")) + "/../manager/data/android_mms_sample.xml";
-    ASSERT_FALSE(ImportAndroidXml(db(), xml).error);
+    ASSERT_FALSE(ImportAndroidXml(db(), PARVOX_MMS_SAMPLE).error);
     DocumentSelection s;
     s.kind = DocumentKind::Folder;
     s.folderKey = "Inbox";

@@ -189,10 +189,12 @@ Outcomes DeleteAllMessages(CSqliteDb& db, uint64_t* deleted) {
         // Every message goes, so the tallies, the search index and the MMS parts are emptied
         // with them instead of a trigger run per row; a failure rolls the triggers back with
         // the rows.
+        // The search index's triggers go aside first: they also watch the MMS parts, which
+        // are emptied next.
         bool done = false;
-        bool indexed = false;
-        const bool mms = WithoutMmsTriggers(db, [&] {
-            indexed = WithoutSearchTriggers(db, [&] {
+        bool mms = false;
+        const bool indexed = WithoutSearchTriggers(db, [&] {
+            mms = WithoutMmsTriggers(db, [&] {
                 WithoutRowTriggers(db, [&] {
                     done = SqliteExec(db, kDeleteAllRecipientsSql) &&
                            SqliteExec(db, kDeleteAllMessagesSql);

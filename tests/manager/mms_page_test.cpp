@@ -1,6 +1,5 @@
 // What the window reads of the MMS on a page (their parts, groups and members) and the tree's
 // contacts for MMS conversations, over backups written here element by element.
-#include "manager/database/mms_members.h"
 #include "manager/database/mms_schema.h"
 #include "manager/database/page_mms.h"
 #include "manager/database/tallies.h"
@@ -38,13 +37,14 @@ protected:
         EXPECT_FALSE(load.failure);
         return load.messages;
     }
-    std::vector<std::string> ContactTexts() {
+    // The tree's contacts by address (their labels are the names' business).
+    std::vector<std::string> ContactAddresses() {
         Outcome failure;
         const auto tree = LoadTree(db(), &failure);
         EXPECT_TRUE(tree) << failure.text;
         std::vector<std::string> out;
         for (const auto& c : tree ? tree->contacts : std::vector<CSmsRecNameList>{})
-            out.push_back(c.DisplayTextAnsi());
+            out.push_back(c.Address());
         std::sort(out.begin(), out.end());
         return out;
     }
@@ -137,27 +137,20 @@ TEST_F(MmsPage, GroupMembersText) {
 
 TEST_F(MmsPage, EveryMemberOfAnMmsConversationIsAContact) {
     Import(Fixture());
-    // NameTable alone folds the unnamed +888 and +999 into one name: each is a contact here,
-    // while the owner (a sender of Sent Items) is none.
-    const std::vector<std::string> expected = {"+111(Ann)", "+222(Bob)", "+333(Cem)",
-                                               "+777()",    "+888()",    "+999()"};
-    EXPECT_EQ(ContactTexts(), expected);
+    // Each member of a group is a contact, the unnamed ones too (NameTable would fold them into
+    // one name), while the owner (a sender of Sent Items) is none.
+    const std::vector<std::string> expected = {"+111", "+222", "+333", "+777", "+888", "+999"};
+    EXPECT_EQ(ContactAddresses(), expected);
     // And each one's conversation holds the group's message.
-    for (const char* member : {"+888", "+999"}) {
+    for (const char* member : {"+777", "+888", "+999"}) {
         const auto page = Page(ViewMode::Contact, member);
         ASSERT_EQ(page.size(), 1u) << member;
         EXPECT_EQ(page[0].rec.Subject, "no names") << member;
     }
-    // The same without the tallies (the plain queries).
-    Raw("CREATE TEMP TABLE kept AS SELECT MsgID, Attributes, PartsDigest FROM pvx_mms");
+    // The same from the plain queries, without the tallies, the search index and the MMS tables.
     ASSERT_TRUE(test::DropOurObjects(db()));
     ASSERT_FALSE(HasTallies(db()));
-    // Without the MMS tables (a file another program made) the contacts are NameTable's: the
-    // unnamed fold into one name, whose address here is the owner's, so none of them shows.
-    EXPECT_EQ(ContactTexts(), (std::vector<std::string>{"+111(Ann)", "+222(Bob)", "+333(Cem)"}));
-    ASSERT_TRUE(EnsureMmsTables(db())) << db().lastError;
-    Raw("INSERT INTO pvx_mms(MsgID, Attributes, PartsDigest) SELECT * FROM kept");
-    EXPECT_EQ(ContactTexts(), expected);
+    EXPECT_EQ(ContactAddresses(), expected);
 }
 
 }  // namespace

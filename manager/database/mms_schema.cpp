@@ -82,18 +82,19 @@ bool EnsureMmsTables(CSqliteDb& db) {
     return RunAllOrNothing(db, steps);
 }
 
-bool WithoutMmsTriggers(CSqliteDb& db, const std::function<void()>& statements) {
-    if (!InOwnTransaction(db) || !HasMmsTables(db)) {
-        statements();
-        return true;
-    }
+bool SetMmsAsideForDeleteAll(CSqliteDb& db, bool& setAside) {
+    setAside = false;
+    if (!InOwnTransaction(db) || !HasMmsTables(db)) return true;
     std::vector<std::string> aside;
     for (const Trigger& t : kTriggers) aside.push_back(std::string("DROP TRIGGER IF EXISTS ") + t.name);
     // Emptied whole, with no trigger on them, the tables are cut short at once.
     for (const char* table : {"pvx_mms_chunk", "pvx_mms_part", "pvx_mms_addr", "pvx_mms"})
         aside.push_back(std::string("DELETE FROM ") + table);
-    if (!RunAllOrNothing(db, aside)) return false;
-    statements();
+    setAside = RunAllOrNothing(db, aside);
+    return setAside;
+}
+
+bool PutMmsBackAfterDeleteAll(CSqliteDb& db) {
     std::vector<std::string> back;
     for (const Trigger& t : kTriggers) back.push_back(CreateTrigger(t, true));
     const std::string keep = db.lastError;

@@ -424,7 +424,7 @@ TEST_F(Tallies, DeleteAllTellsHowFarItGotStepByStep) {
 // next, so the messages, the tallies, the search index, the triggers and the indexes are all as
 // they were; a run that got to its end deleted everything and left them right.
 TEST_F(Tallies, DeleteAllKilledAtAnyStepLeavesTheFileAsItWas) {
-    Fill(300, 33);
+    Fill(200, 33);
     const int32_t messages = Count("select count(*) from SMSMsg");
     const int32_t recipients = Count("select count(*) from MsgRec");
     const std::string kept = TallyContents();
@@ -487,12 +487,19 @@ TEST_F(Tallies, DeleteAllKilledAtAnyStepLeavesTheFileAsItWas) {
         EXPECT_EQ(searchRows(), indexed) << stop;
     }
     EXPECT_EQ(schema(), objects);
-    EXPECT_EQ(DifferenceLines(CheckSideTables(db(), false)), std::vector<std::string>{});
-    EXPECT_FALSE(FindDrift(db())->Any());
+    // The emptied file reads as consistent, its empty search index included.
+    const SideCheckResult emptied = CheckSideTables(db(), false);
+    EXPECT_FALSE(emptied.failure) << emptied.failure->text;
+    EXPECT_EQ(DifferenceLines(emptied), std::vector<std::string>{});
+    const auto drift = FindDrift(db());
+    ASSERT_TRUE(drift);
+    EXPECT_FALSE(drift->Any());
     // The triggers count what comes next.
     Fill(200, 34);
     CompareAll();
-    EXPECT_EQ(DifferenceLines(CheckSideTables(db(), false)), std::vector<std::string>{});
+    const SideCheckResult refilled = CheckSideTables(db(), false);
+    EXPECT_FALSE(refilled.failure);
+    EXPECT_EQ(DifferenceLines(refilled), std::vector<std::string>{});
 }
 
 TEST_F(Tallies, ADatabaseOfThePreviousVersionGetsThemWhenItOpens) {

@@ -54,7 +54,7 @@ QWidget* DayRow(QWidget* parent, QLineEdit* day, QLabel* problem) {
     day->setPlaceholderText(QStringLiteral("YYYY-MM-DD"));
     day->setFixedWidth(day->fontMetrics().horizontalAdvance(QStringLiteral("0000-00-00")) * 3 / 2 +
                        16);
-    layout->addWidget(day);
+    layout->addWidget(day, 0, Qt::AlignLeft);  // at the row's start while no reason shows
     layout->addWidget(problem, 1);
     return row;
 }
@@ -107,6 +107,8 @@ CFindMessagesDlg::CFindMessagesDlg(QWidget* parent, const SearchRequest& current
         if (current.filter.folderKey == f.key) folder_->setCurrentIndex(folder_->count() - 1);
     }
     contact_->setPlaceholderText(QStringLiteral("any address"));
+    // Wide enough for the hint in a few lines and a reason beside a day field.
+    setMinimumWidth(fontMetrics().averageCharWidth() * 64);
     auto* form = new QFormLayout(this);
     auto* hint = new QLabel(
         QStringLiteral("Every word must occur; a word also finds longer words that begin with it; "
@@ -136,6 +138,9 @@ void CFindMessagesDlg::accept() {
     const bool fromFine = ShowDayProblem(from_, fromProblem_);
     const bool toFine = ShowDayProblem(to_, toProblem_);
     if (fromFine && toFine) return QDialog::accept();
+    // Room for the reason: the dialog grows (never shrinks) to show it whole.
+    layout()->activate();
+    resize(size().expandedTo(sizeHint()));
     // The keys go to the field to mend, its text selected so typing replaces it.
     QLineEdit* mend = fromFine ? to_ : from_;
     mend->setFocus(Qt::OtherFocusReason);
@@ -233,7 +238,7 @@ void CSearchController::OnCounted(const SearchCount& answer) {
     if (!answer.ok) return ShowFailure(answer.failure);
     failure_.reset();
     prepared_ = answer.prepared;
-    SetStatus(answer.stale ? QString::fromLatin1(kSearchMayBeStale) : QString());
+    ShowResultsStatus(answer.stale);
     frame_.LeftPane()->ShowSearchItem(Title(answer.count));
     frame_.RightPane()->ShowSearchResults(request_, answer.count, answer.firstPage, prepared_);
 }
@@ -258,13 +263,13 @@ void CSearchController::ShowResults() {
     PaneSelection sel(request_);
     sel.prepared = prepared_;
     frame_.RightPane()->ShowSelection(sel, false);
-    ShowStaleness();
+    ShowResultsStatus(frame_.RightPane()->Selection().searchStale);
     frame_.LeftPane()->ShowSearchItem(Title(frame_.RightPane()->Selection().searchTotal));
 }
 
-void CSearchController::ShowStaleness() {
-    SetStatus(frame_.RightPane()->Selection().searchStale ? QString::fromLatin1(kSearchMayBeStale)
-                                                          : QString());
+void CSearchController::ShowResultsStatus(bool stale) {
+    SetStatus(stale ? QString::fromLatin1(kSearchMayBeStale)
+                    : DisplayText(SearchFilterNote(request_.filter)));
 }
 
 void CSearchController::OnMessagesChanged(MessagesChange change) {
@@ -277,7 +282,7 @@ void CSearchController::OnMessagesChanged(MessagesChange change) {
         return;
     }
     if (failure_) return;  // nothing was found, nor counted again
-    ShowStaleness();
+    ShowResultsStatus(pane->Selection().searchStale);
     frame_.LeftPane()->ShowSearchItem(Title(pane->Selection().searchTotal));
 }
 

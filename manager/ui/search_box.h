@@ -102,8 +102,9 @@ private:
     QString Title(int32_t count) const;
     void OnMessagesChanged(MessagesChange change);
     void ShowResults();
-    // The status bar says whether the results shown may be out of date.
-    void ShowStaleness();
+    // The status bar says whether the results shown may be out of date, else which filters
+    // narrow them (the item's name is cut short in a narrow tree).
+    void ShowResultsStatus(bool stale);
     void SetStatus(const QString& text);
 
     CMainFrame& frame_;

@@ -38,6 +38,12 @@ std::string SearchResultsTitle(int32_t count, const SearchFilter& filter) {
     return filters.empty() ? title : title + ": " + filters;
 }
 
+std::string SearchFilterNote(const SearchFilter& filter) {
+    const std::string filters = SearchFilterText(filter);
+    if (filters.empty()) return {};
+    return "Narrowed to " + filters + "; Escape in the search box drops the filters.";
+}
+
 std::string SearchFailureTitle(const std::string& reason) {
     return std::string(kResults) + ": " + reason;
 }

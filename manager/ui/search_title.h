@@ -22,6 +22,10 @@ bool HasSearchFilter(const SearchFilter& filter);
 // "Search results (N)", with ": " and the filters when there are any.
 std::string SearchResultsTitle(int32_t count, const SearchFilter& filter);
 
+// The status bar's words while filtered results show: "Narrowed to Inbox, 2010-01-01 to
+// 2013-12-31; Escape in the search box drops the filters." Empty without filters.
+std::string SearchFilterNote(const SearchFilter& filter);
+
 // "Search results: REASON" for a search that found nothing because it could not run (an
 // unbalanced double quote, the database busy).
 std::string SearchFailureTitle(const std::string& reason);

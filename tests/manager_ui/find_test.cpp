@@ -143,7 +143,11 @@ TEST_F(FindTest, ABadDayKeepsTheDialogOpenWithTheReasonBesideTheField) {
 TEST_F(FindTest, TheResultsNameTheirFiltersAndEscapeDropsThem) {
     FindFilteredLunch();
     ASSERT_TRUE(WaitForItem("Search results (3): Inbox, 2010-01-01 to 2013-12-31"));
+    // Cut short in a narrow tree, the name is whole in its tooltip and the status bar.
     EXPECT_EQ(tree()->SearchItem()->toolTip(0), tree()->SearchItem()->text(0));
+    EXPECT_EQ(frame()->StatusMessage()->text(),
+              "Narrowed to Inbox, 2010-01-01 to 2013-12-31; Escape in the search box drops the "
+              "filters.");
     ASSERT_EQ(QApplication::focusWidget(), box());
     Press(Qt::Key_A, Qt::ControlModifier);
     Keys(QStringLiteral("friday"));
@@ -157,6 +161,7 @@ TEST_F(FindTest, TheResultsNameTheirFiltersAndEscapeDropsThem) {
     ASSERT_TRUE(WaitForItem("Search results (7)"));
     EXPECT_EQ(box()->text(), "lunch");
     EXPECT_EQ(ListRows(), 7);
+    EXPECT_EQ(frame()->StatusMessage()->text(), "Ready");
     EXPECT_EQ(search()->Request().filter, SearchFilter{});
     // Find Messages now starts without them.
     prompter.dialogs.push_back([](QDialog& d) {
@@ -263,6 +268,9 @@ TEST(SearchTitle, NamesTheCountAndTheFiltersInForce) {
         EXPECT_EQ(ui::SearchResultsTitle(c.count, c.filter), c.title);
         EXPECT_EQ(ui::HasSearchFilter(c.filter), c.title.find(':') != std::string::npos) << c.title;
     }
+    EXPECT_EQ(ui::SearchFilterNote({}), "");
+    EXPECT_EQ(ui::SearchFilterNote({"Outbox", "", "", "2011-02-03"}),
+              "Narrowed to Outbox, until 2011-02-03; Escape in the search box drops the filters.");
     EXPECT_EQ(ui::SearchFailureTitle("The search has a double quote without its closing one."),
               "Search results: The search has a double quote without its closing one.");
 }

@@ -72,13 +72,20 @@ int RunDeleteContact(Context& ctx, const ParsedArgs& args) {
         Print(ctx, ErrorOccurred(doc->Db()));
         return kExitFailure;
     }
-    if (found->messages == 0 && found->otherMessages == 0) return NoMessagesOf(ctx, address);
-    if (!ConfirmDeletion(ctx, args, strings::kIds109ConfirmDeleteContact)) return kExitFailure;
+    auto nothing = [](const ContactDeletion& d) {
+        return d.messages == 0 && d.deletedItems == 0 && d.otherMessages == 0;
+    };
+    if (nothing(*found)) return NoMessagesOf(ctx, address);
+    if (!ConfirmDeletion(ctx, args, DeleteContactQuestion(*found))) return kExitFailure;
     ContactDeletion done;
     if (!Print(ctx, DeleteContactMessages(doc->Db(), ansi, &done))) return kExitFailure;
     // Another program may have deleted them since they were counted.
-    if (done.messages == 0 && done.otherMessages == 0) return NoMessagesOf(ctx, address);
+    if (nothing(done)) return NoMessagesOf(ctx, address);
     ctx.out << "Deleted " << Messages(done.messages) << " of " << address << ".";
+    if (done.deletedItems > 0)
+        ctx.out << " Also deleted its "
+                << Plural(done.deletedItems, "received message", "received messages")
+                << " in Deleted Items.";
     if (done.otherMessages > 0)
         ctx.out << " " << address << " left the recipients of "
                 << Plural(done.otherMessages, "other message", "other messages") << ".";

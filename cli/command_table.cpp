@@ -64,7 +64,9 @@ const OptionDecl kAttachmentsOptions[] = {
 };
 
 const OptionDecl kCheckOptions[] = {
-    {"--repair", nullptr, "keep the fresh build when something differed"},
+    {"--repair", nullptr,
+     "keep the fresh build when something differed, and delete MMS rows\n"
+     "left without their message or part"},
 };
 
 const OptionDecl kPhoneOptions[] = {
@@ -89,9 +91,11 @@ const Command kCommands[] = {
      RunTree},
     {"page", "", "print one page (50 messages) of a folder or a contact", kPageOptions, RunPage},
     {"search", "WORDS...",
-     "find messages by words of their text, names or numbers, newest first, 50 a page",
+     "find messages by words of their text, attachments' names, names or numbers, newest "
+     "first, 50 a page",
      kSearchOptions, RunSearch},
-    {"delete-contact", "ADDRESS", "delete a contact's received and sent messages", kYes,
+    {"delete-contact", "ADDRESS",
+     "delete a contact's received and sent messages, with those it sent in Deleted Items", kYes,
      RunDeleteContact},
     {"delete", "MSGID...", "delete messages by id", kYes, RunDelete},
     {"edit", "MSGID TEXT", "replace the text of a message", {}, RunEdit},
@@ -99,7 +103,7 @@ const Command kCommands[] = {
      kAttachmentsOptions, RunAttachments},
     {"check", "",
      "compare the folder counts, conversations and search index with a fresh build from the "
-     "messages, and say what differed",
+     "messages, the MMS tables with the messages, and say what differed",
      kCheckOptions, RunCheck},
     {"phone", "COMMAND ...", "the emulated phone: seed, backup FILE, restore FILE, list, dump",
      kPhoneOptions, RunPhone, OperandMode::StopAtFirst, PhoneCommandsHelp},

@@ -444,7 +444,7 @@ void RunSize(const fs::path& dir, int n) {
 
     std::optional<TreeData> tree;
     const double treeTime = Median(5, [&] { tree = LoadTree(c, nullptr); });
-    double plainTree = PlainRun(plain, kContactsSql, {}, {});
+    double plainTree = PlainRun(plain, ContactsSql(false, false).c_str(), {}, {});
     for (const auto& f : kFolders) plainTree += PlainRun(plain, kFolderCountSql, {f.pattern}, {});
     Compare("tree data (contacts and five counts)", treeTime, plainTree);
     std::printf("  %-42s %9zu\n", "contacts", tree ? tree->contacts.size() : 0);

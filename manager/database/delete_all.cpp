@@ -63,14 +63,15 @@ bool DeleteAllRun::Begin() {
 
 void DeleteAllRun::Plan(uint64_t messages, uint64_t recipients, uint64_t mmsChunks) {
     parts_[0].weight = messages / 20 + 1;  // the counts
+    // The search index first: its triggers also watch the MMS parts, which go next.
+    parts_.push_back({messages / 4, [this] {
+                          searchAside_ = SetSearchIndexAsideForDeleteAll(db_);
+                          return true;  // else its triggers keep it, row by row
+                      }});
     parts_.push_back({messages / 100 + mmsChunks * kMmsChunkWeight,
                       [this] { return SetMmsAsideForDeleteAll(db_, mmsAside_); }});
     parts_.push_back({messages * 3 / 4, [this] {
                           talliesAside_ = SetTalliesAsideForDeleteAll(db_);
-                          return true;  // else the triggers keep them, row by row
-                      }});
-    parts_.push_back({messages / 4, [this] {
-                          searchAside_ = SetSearchIndexAsideForDeleteAll(db_);
                           return true;
                       }});
     for (const Index& index : indexes_) {
@@ -111,9 +112,10 @@ bool DeleteAllRun::DeleteRun(const char* table, bool rest, uint64_t* counted) {
 bool DeleteAllRun::Finish() {
     for (const Index& index : indexes_)
         if (!SqliteExec(db_, index.sql)) return false;
+    // Back in the reverse order, the search index last.
     if (talliesAside_ && !PutTalliesBackAfterDeleteAll(db_)) return false;
-    if (searchAside_ && !PutSearchIndexBackAfterDeleteAll(db_)) return false;
-    return !mmsAside_ || PutMmsBackAfterDeleteAll(db_);
+    if (mmsAside_ && !PutMmsBackAfterDeleteAll(db_)) return false;
+    return !searchAside_ || PutSearchIndexBackAfterDeleteAll(db_);
 }
 
 bool DeleteAllRun::Step() {

@@ -4,7 +4,7 @@
 // wrote). A stepped object for the task runner's worker, so the window stays responsive and both
 // front ends show how far it got.
 //
-// Its parts: the transaction and the counts; the MMS tables, the tallies and the search index
+// Its parts: the transaction and the counts; the search index, the MMS tables and the tallies
 // emptied with their triggers set aside (tallies.h, search_index.h, mms_schema.h: a trigger run
 // per row would take minutes at a million messages); each index of the two message tables
 // dropped; the recipients, then the messages, deleted kDeleteAllRun keys at a time (without the

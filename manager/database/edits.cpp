@@ -2,6 +2,7 @@
 
 #include "manager/database/changes.h"
 #include "manager/database/search_index.h"
+#include "manager/database/strings.h"
 #include "transfer/reader.h"
 
 #include <set>
@@ -23,14 +24,25 @@ std::vector<std::string_view> Lines(std::string_view text) {
     return lines;
 }
 
-// The ids of the contact's messages (Inbox and Sent Items); nothing when the query failed.
-std::optional<std::vector<int64_t>> ContactMessageIds(CSqliteDb& db, const std::string& address) {
-    const auto rows = SqliteQuery(db, kContactMessageIdsSql, ContactParams(address));
+// The ids a query of MsgID gives; nothing when it failed.
+std::optional<std::vector<int64_t>> MessageIds(CSqliteDb& db, const std::string& sql,
+                                               const CSqliteParams& params) {
+    const auto rows = SqliteQuery(db, sql, params);
     if (!rows) return std::nullopt;
     std::vector<int64_t> ids;
     ids.reserve(rows->size());
     for (const CSqliteRow& row : *rows) ids.push_back(GetInt64(row, "MsgID"));
     return ids;
+}
+
+// The ids of the contact's messages (Inbox and Sent Items); nothing when the query failed.
+std::optional<std::vector<int64_t>> ContactMessageIds(CSqliteDb& db, const std::string& address) {
+    return MessageIds(db, kContactMessageIdsSql, ContactParams(address));
+}
+
+// The ids of the messages received from the contact that lie in Deleted Items.
+std::optional<std::vector<int64_t>> DeletedItemIds(CSqliteDb& db, const std::string& address) {
+    return MessageIds(db, kContactDeletedItemsSql, {CSqliteParam::Text(address)});
 }
 
 // Writers take the search index's waiting changes in as they change messages, so that a search
@@ -58,9 +70,11 @@ Outcomes DeleteContactMessages(CSqliteDb& db, const std::string& address,
         // The ids are taken first: the recipient rows that tie a sent message to the contact
         // go with the messages, so they cannot be asked afterwards.
         const auto ids = ContactMessageIds(db, address);
-        if (!ids) return false;
+        const auto deletedItems = DeletedItemIds(db, address);
+        if (!ids || !deletedItems) return false;
         counted.messages = ids->size();
-        if (!DeleteEach(db, *ids)) return false;
+        counted.deletedItems = deletedItems->size();
+        if (!DeleteEach(db, *ids) || !DeleteEach(db, *deletedItems)) return false;
         // The address also leaves the messages that stay (drafts, outbox, deleted items), so
         // that the contact is gone from the tree; their texts and other recipients remain.
         int32_t others = 0;
@@ -79,15 +93,28 @@ Outcomes DeleteContactMessages(CSqliteDb& db, const std::string& address,
 
 std::optional<ContactDeletion> CountContactDeletion(CSqliteDb& db, const std::string& address) {
     const auto ids = ContactMessageIds(db, address);
-    if (!ids) return std::nullopt;
+    const auto deletedItems = DeletedItemIds(db, address);
+    if (!ids || !deletedItems) return std::nullopt;
     const auto named = SqliteQuery(db, "select distinct MsgID from msgrec where recaddress = ?",
                                    {CSqliteParam::Text(address)});
     if (!named) return std::nullopt;
-    const std::set<int64_t> own(ids->begin(), ids->end());
+    std::set<int64_t> own(ids->begin(), ids->end());
+    own.insert(deletedItems->begin(), deletedItems->end());
     ContactDeletion counted;
     counted.messages = ids->size();
+    counted.deletedItems = deletedItems->size();
     for (const CSqliteRow& row : *named) counted.otherMessages += own.count(GetInt64(row, "MsgID")) == 0;
     return counted;
+}
+
+std::string DeleteContactQuestion(const ContactDeletion& planned) {
+    std::string question = strings::kIds109ConfirmDeleteContact;
+    if (planned.deletedItems == 1)
+        question += "\nIts 1 received message in Deleted Items is deleted too.";
+    else if (planned.deletedItems > 1)
+        question += "\nIts " + std::to_string(planned.deletedItems) +
+                    " received messages in Deleted Items are deleted too.";
+    return question;
 }
 
 Outcomes DeleteMessages(CSqliteDb& db, const std::vector<int64_t>& msgIds,

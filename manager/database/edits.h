@@ -25,21 +25,32 @@ inline constexpr const char* kMessageTextSql = "select Subject from smsmsg where
 
 inline constexpr const char* kMessagesWithRecipientSql =
     "select count(distinct MsgID) from msgrec where recaddress = ?";
+// The messages received from the address that already lie in Deleted Items: left there, they
+// would keep the address in the tree as a contact with an empty conversation.
+inline constexpr const char* kContactDeletedItemsSql =
+    "select MsgID from smsmsg where sendaddress = ? and folder like 'Wastebox%'";
 
 // What a contact's deletion changed.
 struct ContactDeletion {
-    uint64_t messages = 0;       // the contact's messages, deleted
+    uint64_t messages = 0;       // the contact's messages (Inbox and Sent Items), deleted
+    uint64_t deletedItems = 0;   // its received messages in Deleted Items, deleted too
     uint64_t otherMessages = 0;  // messages that stay, whose recipients the address left
 };
+
+// The question before a contact's deletion: string 109, and when received messages of the
+// contact lie in Deleted Items, a second line that says they go too, with their number.
+std::string DeleteContactQuestion(const ContactDeletion& planned);
 
 // What DeleteContactMessages would change now, read without changing anything; nothing when
 // the query failed (with the connection's last error set).
 std::optional<ContactDeletion> CountContactDeletion(CSqliteDb& db, const std::string& address);
 
-// Deletes exactly the contact's messages (Inbox and Sent Items) with all their recipient rows,
-// and every other recipient row with the contact's address: the messages that stay (Drafts,
-// Outbox, Deleted Items) keep their texts and their other recipients. Nothing, or the one
-// failure. With `done` given, a deletion that took place fills it in.
+// Deletes exactly the contact's messages (Inbox and Sent Items) and the messages received from
+// it that lie in Deleted Items, each with all its recipient rows, and every other recipient row
+// with the contact's address: the messages that stay (Drafts, Outbox, and in Deleted Items the
+// messages sent to the contact) keep their texts and their other recipients, and the contact
+// leaves the tree. Nothing, or the one failure. With `done` given, a deletion that took place
+// fills it in.
 Outcomes DeleteContactMessages(CSqliteDb& db, const std::string& address,
                                ContactDeletion* done = nullptr);
 

@@ -104,6 +104,21 @@ bool IsMmsAttachmentType(std::string_view contentType) {
 
 bool IsMmsAttachment(const MmsPart& part) { return IsMmsAttachmentType(part.contentType); }
 
+std::string MmsAttachmentTypeSql(const std::string& contentType) {
+    // BareContentType: up to the first ";", trimmed, ASCII letters in lower case.
+    const std::string bare = "lower(trim(substr(" + contentType + ", 1, instr(" + contentType +
+                             " || ';', ';') - 1), ' ' || char(9, 10, 13)))";
+    return "(" + bare + " NOT IN ('text/plain', 'application/smil'))";
+}
+
+std::string MmsAttachmentNamesSql(const std::string& msgId) {
+    return "coalesce((SELECT group_concat(n, ' ') FROM (SELECT p.Name || CASE WHEN p.FileName "
+           "NOT IN (p.Name) THEN ' ' || p.FileName ELSE '' END || CASE WHEN p.ContentLocation "
+           "NOT IN (p.Name, p.FileName) THEN ' ' || p.ContentLocation ELSE '' END AS n FROM "
+           "pvx_mms_part p WHERE p.MsgID = " + msgId + " AND " +
+           MmsAttachmentTypeSql("p.ContentType") + " ORDER BY p.Ord)), '')";
+}
+
 std::optional<uint64_t> CountMmsAttachments(CSqliteDb& db, int64_t msgId) {
     const auto parts = ListMmsParts(db, msgId);
     if (!parts) return std::nullopt;

@@ -61,6 +61,14 @@ bool IsMmsAttachment(const MmsPart& part);
 bool IsMmsAttachmentType(std::string_view contentType);
 bool IsMmsTextPart(const MmsPart& part);
 
+// IsMmsAttachmentType as SQL over a content type's expression: 1 or 0.
+std::string MmsAttachmentTypeSql(const std::string& contentType);
+
+// What the search index takes from a message's attachments, as SQL over the message's key: the
+// name, file name and content location of each (each once), in file order, joined by spaces;
+// '' for a message without any. UTF-8, as the parts table holds them.
+std::string MmsAttachmentNamesSql(const std::string& msgId);
+
 // How many attachments the message has (0 for a message that is no MMS); nothing on a failure.
 std::optional<uint64_t> CountMmsAttachments(CSqliteDb& db, int64_t msgId);
 

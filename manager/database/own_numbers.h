@@ -1,7 +1,6 @@
 // The phone owner's own numbers: the sender addresses of the messages written on the phone.
 // Two uses read them, each with the folders it has always shown by:
-// - the tree leaves out of its contacts the senders of Sent Items (the subquery of
-//   kContactsSql, whose text the tree's query keeps);
+// - the tree leaves out of its contacts the senders of Sent Items (ContactsSql, tree.h);
 // - the XML and CSV exports, which must tell a deleted message's direction, take the senders
 //   of Sent Items, Outbox and Drafts: all three hold messages the owner wrote.
 #pragma once

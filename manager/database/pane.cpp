@@ -1,5 +1,6 @@
 #include "manager/database/pane.h"
 
+#include "manager/database/name_labels.h"
 #include "manager/database/page_seek.h"
 #include "manager/database/read_scope.h"
 #include "manager/database/records.h"
@@ -90,14 +91,11 @@ std::optional<Outcome> RefreshPage(CSqliteDb& db, const PaneSelection& sel, Page
     return Recount(db, sel, state, false);
 }
 
-std::string SenderText(const CSmsRec& rec) {
-    if (rec.SendAddress.empty()) return {};
-    return rec.Sender + "<" + rec.SendAddress + "> ";
-}
+std::string SenderText(const CSmsRec& rec) { return SenderLabel(rec.Sender, rec.SendAddress); }
 
 std::string RecipientsText(const CSmsRecRecipients& recipients) {
     std::string text;
-    for (const auto& r : recipients) text += ";\"" + r.RecName + "\"<" + r.RecAddress + ">";
+    for (const auto& r : recipients) text += ";" + RecipientLabel(r.RecName, r.RecAddress);
     return text.empty() ? text : text.substr(1);
 }
 

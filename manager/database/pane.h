@@ -78,8 +78,8 @@ std::optional<Outcome> RefreshPage(CSqliteDb& db, const PaneSelection& selection
 
 // The texts of one message as the pane shows them.
 struct MessageTexts {
-    std::string sender;      // Sender<SendAddress> and one space; empty without an address
-    std::string recipients;  // "name"<address> joined by ";"
+    std::string sender;      // SenderLabel (name_labels.h); empty without an address
+    std::string recipients;  // RecipientLabel of each, joined by ";"
     std::string time;        // local delivery time; empty without one
     bool sent = false;       // the folder begins with "Sentedbox"
 };

@@ -2,10 +2,13 @@
 // and its pages (newest first), and the matched words marked in the texts of a page.
 //
 // A query is words and "phrases in double quotes". Every word and phrase must occur (in the
-// text, or in the sender's or a recipient's name or address); a word matches as the start of a
-// word (`birth` finds "birthday"), letter case and accents aside (`zoe` finds "Zoë", `grusse`
-// "Grüße", `lodz` "Łódź"), in any code page; digits match anywhere inside a phone number
-// (`364364` finds +491760364364). The words reach the index as a bound parameter, never as SQL.
+// text, in the names of an MMS's attachments, or in the sender's or a recipient's name or
+// address); a word matches as the start of a word (`birth` finds "birthday"), letter case and
+// accents aside (`zoe` finds "Zoë", `grusse` "Grüße", `lodz` "Łódź"), in any code page; digits
+// match anywhere inside a phone number (`364364` finds +491760364364). A word that matches a
+// name the database knows for an address matches every message of that address, sent and
+// received, whatever name its rows carry (`zoe` finds Zoë Martin's messages stored without her
+// name). The words reach the index as a bound parameter, never as SQL.
 //
 // A query is read once (PrepareSearch, no database needed: the window does it on its search
 // worker) and then counted and paged as often as needed. Counting and paging only read: the

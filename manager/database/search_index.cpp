@@ -1,5 +1,7 @@
 #include "manager/database/search_index.h"
 
+#include "manager/database/mms_parts.h"
+#include "manager/database/mms_schema.h"
 #include "manager/database/search_tokenizer.h"
 #include "manager/database/set_aside.h"
 #include "manager/database/step_progress.h"
@@ -48,9 +50,10 @@ std::string PersonTokenSql(const std::string& name, const std::string& address) 
            ", '') AND Address = coalesce(" + address + ", '')), '')";
 }
 
-// The entry of each message: its key (month, then message key or slot), the text, and the words
-// of its sender and recipients (in key order, so the entry is the same whenever it is made). A
-// message without a key (SearchKeySql) is not indexed.
+// The entry of each message: its key (month, then message key or slot), the text, the words
+// of its sender and recipients (in key order, so the entry is the same whenever it is made), and
+// the names of its attachments when it is an MMS (UTF-8, where the text is in the code page: the
+// fold reads each as what it is). A message without a key (SearchKeySql) is not indexed.
 std::string RawViewSql() {
     const std::string recipients =
         "coalesce((SELECT group_concat(p, ' ') FROM (SELECT " +
@@ -59,14 +62,14 @@ std::string RawViewSql() {
     return "CREATE VIEW pvx_search_raw AS SELECT " + SearchKeySql("m") +
            " AS SearchKey, m.MsgID AS MsgID, coalesce(m.Subject, '') AS Body, " +
            PersonTokenSql("m.Sender", "m.SendAddress") + " || ' ' || " + recipients +
-           " AS People FROM SMSMsg m";
+           " AS People, " + MmsAttachmentNamesSql("m.MsgID") + " AS Names FROM SMSMsg m";
 }
 
 // The entries as the triggers record them, and the code page of their texts: the index holds
 // them folded for it (search_tokenizer.h), so another code page needs the index made again.
 std::string SourceViewSql(const std::string& codePage) {
-    return "CREATE VIEW pvx_search_source AS SELECT SearchKey, MsgID, Body, People, '" + codePage +
-           "' AS CodePage FROM pvx_search_raw WHERE SearchKey IS NOT NULL";
+    return "CREATE VIEW pvx_search_source AS SELECT SearchKey, MsgID, Body, People, Names, '" +
+           codePage + "' AS CodePage FROM pvx_search_raw WHERE SearchKey IS NOT NULL";
 }
 
 constexpr const char* kTableSql =
@@ -94,7 +97,7 @@ constexpr const char* kPeopleSql =
 // the schema, which would break other programs' deletions after an import.
 constexpr const char* kQueueSql =
     "CREATE TABLE pvx_search_queue(Id INTEGER PRIMARY KEY, Op INTEGER NOT NULL, "
-    "SearchKey INTEGER NOT NULL, Body, People)";
+    "SearchKey INTEGER NOT NULL, Body, People, Names)";
 
 // Counts a row that names a person, adding the person when new. Plain statements: an OR IGNORE
 // or an upsert in a trigger would take the outer statement's OR REPLACE, which gives a known
@@ -156,8 +159,8 @@ std::string IndexNewPeopleSql() {
 // below the last one makes the index write out what it holds as a segment of its own, and
 // merging those later leaves free pages behind.
 std::string IndexSql(const std::string& which) {
-    return "INSERT INTO pvx_search(rowid, Body, People) SELECT SearchKey, pvx_search_fold(Body), "
-           "People FROM pvx_search_source WHERE MsgID " + which + " ORDER BY SearchKey";
+    return "INSERT INTO pvx_search(rowid, Body, People) SELECT SearchKey, pvx_search_fold(Body, "
+           "Names), People FROM pvx_search_source WHERE MsgID " + which + " ORDER BY SearchKey";
 }
 // Gives a message keyed outside the direct keys its slot, unless it has one (a plain statement,
 // as for the people: the outer statement's OR REPLACE must find no conflict here).
@@ -178,9 +181,9 @@ std::string AddSlotsSql(const std::string& which) {
 
 // What the triggers record for the messages a condition picks.
 std::string QueueSql(int op, const std::string& which) {
-    return "INSERT INTO pvx_search_queue(Op, SearchKey, Body, People) SELECT " +
-           std::to_string(op) + ", SearchKey, Body, People FROM pvx_search_source WHERE MsgID " +
-           which;
+    return "INSERT INTO pvx_search_queue(Op, SearchKey, Body, People, Names) SELECT " +
+           std::to_string(op) + ", SearchKey, Body, People, Names FROM pvx_search_source WHERE "
+           "MsgID " + which;
 }
 std::string AddSql(const std::string& which) { return QueueSql(0, which); }
 std::string DropSql(const std::string& which) { return QueueSql(1, which); }
@@ -194,6 +197,18 @@ struct TriggerDef {
 std::vector<TriggerDef> Triggers() {
     const std::string msgUpdate = "UPDATE OF MsgID, SendAddress, Sender, Subject, DTime ON SMSMsg";
     const std::string recUpdate = "UPDATE OF MsgID, RecAddress, RecName ON MsgRec";
+    const std::string partUpdate =
+        "UPDATE OF MsgID, ContentType, Name, FileName, ContentLocation ON pvx_mms_part";
+    // A renumbered message's parts follow its key before its entry is made, whether the MMS
+    // tables' own trigger has moved them yet or not (SQLite does not promise which runs first);
+    // a part that follows its renumbered message changes no entry of its own, since the old
+    // entry went and the new one is made here.
+    const std::string partsFollow =
+        "UPDATE pvx_mms_part SET MsgID = new.MsgID WHERE MsgID = old.MsgID AND old.MsgID IS NOT "
+        "new.MsgID; ";
+    const std::string partMoved =
+        " WHEN old.MsgID IS NULL OR old.MsgID IS new.MsgID OR EXISTS (SELECT 1 FROM SMSMsg WHERE "
+        "MsgID = old.MsgID)";
     // The people are counted after the entries that name them are recorded: an entry to take
     // out still finds its people's keys.
     const std::string sender = AddPersonSql("new.Sender", "new.SendAddress") + "; ";
@@ -210,8 +225,8 @@ std::vector<TriggerDef> Triggers() {
          DropPersonSql("old.Sender", "old.SendAddress") + "; " + DropSlotSql("old.MsgID")},
         {"pvx_search_msg_update_old", "BEFORE " + msgUpdate, DropSql("= old.MsgID")},
         {"pvx_search_msg_update_new", "AFTER " + msgUpdate,
-         slot + sender + AddSql("= new.MsgID") + oldSender + "; " + DropSlotSql("old.MsgID") +
-             " AND old.MsgID IS NOT new.MsgID"},
+         partsFollow + slot + sender + AddSql("= new.MsgID") + oldSender + "; " +
+             DropSlotSql("old.MsgID") + " AND old.MsgID IS NOT new.MsgID"},
         {"pvx_search_rec_insert_old", "BEFORE INSERT ON MsgRec", DropSql("= new.MsgID")},
         {"pvx_search_rec_insert_new", "AFTER INSERT ON MsgRec", recipient + AddSql("= new.MsgID")},
         {"pvx_search_rec_delete_old", "BEFORE DELETE ON MsgRec", DropSql("= old.MsgID")},
@@ -220,6 +235,16 @@ std::vector<TriggerDef> Triggers() {
         {"pvx_search_rec_update_old", "BEFORE " + recUpdate, DropSql("IN (old.MsgID, new.MsgID)")},
         {"pvx_search_rec_update_new", "AFTER " + recUpdate,
          recipient + AddSql("IN (old.MsgID, new.MsgID)") + oldRecipient},
+        // An MMS's parts get their message after it was indexed (the import writes them
+        // pending): their names join its entry then.
+        {"pvx_search_part_insert_old", "BEFORE INSERT ON pvx_mms_part", DropSql("= new.MsgID")},
+        {"pvx_search_part_insert_new", "AFTER INSERT ON pvx_mms_part", AddSql("= new.MsgID")},
+        {"pvx_search_part_delete_old", "BEFORE DELETE ON pvx_mms_part", DropSql("= old.MsgID")},
+        {"pvx_search_part_delete_new", "AFTER DELETE ON pvx_mms_part", AddSql("= old.MsgID")},
+        {"pvx_search_part_update_old", "BEFORE " + partUpdate + partMoved,
+         DropSql("IN (old.MsgID, new.MsgID)")},
+        {"pvx_search_part_update_new", "AFTER " + partUpdate + partMoved,
+         AddSql("IN (old.MsgID, new.MsgID)")},
     };
 }
 
@@ -316,6 +341,8 @@ bool HasSearchIndex(CSqliteDb& db) {
 
 bool BuildSearchIndex(CSqliteDb& db, const ProgressFn& progress) {
     RegisterSearchFunctions(db.connection);
+    // The entries read the MMS parts' names.
+    if (!EnsureMmsTables(db)) return false;
     const std::string codePage = SearchCodePage();
     std::vector<std::string> steps;
     for (const TriggerDef& t : Triggers())
@@ -426,8 +453,8 @@ bool ApplySearchChanges(CSqliteDb& db) {
     const bool ok = RunAllOrNothing(
         db, {kIndexGonePeopleSql, IndexNewPeopleSql(),
              "INSERT INTO pvx_search(pvx_search, rowid, Body, People) SELECT CASE Op WHEN 1 THEN "
-             "'delete' END, SearchKey, pvx_search_fold(Body), People FROM pvx_search_queue ORDER "
-             "BY Id",
+             "'delete' END, SearchKey, pvx_search_fold(Body, Names), People FROM "
+             "pvx_search_queue ORDER BY Id",
              "DELETE FROM pvx_search_queue"});
     db.lastError = keep;
     return ok;

@@ -1,11 +1,13 @@
 // The full-text index of the messages: an SQLite FTS5 table in the database file that holds, for
-// every message, the words of its text and a word for its sender and for each recipient (the
-// key of the person, a name and an address, in a small table of everyone). A second index holds
+// every message, the words of its text and of its MMS attachments' names (mms_parts.h), and a
+// word for its sender and for each recipient (the key of the person, a name and an address, in
+// a small table of everyone). A second index holds
 // each person's words once: the name, the address and every digit run of a phone number also as
 // its suffixes, so that digits match inside a number. It stores no copy of the texts.
 //
 // Triggers in the file keep it current, so every writer (the import, the edits and deletions,
-// Delete All, an older version of this program, another tool) leaves it right. A message's entry
+// Delete All, an older version of this program, another tool) leaves it right; those on the MMS
+// parts table follow a part that gets its message after the message was indexed. A message's entry
 // is made from the message and its recipient rows as they stand; before a change the entry to
 // take out is recorded with the values it was made from, after it the new one. The triggers
 // record these in a small table of changes, which a search applies to the index first

@@ -3,6 +3,7 @@
 #include "manager/database/search_index.h"
 #include "manager/database/search_scratch.h"
 #include "manager/database/search_tokenizer.h"
+#include "platform/codepage.h"
 
 #include <sqlite3.h>
 
@@ -51,6 +52,11 @@ std::string PeopleKeysSql() {
            " AND p.Address = ''";
 }
 
+// The people whose address is that of one of the people of a JSON list (?).
+constexpr const char* kSameAddressPeopleSql =
+    "SELECT Id AS id FROM pvx_search_person WHERE Address IN (SELECT Address FROM "
+    "pvx_search_person WHERE Id IN (SELECT value FROM json_each(?)) AND Address <> '')";
+
 // Gathers the keys ("k") a statement gives, leaving out NULLs.
 bool CollectKeys(CSqliteDb& db, const std::string& sql, const CSqliteParams& params,
                  std::vector<int64_t>& keys) {
@@ -95,14 +101,23 @@ bool ReadWaiting(CSqliteDb& db, Waiting& w) {
     }
     // In the order recorded, the last change of a key says what its entry is now.
     std::map<int64_t, std::optional<Waiting::Entry>> last;
-    if (!SqliteForEachRow(db, "SELECT Op, SearchKey, Body, People FROM pvx_search_queue ORDER BY Id",
+    // An entry's attachment names (UTF-8) are read in the code page, as the scratch index
+    // reads its texts: a character the code page lacks reads as its substitute until the index
+    // takes the entry in.
+    if (!SqliteForEachRow(db,
+                          "SELECT Op, SearchKey, Body, People, Names FROM pvx_search_queue "
+                          "ORDER BY Id",
                           {}, [&](const CSqliteRow& row) {
                               const int64_t key = GetInt64(row, "SearchKey");
-                              if (GetInt(row, "Op") == 1)
+                              if (GetInt(row, "Op") == 1) {
                                   last[key].reset();
-                              else
-                                  last[key] = Waiting::Entry{key, GetText(row, "Body"),
-                                                             GetText(row, "People")};
+                                  return true;
+                              }
+                              std::string body = GetText(row, "Body");
+                              if (const std::string names = GetText(row, "Names"); !names.empty())
+                                  body += " " + Utf8ToAnsi(names);
+                              last[key] = Waiting::Entry{key, std::move(body),
+                                                         GetText(row, "People")};
                               return true;
                           }))
         return false;
@@ -304,6 +319,17 @@ std::optional<std::vector<int64_t>> SearchPlan::PeopleOfTerm(CSqliteDb& db,
         for (int64_t row : peopleScratch_->Matches(p.terms[term]))
             ids.push_back(waiting_.newPeopleIds[static_cast<size_t>(row - 1)]);
     }
+    if (ids.empty()) return ids;
+    // A name the database knows for an address stands for the address: the people with the
+    // same address (the rows without that name, or with another) are the term's too.
+    const std::string json = JsonList(ids);
+    if (!SqliteForEachRow(db, kSameAddressPeopleSql, {CSqliteParam::Text(json)},
+                          [&](const CSqliteRow& row) {
+                              ids.push_back(GetInt64(row, "id"));
+                              return true;
+                          }))
+        return std::nullopt;
+    SortUnique(ids);
     return ids;
 }
 

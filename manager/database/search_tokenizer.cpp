@@ -278,14 +278,23 @@ Decoder& DecoderInForce() {
     return *decoder;
 }
 
-void FoldFunction(sqlite3_context* ctx, int, sqlite3_value** argv) {
+std::string_view TextOf(sqlite3_value* value) {
+    const auto* bytes = reinterpret_cast<const char*>(sqlite3_value_text(value));
+    return std::string_view(bytes ? bytes : "", static_cast<size_t>(sqlite3_value_bytes(value)));
+}
+
+// pvx_search_fold(text) and pvx_search_fold(text, utf8): the second text (the attachments'
+// names) is UTF-8 whatever the code page, and follows the first after a space.
+void FoldFunction(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
     if (sqlite3_value_type(argv[0]) == SQLITE_NULL) {
         sqlite3_result_null(ctx);
         return;
     }
-    const auto* bytes = reinterpret_cast<const char*>(sqlite3_value_text(argv[0]));
-    const std::string folded =
-        SearchFoldText(std::string_view(bytes ? bytes : "", static_cast<size_t>(sqlite3_value_bytes(argv[0]))));
+    std::string folded = SearchFoldText(TextOf(argv[0]));
+    if (argc > 1 && sqlite3_value_type(argv[1]) != SQLITE_NULL) {
+        const std::string_view utf8 = TextOf(argv[1]);
+        if (!utf8.empty()) folded += " " + SearchFoldUtf8(utf8);
+    }
     sqlite3_result_text(ctx, folded.data(), static_cast<int>(folded.size()), SQLITE_TRANSIENT);
 }
 
@@ -329,18 +338,21 @@ bool RegisterSearchFunctions(sqlite3* connection) {
     fts5_tokenizer existing{};
     if (api->xFindTokenizer(api, kTokenizerName, &data, &existing) == SQLITE_OK) return true;
     fts5_tokenizer mine{Create, Delete, Tokenize};
+    constexpr int kFlags = SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_DIRECTONLY;
     return api->xCreateTokenizer(api, kTokenizerName, api, &mine, nullptr) == SQLITE_OK &&
-           sqlite3_create_function(connection, "pvx_search_fold", 1,
-                                   SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_DIRECTONLY, nullptr,
+           sqlite3_create_function(connection, "pvx_search_fold", 1, kFlags, nullptr,
+                                   FoldFunction, nullptr, nullptr) == SQLITE_OK &&
+           sqlite3_create_function(connection, "pvx_search_fold", 2, kFlags, nullptr,
                                    FoldFunction, nullptr, nullptr) == SQLITE_OK;
 }
 
-std::string SearchFoldText(std::string_view text) {
+namespace {
+
+std::string FoldWith(Decoder& decoder, std::string_view text) {
     std::string out;
     bool ascii = true;
     for (char c : text) ascii = ascii && static_cast<unsigned char>(c) < 0x80;
     if (ascii) return std::string(text);
-    Decoder& decoder = DecoderInForce();
     decoder.Reset();
     out.reserve(text.size() + text.size() / 2);
     const auto n = static_cast<int32_t>(text.size());
@@ -352,6 +364,15 @@ std::string SearchFoldText(std::string_view text) {
             AppendUtf8(out, c);
     }
     return out;
+}
+
+}  // namespace
+
+std::string SearchFoldText(std::string_view text) { return FoldWith(DecoderInForce(), text); }
+
+std::string SearchFoldUtf8(std::string_view utf8) {
+    thread_local Decoder decoder("UTF-8");
+    return FoldWith(decoder, utf8);
 }
 
 size_t CharStartAt(std::string_view text, size_t at) {

@@ -4,8 +4,9 @@
 // in "Zoë" as a UTF-8 one does. SQLite's unicode61 word rules (letters and digits, letter case
 // aside, remaining accents removed) then make the words.
 //
-// Two ways to the same words: the SQL function pvx_search_fold(text) gives the folded text in
-// UTF-8, which this program hands to the index's plain unicode61 tables whenever it writes them
+// Two ways to the same words: the SQL function pvx_search_fold(text[, utf8]) gives the folded
+// text in UTF-8 (with a second text, one in UTF-8 already, such as attachments' names, folded
+// after it), which this program hands to the index's plain unicode61 tables whenever it writes them
 // (so the file keeps nothing another program's SQLite cannot open); the tokenizer "parvox" reads
 // the stored bytes directly and reports each word's position in them, for the private scratch
 // indexes that mark matches. Both use the code page in force; the index's view records the code
@@ -32,6 +33,8 @@ bool RegisterSearchFunctions(sqlite3* connection);
 
 // A text of the code page in force as the index takes it: decoded, folded, in UTF-8.
 std::string SearchFoldText(std::string_view text);
+// The same for a text in UTF-8 whatever the code page (the names of MMS attachments).
+std::string SearchFoldUtf8(std::string_view utf8);
 
 // Where the character holding byte `at` of a text (in the code page in force) begins, so that a
 // text cut there never splits a character; `at` itself at or beyond the end.

@@ -85,6 +85,8 @@ constexpr uint64_t kSmallWeight = 1;
 constexpr uint64_t kIndexReadWeight = 100;
 constexpr uint64_t kTalliesBuildWeight = 90;
 constexpr uint64_t kIndexBuildWeight = 130;
+// The MMS tables' rows (a second at 100,000 parts).
+constexpr uint64_t kMmsCheckWeight = 10;
 // The links are the one large table: as many rows as conversation messages and more.
 bool IsLinks(const SideTable& t) { return std::string_view(t.table) == "pvx_link"; }
 uint64_t KeepWeight(const SideTable& t) { return IsLinks(t) ? 4 : kSmallWeight; }
@@ -149,14 +151,58 @@ TableDifference ComparePrints(const char* label, const IndexPrints& kept,
 }  // namespace
 
 std::vector<std::string> DifferenceLines(const SideCheckResult& result) {
+    std::vector<std::string> lines = DifferenceLines(result, true);
+    for (std::string& line : DifferenceLines(result, false)) lines.push_back(std::move(line));
+    return lines;
+}
+
+std::vector<std::string> DifferenceLines(const SideCheckResult& result, bool repairable) {
     std::vector<std::string> lines;
     for (const TableDifference& d : result.differences) {
+        if (d.repairable != repairable) continue;
         lines.insert(lines.end(), d.lines.begin(), d.lines.end());
         if (d.differing > d.lines.size())
             lines.push_back(d.label + ": " + std::to_string(d.differing - d.lines.size()) +
                             " more");
     }
     return lines;
+}
+
+std::vector<TableDifference> MmsDifferences(const MmsIntegrity& mms) {
+    struct Kind {
+        uint64_t n;
+        const char *one, *many;
+    };
+    const Kind orphans[] = {
+        {mms.orphanHeaders, "header row without its message", "header rows without their message"},
+        {mms.orphanAddresses, "address row without its message",
+         "address rows without their message"},
+        {mms.orphanParts, "part without its message", "parts without their message"},
+        {mms.orphanChunks, "chunk without its part", "chunks without their part"},
+    };
+    const Kind wrong[] = {
+        {mms.wrongSizes, "part whose size is not that of its bytes",
+         "parts whose size is not that of their bytes"},
+        {mms.wrongPartDigests, "part whose digest is not that of its bytes",
+         "parts whose digest is not that of their bytes"},
+        {mms.wrongDigests, "message whose parts digest is not that of its parts",
+         "messages whose parts digest is not that of their parts"},
+    };
+    std::vector<TableDifference> out;
+    auto add = [&](const char* label, const auto& kinds, bool repairable) {
+        TableDifference d{label, 0, {}, repairable};
+        // Each kind of row is one line, however many rows it counts.
+        for (const Kind& k : kinds) {
+            if (k.n == 0) continue;
+            ++d.differing;
+            d.lines.push_back(std::string(label) + ": " + std::to_string(k.n) + " " +
+                              (k.n == 1 ? k.one : k.many));
+        }
+        if (d.differing) out.push_back(std::move(d));
+    };
+    add(kMmsRowsLabel, orphans, true);
+    add(kMmsPartsLabel, wrong, false);
+    return out;
 }
 
 std::string CheckReadOnlyText(const std::string& path) {
@@ -181,6 +227,7 @@ ProgressFn SideTableCheck::Slice(uint64_t weight) const {
 void SideTableCheck::Plan() {
     const size_t tables = Catalog().size();
     parts_.push_back({kSmallWeight, [this] { return Begin(); }});
+    parts_.push_back({kMmsCheckWeight, [this] { return CheckMms(); }});
     for (size_t i = 0; i < tables; ++i)
         parts_.push_back({KeepWeight(Catalog()[i]), [this, i] { return KeepTable(i); }});
     parts_.push_back({kIndexReadWeight, [this] {
@@ -230,6 +277,17 @@ bool SideTableCheck::Begin() {
     if (keptIndex_ && !(keptEntries_ = SearchIndexEntries(Work()))) return IndexCountUnread();
     result_.tables = Catalog().size() + 2;
     return true;
+}
+
+bool SideTableCheck::CheckMms() {
+    const std::optional<MmsIntegrity> mms = CheckMmsIntegrity(Work());
+    if (!mms) return false;
+    for (TableDifference& d : MmsDifferences(*mms)) result_.differences.push_back(std::move(d));
+    // The orphans go at once, in the transaction a repair commits; a comparison that is not
+    // kept leaves them.
+    const bool orphans = mms->orphanHeaders + mms->orphanAddresses + mms->orphanParts +
+                             mms->orphanChunks > 0;
+    return !(repair_ && !result_.onCopy && orphans) || RemoveMmsOrphans(Work());
 }
 
 bool SideTableCheck::IndexCountUnread() {
@@ -331,7 +389,10 @@ bool SideTableCheck::Step() {
 
 void SideTableCheck::Finish() {
     for (const SideTable& t : Catalog()) SqliteExec(Work(), "DROP TABLE IF EXISTS " + KeptCopy(t));
-    if (repair_ && !result_.onCopy && !result_.differences.empty()) {
+    const bool repairable =
+        std::any_of(result_.differences.begin(), result_.differences.end(),
+                    [](const TableDifference& d) { return d.repairable; });
+    if (repair_ && !result_.onCopy && repairable) {
         if (scope_->Commit())
             result_.repaired = true;
         else

@@ -1,7 +1,9 @@
 // The full comparison of every side table with a fresh build from the messages, for `parvox
 // check`: the tallies, the search index, its person table and its person index. What the cheap
 // check (drift.h) cannot see, such as a message renumbered past the triggers, shows here, table
-// by table, with the rows that differ.
+// by table, with the rows that differ. The MMS tables are checked against the messages too
+// (mms_check.h): rows left without their message or part, which a repair deletes, and sizes
+// and digests that are not their bytes', which no repair can set right.
 //
 // It runs in one transaction on the connection: the search index's waiting changes are applied,
 // the kept tables are read, the tallies and the index are built afresh by their own full builds
@@ -15,6 +17,7 @@
 #pragma once
 
 #include "manager/database/index_prints.h"
+#include "manager/database/mms_check.h"
 #include "manager/database/outcome.h"
 #include "manager/database/progress.h"
 #include "manager/database/scratch_copy.h"
@@ -39,6 +42,7 @@ struct TableDifference {
     uint64_t differing = 0;          // rows (index entries) that differ
     std::vector<std::string> lines;  // the first kShownDifferences, e.g. "Folder counts:
                                      // Wastebox 192 in the tallies, 191 messages"
+    bool repairable = true;          // a repair sets it right
 };
 
 struct SideCheckResult {
@@ -51,6 +55,16 @@ struct SideCheckResult {
 
 // Every line to tell: each table's lines, then "LABEL: N more" where more rows differ.
 std::vector<std::string> DifferenceLines(const SideCheckResult& result);
+// The same for the differences a repair sets right, or for those it cannot.
+std::vector<std::string> DifferenceLines(const SideCheckResult& result, bool repairable);
+
+inline constexpr const char* kMmsRowsLabel = "MMS rows";
+inline constexpr const char* kMmsPartsLabel = "MMS parts";
+
+// The lines of an MMS integrity count: "MMS rows: 2 parts without their message" and the like
+// for the rows a repair deletes, "MMS parts: 1 part whose size is not that of its bytes" for
+// the sizes and digests; each kind of row that differs once (and counted once in differing).
+std::vector<TableDifference> MmsDifferences(const MmsIntegrity& mms);
 
 // The texts `parvox check` ends with.
 inline constexpr const char* kCheckMatchesText =
@@ -59,6 +73,14 @@ inline constexpr const char* kCheckRepairedText =
     "Repaired: the tallies and the search index were rebuilt from the messages.";
 inline constexpr const char* kCheckRepairHintText =
     "Nothing was changed; parvox check --repair rebuilds them from the messages.";
+// After kCheckRepairedText, when MMS rows without their message or part were among the
+// differences.
+inline constexpr const char* kCheckMmsRemovedText =
+    "The MMS rows left without their message or part were deleted.";
+// After sizes or digests of MMS parts that differ, repaired or not.
+inline constexpr const char* kCheckMmsLeftText =
+    "MMS parts whose size or digest differs are left as they are: only their bytes could tell "
+    "which is right.";
 std::string CheckReadOnlyText(const std::string& path);
 
 class SideTableCheck {
@@ -84,6 +106,7 @@ private:
     // The parts: the transaction (on a copy when the file cannot be written), a kept table's
     // rows put aside, a table and the two indexes compared, the end.
     bool Begin();
+    bool CheckMms();
     bool KeepTable(size_t catalogIndex);
     bool CompareTable(size_t catalogIndex);
     void CompareIndexes();

@@ -1,6 +1,8 @@
 #include "manager/database/tree.h"
 
+#include "manager/database/name_labels.h"
 #include "manager/database/read_scope.h"
+#include "manager/database/search_index.h"
 #include "manager/database/strings.h"
 #include "manager/database/tallies.h"
 #include "platform/ascii.h"
@@ -10,20 +12,26 @@
 
 namespace parvox {
 
-std::string CSmsRecNameList::DisplayTextAnsi() const {
-    if (names_.empty() || (names_.size() == 1 && names_[0] == address_)) return address_;
-    std::string text = address_ + "(";
-    for (size_t i = 0; i < names_.size(); ++i) {
-        if (i) text += ',';
-        text += names_[i];
-    }
-    return text + ")";
-}
+std::string CSmsRecNameList::DisplayTextAnsi() const { return ContactLabel(address_, names_); }
 
 std::u16string CSmsRecNameList::GetDisplayText() const { return AnsiToWide(DisplayTextAnsi()); }
 
+std::string ContactsSql(bool tallies, bool people) {
+    const std::string own =
+        tallies ? "select s.Address from pvx_sent_sender s"
+                : "select sendaddress from smsmsg where folder like 'Sentedbox%' group by "
+                  "sendaddress having sendaddress is not null";
+    // NameTable would keep one address per name; each address keeps its own names here.
+    const std::string pairs =
+        people ? "select Address, Name as name from pvx_search_person"
+               : "select RecAddress as Address, coalesce(RecName, '') as name from MsgRec union "
+                 "select SendAddress, coalesce(Sender, '') from SMSMsg";
+    return "select Address, name from (" + pairs + ") where Address is not null and Address <> "
+           "'' and Address not in (" + own + ") order by name asc, Address asc";
+}
+
 std::optional<std::vector<CSmsRecNameList>> LoadContacts(CSqliteDb& db, Outcome* failure) {
-    const auto rows = SqliteQuery(db, HasTallies(db) ? kTalliedContactsSql : kContactsSql);
+    const auto rows = SqliteQuery(db, ContactsSql(HasTallies(db), HasSearchIndex(db)));
     if (!rows) {
         if (failure)
             *failure = {std::string(strings::kIds106ContactsFailedToLoad) + ", " + db.lastError,

@@ -15,16 +15,13 @@
 
 namespace parvox {
 
-inline constexpr const char* kContactsSql =
-    "select * from nametable where address not in (select sendaddress from smsmsg where folder "
-    "like 'Sentedbox%' group by sendaddress having sendaddress is not null) and address is not "
-    "null order by name asc";
-// The same lists from the tallies (see tallies.h): NameTable's pairs kept per name, the senders of
-// sent messages kept with their counts, and the folder values' counts.
-inline constexpr const char* kTalliedContactsSql =
-    "select Address, name from (select Address, case when NameNull then null else NameKey end as "
-    "name from pvx_name group by Address, name) where address not in (select Address from "
-    "pvx_sent_sender) and address is not null order by name asc";
+// The contacts: every address that sent or received a message, with each name its rows carry
+// for it (a name that several addresses carry is kept by each), by name. The phone owner's own
+// numbers (senders of Sent Items) are left out, as are rows without an address. Where the
+// database has the tallies and the search index, the own numbers come from the tallies and the
+// pairs from the search's table of everyone (kept by the same triggers, one row per name and
+// address); otherwise both are read from the messages. A missing name reads as empty.
+std::string ContactsSql(bool tallies, bool people);
 
 struct FolderEntry {
     const char* key;      // the folder key of the transfer file and the Folder column
@@ -48,8 +45,7 @@ public:
     std::vector<std::string>& Names() { return names_; }
     const std::vector<std::string>& Names() const { return names_; }
 
-    // The address alone when there is no name or the only name is the address itself;
-    // otherwise address(name,name,...). Bytes in the code page.
+    // ContactLabel (name_labels.h) of the address and its names. Bytes in the code page.
     std::string DisplayTextAnsi() const;
     std::u16string GetDisplayText() const;
 

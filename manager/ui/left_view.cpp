@@ -1,5 +1,6 @@
 #include "manager/ui/left_view.h"
 
+#include "manager/database/changes.h"
 #include "manager/database/document.h"
 #include "manager/database/edits.h"
 #include "manager/resources/icons.h"
@@ -322,13 +323,18 @@ void CLeftView::RightClickAt(const QPoint& pos) {
 void CLeftView::OnDeleteContact() {
     if (!frame_.PickStillCurrent(this)) return;
     Prompter& prompter = frame_.GetPrompter();
-    if (!prompter.AskYesNo(this, QString::fromLatin1(
-                                     res::LoadStringRes(res::IDS_CONFIRM_DELETE_CONTACT))))
-        return;
     const CSmsRecNameList* contact = ContactOf(currentItem());
     if (!contact) return;
     const std::string address = contact->Address();  // the contact goes with the rebuild
-    for (const Outcome& o : DeleteContactMessages(frame_.ActiveDocument().Db(), address))
+    CSqliteDb& db = frame_.ActiveDocument().Db();
+    // The question tells what goes beyond the conversation (its messages in Deleted Items).
+    const auto planned = CountContactDeletion(db, address);
+    if (!planned) {
+        prompter.Message(this, DisplayText(ErrorOccurred(db).text), BoxIcon::Exclamation);
+        return;
+    }
+    if (!prompter.AskYesNo(this, DisplayText(DeleteContactQuestion(*planned)))) return;
+    for (const Outcome& o : DeleteContactMessages(db, address))
         prompter.Message(this, DisplayText(o.text), BoxIcon::Exclamation);
     frame_.Messages().Notify(MessagesChange::ContactDeleted);
 }

@@ -128,6 +128,32 @@ TEST_F(DatabaseCommands, DeletionsAskUnlessYes) {
     }
 }
 
+// A contact whose received messages already lie in Deleted Items leaves the tree with them; the
+// question says so first, and the summary counts them apart.
+TEST_F(DatabaseCommands, DeleteContactTakesItsMessagesInDeletedItems) {
+    TransferBytes b;
+    AddMessage(b, "Inbox", kMay1, "\"Me\" <+900> 1", "\"Dee\" <+4>", "hello");
+    AddMessage(b, "Wastebox", kMay1 + 60, "\"Me\" <+900> 1", "\"Dee\" <+4>", "old news");
+    AddMessage(b, "Sentedbox", kMay1 + 120, "\"Eve\" <+5> 1", "\"Me\" <+900>", "to Eve");
+    test::WriteAll(dir.File("dee.pvx"), b.File(3));
+    ASSERT_EQ(Run({"import", dir.File("dee.pvx")}), 0) << err.str();
+    const std::string contacts = "Contacts\n  +4(Dee)\n  +5(Eve)\n";
+    ASSERT_EQ(Run({"tree"}), 0);
+    EXPECT_NE(out.str().find(contacts), std::string::npos) << out.str();
+    ASSERT_EQ(Run({"delete-contact", "+4"}, "y\n"), 0) << err.str();
+    EXPECT_EQ(out.str(),
+              "Confirm to delete this contact and its SMS messages ?\n"
+              "Its 1 received message in Deleted Items is deleted too. [y/N] "
+              "Deleted 1 message of +4. Also deleted its 1 received message in Deleted Items.\n");
+    ASSERT_EQ(Run({"tree"}), 0);
+    EXPECT_NE(out.str().find("  Inbox(0)\n"), std::string::npos) << out.str();
+    EXPECT_NE(out.str().find("  Deleted Items(0)\nContacts\n  +5(Eve)\n"), std::string::npos)
+        << out.str();
+    // Nothing of it is left to delete.
+    EXPECT_EQ(Run({"delete-contact", "+4", "--yes"}), 1);
+    EXPECT_EQ(err.str(), "No messages of +4: nothing deleted.\n");
+}
+
 // One parser for every command: --opt=VALUE works as --opt VALUE does, and a repeated or
 // unknown option is a usage error that changes nothing.
 TEST_F(DatabaseCommands, OptionsTakeBothFormsAndRefuseRepeats) {

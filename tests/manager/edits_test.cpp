@@ -55,7 +55,7 @@ TEST_F(Edits, AContactDeletionIsCountedBeforeAndAsItHappens) {
         ASSERT_TRUE(before) << c.address;
         EXPECT_EQ(before->messages, c.messages) << c.address;
         EXPECT_EQ(before->otherMessages, c.others) << c.address;
-        ContactDeletion done{99, 99};
+        ContactDeletion done{99, 99, 99};
         ASSERT_TRUE(DeleteContactMessages(db(), c.address, &done).empty());
         EXPECT_EQ(done.messages, c.messages) << c.address;
         EXPECT_EQ(done.otherMessages, c.others) << c.address;
@@ -76,6 +76,55 @@ TEST_F(Edits, ADeletedContactLeavesTheTree) {
     EXPECT_EQ(contacts(), "+1 +2 ");
     EXPECT_TRUE(DeleteContactMessages(db(), "+1").empty());
     EXPECT_EQ(contacts(), "+2 ");
+}
+
+// A message received from the contact that already lies in Deleted Items kept the contact in
+// the tree, with an empty conversation, and a second deletion did nothing. It goes with the
+// contact, and the question says so beforehand; a message sent to the contact in Deleted Items
+// stays (without the contact among its recipients), as do drafts and the outbox.
+TEST_F(Edits, TheContactsReceivedMessagesInDeletedItemsGoWithIt) {
+    Raw("insert into SMSMsg(MsgID, SendAddress, Sender, Subject, Folder) values "
+        "(6, '+1', 'Ann', 'f', 'Wastebox'), (7, '+1', 'Ann', 'g', 'Wastebox\\Old'), "
+        "(8, '+2', 'Bo', 'h', 'Wastebox')");
+    Raw("insert into MsgRec(RecAddress, RecName, MsgID) values ('+900', 'Me', 6), ('+3', 'Cy', 7)");
+    const auto contacts = [&] {
+        std::string out;
+        const auto list = LoadContacts(db(), nullptr);
+        EXPECT_TRUE(list);
+        for (const CSmsRecNameList& c : *list) out += c.Address() + " ";
+        return out;
+    };
+    EXPECT_EQ(contacts(), "+1 +2 +3 ");
+    const auto planned = CountContactDeletion(db(), "+1");
+    ASSERT_TRUE(planned);
+    EXPECT_EQ(planned->messages, 2u);
+    EXPECT_EQ(planned->deletedItems, 2u);
+    EXPECT_EQ(planned->otherMessages, 2u);
+    EXPECT_EQ(DeleteContactQuestion(*planned),
+              "Confirm to delete this contact and its SMS messages ?\n"
+              "Its 2 received messages in Deleted Items are deleted too.");
+    ContactDeletion done;
+    ASSERT_TRUE(DeleteContactMessages(db(), "+1", &done).empty());
+    EXPECT_EQ(done.messages, 2u);
+    EXPECT_EQ(done.deletedItems, 2u);
+    EXPECT_EQ(done.otherMessages, 2u);
+    EXPECT_EQ(Ids("select MsgID from SMSMsg order by MsgID"), "3 4 5 8 ");
+    EXPECT_EQ(Count("select count(*) from MsgRec where MsgID in (6, 7)"), 0);
+    // +3 was a recipient of a deleted message only: it goes with it.
+    EXPECT_EQ(contacts(), "+2 ");
+    // Bo's message in Deleted Items is his, not the deleted contact's.
+    EXPECT_EQ(Count("select count(*) from SMSMsg where SendAddress = '+2' and Folder = 'Wastebox'"),
+              1);
+}
+
+TEST(DeleteContactQuestion, SaysWhatGoesBeyondTheConversation) {
+    const std::string first = "Confirm to delete this contact and its SMS messages ?";
+    EXPECT_EQ(DeleteContactQuestion({}), first);
+    EXPECT_EQ(DeleteContactQuestion({5, 0, 3}), first) << "the conversation alone: as ever";
+    EXPECT_EQ(DeleteContactQuestion({0, 1, 0}),
+              first + "\nIts 1 received message in Deleted Items is deleted too.");
+    EXPECT_EQ(DeleteContactQuestion({2, 12, 0}),
+              first + "\nIts 12 received messages in Deleted Items are deleted too.");
 }
 
 TEST_F(Edits, ContactDeletionStopsAtItsFirstFailureWithNothingChanged) {

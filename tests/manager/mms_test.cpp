@@ -8,6 +8,7 @@
 #include "manager/database/export.h"
 #include "manager/database/mms_check.h"
 #include "manager/database/mms_parts.h"
+#include "manager/database/side_check.h"
 #include "manager/formats/android_xml_export.h"
 #include "manager/formats/android_xml_import.h"
 #include "tests/manager/db_fixture.h"
@@ -441,6 +442,45 @@ TEST_F(Mms, TheConsistencyCheckFindsWhatBypassedTheTriggers) {
     EXPECT_EQ(Integrity(false), expected);
     expected.wrongPartDigests = 1;
     EXPECT_EQ(Integrity(true), expected);
+}
+
+// `parvox check` tells the MMS rows a writer left past the triggers; --repair deletes those
+// without their message or part, in the same transaction as the rebuilt side tables, and says
+// that a digest no longer that of the parts is left as it is (and is still a failure).
+TEST_F(Mms, ParvoxCheckTellsAndRemovesWhatBypassedTheTriggers) {
+    ASSERT_FALSE(Import(MmsXml(kT, 1, "+1").Text(0, "a").Data(1, "image/png", "a.png", "PNGDATA")
+                            .Addr("+1", 137).Str() +
+                        MmsXml(kT + 1, 1, "+1").Data(0, "image/png", "b.png", "OTHER")
+                            .Addr("+1", 137).Str())
+                     .error);
+    ASSERT_EQ(Run({"check"}), 0) << err.str();
+    EXPECT_EQ(out.str(), std::string(kCheckMatchesText) + "\n");
+    Raw("drop trigger pvx_mms_message_delete");
+    Raw("drop trigger pvx_mms_part_delete");
+    Raw("delete from SMSMsg where MsgID = 1");
+    Raw("delete from pvx_mms_part where MsgID = 2");
+    const std::string orphans =
+        "MMS rows: 1 header row without its message\n"
+        "MMS rows: 1 address row without its message\n"
+        "MMS rows: 2 parts without their message\n"
+        "MMS rows: 1 chunk without its part\n";
+    const std::string left = "MMS parts: 1 message whose parts digest is not that of its parts\n" +
+                             std::string(kCheckMmsLeftText) + "\n";
+    EXPECT_EQ(Run({"check"}), 1);
+    EXPECT_EQ(out.str(), "");
+    EXPECT_EQ(err.str(), orphans + kCheckRepairHintText + "\n" + left);
+    // Headers 2, addresses 2, message 1's parts 2, chunks 3: the check alone changes nothing.
+    EXPECT_EQ(MmsRows(), 9);
+    EXPECT_EQ(Run({"check", "--repair"}), 1);
+    EXPECT_EQ(out.str(), orphans + kCheckRepairedText + "\n" + kCheckMmsRemovedText + "\n");
+    EXPECT_EQ(err.str(), left);
+    MmsIntegrity expected;
+    expected.wrongDigests = 1;
+    EXPECT_EQ(Integrity(), expected);
+    EXPECT_EQ(MmsRows(), 2) << "message 2's header and address";
+    EXPECT_EQ(Run({"check", "--repair"}), 1);
+    EXPECT_EQ(out.str(), "");
+    EXPECT_EQ(err.str(), left);
 }
 
 // Every mms element of a file as text: the element's attributes, each part's attributes with

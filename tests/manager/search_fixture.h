@@ -63,8 +63,8 @@ protected:
         Raw("DROP TABLE IF EXISTS temp.chk");
         Raw("CREATE VIRTUAL TABLE temp.chk USING fts5(Body, People, content='', columnsize=0, "
             "tokenize='unicode61 remove_diacritics 2')");
-        Raw("INSERT INTO temp.chk(rowid, Body, People) SELECT SearchKey, pvx_search_fold(Body), "
-            "People FROM pvx_search_source");
+        Raw("INSERT INTO temp.chk(rowid, Body, People) SELECT SearchKey, pvx_search_fold(Body, "
+            "Names), People FROM pvx_search_source");
         Raw("CREATE VIRTUAL TABLE IF NOT EXISTS temp.kept USING fts5vocab(main, pvx_search, instance)");
         Raw("CREATE VIRTUAL TABLE IF NOT EXISTS temp.built USING fts5vocab(temp, chk, instance)");
         const char* kCols = "term, doc, col, offset";

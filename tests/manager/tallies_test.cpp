@@ -41,10 +41,13 @@ constexpr const char* kPlainContactPage =
     "select * from SMSMsg where (sendaddress = ? or (msgid in (select msgid from msgrec where "
     "recaddress = ? or recaddress in (select name from nametable where address = ?) ))) and "
     "(folder like 'Inbox%' or folder like 'Sentedbox%') order by DTIME asc limit ?, ?";
+// Every address with each name its rows carry (none reads as empty), by name and address; the
+// senders of Sent Items left out.
 constexpr const char* kPlainContacts =
-    "select * from nametable where address not in (select sendaddress from smsmsg where folder "
-    "like 'Sentedbox%' group by sendaddress having sendaddress is not null) and address is not "
-    "null order by name asc";
+    "select Address, name from (select SendAddress as Address, coalesce(Sender, '') as name from "
+    "SMSMsg union select RecAddress, coalesce(RecName, '') from MsgRec) where Address is not null "
+    "and Address <> '' and Address not in (select SendAddress from SMSMsg where Folder like "
+    "'Sentedbox%' and SendAddress is not null) order by name, Address";
 
 constexpr const char* kPatterns[] = {"Draft%", "Inbox%", "Outbox%", "Sentedbox%", "Wastebox%"};
 

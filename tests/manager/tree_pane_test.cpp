@@ -1,4 +1,7 @@
+#include "manager/database/name_labels.h"
 #include "manager/database/pane.h"
+#include "manager/database/search_index.h"
+#include "manager/database/tallies.h"
 #include "manager/database/tree.h"
 #include "tests/manager/db_fixture.h"
 
@@ -38,6 +41,8 @@ TEST_F(DbTest, TreeCountsSubfoldersAndExcludesOwnNumbers) {
     EXPECT_EQ(tree->contacts[3].GetDisplayText(), u"+1(Ann,Bob)");
 }
 
+// The label rules: a name that is the address itself is left out (byte for byte, nothing
+// like it), an empty name keeps its place between commas.
 TEST(ContactDisplay, Texts) {
     struct Case {
         std::string address;
@@ -48,27 +53,79 @@ TEST(ContactDisplay, Texts) {
         {"+1", {}, "+1"},
         {"+1", {"+1"}, "+1"},
         {"+1", {""}, "+1()"},
-        {"+1", {"+1", "Ann"}, "+1(+1,Ann)"},
+        {"+1", {"+1", "Ann"}, "+1(Ann)"},
+        {"+1", {"Ann", "+1", "Bob"}, "+1(Ann,Bob)"},
+        {"+1", {"", "+1"}, "+1()"},
         {"+1", {"Ann", "", "Bob"}, "+1(Ann,,Bob)"},
+        {"+1", {"+1 ", "01"}, "+1(+1 ,01)"},
     };
     for (const Case& c : cases) {
         CSmsRecNameList contact(c.address);
         contact.Names() = c.names;
-        EXPECT_EQ(contact.DisplayTextAnsi(), c.want);
+        EXPECT_EQ(contact.DisplayTextAnsi(), c.want) << c.want;
     }
 }
 
+TEST(PersonLabels, SenderAndRecipient) {
+    struct Case {
+        const char* name;
+        const char* address;
+        const char* sender;
+        const char* recipient;
+    };
+    const Case cases[] = {
+        {"Ann", "+1", "Ann<+1> ", "\"Ann\"<+1>"},
+        {"", "+1", "<+1> ", "\"\"<+1>"},
+        {"+491799729471", "+491799729471", "+491799729471 ", "+491799729471"},
+        {"+1", "+10", "+1<+10> ", "\"+1\"<+10>"},
+        {"Ann", "", "", "\"Ann\"<>"},
+        {"", "", "", "\"\"<>"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(SenderLabel(c.name, c.address), c.sender) << c.name << " " << c.address;
+        EXPECT_EQ(RecipientLabel(c.name, c.address), c.recipient) << c.name << " " << c.address;
+    }
+}
+
+// NameTable keeps one address per name, so of two numbers named alike one lost the name (or
+// the contact altogether). Each address keeps its own names here, from the search's table of
+// everyone, from the tallies, and from the plain tables alike.
+TEST_F(DbTest, EachAddressKeepsItsOwnNames) {
+    Raw("insert into SMSMsg(SendAddress, Sender, Folder) values "
+        "('+1', 'Zo\xc3\xab Martin', 'Inbox'), ('+2', 'Zo\xc3\xab Martin', 'Inbox'), "
+        "('+3', '+3', 'Inbox'), ('+4', '+4', 'Inbox'), ('+900', '+900', 'Sentedbox')");
+    Raw("insert into MsgRec(RecAddress, RecName, MsgID) values ('+4', 'Jo', 5), "
+        "('+2', 'Zo\xc3\xab Martin', 5), ('+1', NULL, 5), ('+5', 'Jo', 5)");
+    const std::string want = "+1(,Zo\xc3\xab Martin) +3 +4(Jo) +5(Jo) +2(Zo\xc3\xab Martin) ";
+    auto labels = [&] {
+        const auto tree = LoadTree(db(), nullptr);
+        EXPECT_TRUE(tree) << db().lastError;
+        return tree ? DisplayTexts(*tree) : std::string();
+    };
+    ASSERT_TRUE(HasTallies(db()));
+    ASSERT_TRUE(HasSearchIndex(db()));
+    EXPECT_EQ(labels(), want);
+    Raw("drop trigger pvx_search_msg_insert");
+    ASSERT_FALSE(HasSearchIndex(db()));
+    EXPECT_EQ(labels(), want);
+    Raw("drop trigger pvx_link_update");
+    ASSERT_FALSE(HasTallies(db()));
+    EXPECT_EQ(labels(), want);
+}
+
 TEST_F(DbTest, ContactQueryFailureIsReported) {
-    // Through the tallies, and through the plain statement where they are missing.
-    Raw("alter table pvx_name rename to pvx_gone; create table pvx_name(x)");
+    // Through the tallies and the search's people, and through the plain statement where they
+    // are missing.
+    Raw("alter table pvx_sent_sender rename to pvx_gone; create table pvx_sent_sender(x)");
     Outcome failure;
     EXPECT_FALSE(LoadTree(db(), &failure));
     EXPECT_TRUE(failure.error);
     EXPECT_EQ(failure.text.rfind("Contacts failed to load., no such column: ", 0), 0u) << failure.text;
+    Raw("drop trigger pvx_search_msg_insert");
     Raw("drop trigger pvx_link_update");
-    Raw("drop view NameTable");
+    Raw("alter table MsgRec rename to Gone");
     EXPECT_FALSE(LoadTree(db(), &failure));
-    EXPECT_EQ(failure, (Outcome{"Contacts failed to load., no such table: nametable", true}));
+    EXPECT_EQ(failure, (Outcome{"Contacts failed to load., no such table: MsgRec", true}));
 }
 
 TEST(Paging, PageStates) {

@@ -227,6 +227,38 @@ TEST_F(FreshPaneTest, ADeletedContactGivesWayToTheNearestOne) {
     EXPECT_EQ(ListRows(), 0);
 }
 
+// A contact's received message in Deleted Items kept the contact in the tree with an empty
+// pane. The question names it, and the contact leaves the tree with it. A number that is its
+// own name reads as the number alone, in the tree and in the conversation's header.
+TEST_F(FreshPaneTest, ADeletedContactTakesItsMessagesInDeletedItems) {
+    TransferBytes b;
+    AddSms(b, "Inbox", kMay2009, "", "\"Bob\" <+222>", "hi");
+    AddSms(b, "Wastebox", kMay2009 + 60, "", "\"Bob\" <+222>", "old");
+    AddSms(b, "Inbox", kMay2009 + 120, "", "\"+333\" <+333>", "who?");
+    ImportFile(b.File(3));
+    EXPECT_EQ(TreeTexts(tree()->ContactsItem()), QStringList({"+333", "+222(Bob)"}));
+    Select(ContactItem("+333"));
+    EXPECT_EQ(rich()->toPlainText().split(QChar('\n')).value(0), "+333 2009-05-01 10:32:00");
+    const QString plain = "Confirm to delete this contact and its SMS messages ?";
+    Select(ContactItem("+222"));
+    prompter.answers = {false};
+    tree()->OnDeleteContact();
+    EXPECT_EQ(prompter.questions.value(0),
+              plain + "\nIts 1 received message in Deleted Items is deleted too.");
+    EXPECT_EQ(TreeTexts(tree()->ContactsItem()).size(), 2) << "answered no: nothing deleted";
+    prompter.answers = {true};
+    tree()->OnDeleteContact();
+    EXPECT_EQ(TreeTexts(tree()->ContactsItem()), QStringList({"+333"}));
+    EXPECT_EQ(FolderItem(4)->text(0), "Deleted Items(0)");
+    EXPECT_EQ(FolderItem(1)->text(0), "Inbox(1)");
+    // Without messages in Deleted Items the question is the plain one.
+    Select(ContactItem("+333"));
+    prompter.answers = {true};
+    tree()->OnDeleteContact();
+    EXPECT_EQ(prompter.questions.value(2), plain);
+    EXPECT_EQ(TreeTexts(tree()->ContactsItem()), QStringList());
+}
+
 TEST_F(FreshPaneTest, ATopLevelNodeStaysSelectedAndThePaneKeepsItsFolder) {
     ImportFile(Inbox(60));
     Select(FolderItem(1));

@@ -49,11 +49,22 @@ const OptionDecl kImportOptions[] = {
 
 const OptionDecl kExportOptions[] = {
     {"--format", "FORM",
-     "the file's form: a transfer file, a text listing, xml (Android SMS backup)\n"
-     "or csv; default: xml for *.xml and csv for *.csv (any letter case),\n"
-     "text for *.txt, else transfer",
-     "transfer|text|xml|csv"},
+     "the file's form: a transfer file, a text listing, xml (Android SMS backup),\n"
+     "csv, or a document for people: pdf or html (a web page); default: xml for\n"
+     "*.xml, csv for *.csv, pdf for *.pdf, html for *.html and *.htm (any letter\n"
+     "case), text for *.txt, else transfer",
+     "transfer|text|xml|csv|pdf|html"},
     {"--include-deleted", nullptr, "xml: write Deleted Items too, as received or sent"},
+    {"--folder", "FOLDER",
+     "pdf, html: the messages of this folder and its subfolders, by the name\n"
+     "tree prints or by its key (default: every message)",
+     kFolderChoices.c_str()},
+    {"--contact", "ADDRESS", "pdf, html: the conversation with this address"},
+    {"--search", "WORDS", "pdf, html: the messages these words find, as search finds them"},
+    {"--from", "DATE", "pdf, html: only messages delivered on this day (YYYY-MM-DD) or later"},
+    {"--to", "DATE", "pdf, html: only messages delivered on this day (YYYY-MM-DD) or earlier"},
+    {"--paper", "SIZE", "pdf: the paper (default: Letter where the locale measures in US\n"
+     "units, else A4)", "a4|letter"},
 };
 
 const OptionDecl kAttachmentsOptions[] = {
@@ -84,7 +95,8 @@ const Command kCommands[] = {
      "import transfer files (*.pvx, *.bak) or Android SMS backup XML files into the PC database",
      kImportOptions, RunImport},
     {"export", "FILE",
-     "export the PC database as a transfer file, text, Android SMS backup XML or CSV",
+     "export the PC database as a transfer file, text, Android SMS backup XML or CSV, or "
+     "messages as a PDF or web page",
      kExportOptions, RunExport},
     {"delete-all", "", "delete every message of the PC database", kYes, RunDeleteAll},
     {"tree", "", "print the folders with their counts and the contacts", {},

@@ -80,6 +80,10 @@ inline constexpr int ID_FILE_EXPORT_ANDROID = 32793;
 inline constexpr int ID_FILE_IMPORT_ANDROID = 32794;
 // Data menu: the search of the messages.
 inline constexpr int ID_FIND_MESSAGES = 32795;
+// File menu: documents for people. Print is the framework's stock command (Ctrl+P).
+inline constexpr int ID_FILE_SAVE_PDF = 32800;
+inline constexpr int ID_FILE_SAVE_WEB_PAGE = 32801;
+inline constexpr int ID_FILE_PRINT = 57607;
 inline constexpr int ID_APP_ABOUT = 57664;
 
 // Strings.

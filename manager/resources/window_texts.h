@@ -15,11 +15,15 @@ struct MenuItemText {
 };
 
 // Main menu 128, in order.
-inline constexpr std::array<MenuItemText, 11> kMainMenu = {{
+inline constexpr std::array<MenuItemText, 15> kMainMenu = {{
     {"&File", "Import(&I)", ID_FILE_IMPORT},
     {"&File", "Export(&O)", ID_FILE_EXPORT},
     {"&File", "Export to Android XML...", ID_FILE_EXPORT_ANDROID},
     {"&File", "Import Android XML...", ID_FILE_IMPORT_ANDROID},
+    {"&File", nullptr, 0},
+    {"&File", "Print...", ID_FILE_PRINT},
+    {"&File", "Save as PDF...", ID_FILE_SAVE_PDF},
+    {"&File", "Save as Web Page...", ID_FILE_SAVE_WEB_PAGE},
     {"&File", nullptr, 0},
     {"&File", "Exit", ID_APP_EXIT_NOW},
     {"Data", "Delete All Messages", ID_DELETE_ALL},

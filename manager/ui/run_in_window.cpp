@@ -19,15 +19,21 @@ namespace {
 // How often the window looks at the worker's progress.
 constexpr int kPollMs = 30;
 
-// Swallows every user input event of the application while it lives.
+// Swallows every user input event of the application while it lives, but those of the widget
+// let through (the progress dialog's Cancel).
 class InputBlocker : public QObject {
 public:
     InputBlocker() { qApp->installEventFilter(this); }
+    void LetThrough(QWidget* widget) { open_ = widget; }
     ~InputBlocker() override { qApp->removeEventFilter(this); }
     InputBlocker(const InputBlocker&) = delete;
     InputBlocker& operator=(const InputBlocker&) = delete;
 
-    bool eventFilter(QObject*, QEvent* e) override {
+    bool eventFilter(QObject* target, QEvent* e) override {
+        if (open_ && target->isWidgetType()) {
+            auto* w = static_cast<QWidget*>(target);
+            if (w == open_ || open_->isAncestorOf(w)) return false;
+        }
         switch (e->type()) {
             case QEvent::MouseButtonPress:
             case QEvent::MouseButtonRelease:
@@ -46,6 +52,9 @@ public:
                 return false;
         }
     }
+
+private:
+    QPointer<QWidget> open_;
 };
 
 // The window's host: the worker is joined before the run returns (so the connection is the
@@ -53,7 +62,8 @@ public:
 // loop that ends when the outcome arrives.
 class WindowHost : public TaskHost<Outcome> {
 public:
-    WindowHost(CMainFrame& frame, QString label) : frame_(frame), label_(std::move(label)) {}
+    WindowHost(CMainFrame& frame, QString label, bool cancellable)
+        : frame_(frame), label_(std::move(label)), cancellable_(cancellable) {}
     ~WindowHost() override {
         if (worker_.joinable()) worker_.join();
     }
@@ -83,13 +93,22 @@ public:
         started.start();
         std::unique_ptr<QProgressDialog> dialog;
         QTimer poll;
+        auto show = [&] {
+            dialog = ShowDialog();
+            if (!cancellable_) return;
+            blocker.LetThrough(dialog.get());
+            QObject::connect(dialog.get(), &QProgressDialog::canceled, [&progress, &dialog] {
+                progress.RequestStop();
+                dialog->setLabelText(QStringLiteral("Stopping..."));
+            });
+        };
         QObject::connect(&poll, &QTimer::timeout, [&] {
-            if (!dialog && started.elapsed() >= frame_.ProgressDelayMs()) dialog = ShowDialog();
+            if (!dialog && started.elapsed() >= frame_.ProgressDelayMs()) show();
             // Percent of the total, so counts beyond int's range still fit.
             if (dialog) dialog->setValue(static_cast<int>(progress.Fraction() * 100));
         });
         poll.start(kPollMs);
-        if (frame_.ProgressDelayMs() <= 0) dialog = ShowDialog();
+        if (frame_.ProgressDelayMs() <= 0) show();
         if (!arrived_) loop_.exec();
         poll.stop();
         if (dialog) dialog->close();
@@ -103,10 +122,12 @@ private:
         loop_.quit();
     }
     std::unique_ptr<QProgressDialog> ShowDialog() {
-        auto dialog = std::make_unique<QProgressDialog>(label_, QString(), 0, 100, &frame_);
+        auto dialog = std::make_unique<QProgressDialog>(
+            label_, cancellable_ ? QStringLiteral("Cancel") : QString(), 0, 100, &frame_);
+        dialog->setObjectName(QStringLiteral("progressDialog"));
         dialog->setWindowTitle(frame_.windowTitle());
         dialog->setWindowModality(Qt::ApplicationModal);
-        dialog->setCancelButton(nullptr);
+        if (!cancellable_) dialog->setCancelButton(nullptr);
         dialog->setAutoClose(false);
         dialog->setAutoReset(false);
         dialog->setMinimumDuration(0);
@@ -116,6 +137,7 @@ private:
 
     CMainFrame& frame_;
     QString label_;
+    bool cancellable_;
     QObject receiver_;  // lives on the window's thread: the outcome is delivered to it
     QEventLoop loop_;
     Outcome outcome_;
@@ -126,9 +148,9 @@ private:
 }  // namespace
 
 Outcome RunInWindow(CMainFrame& frame, const QString& label,
-                    std::function<Outcome(TaskProgress&)> work) {
+                    std::function<Outcome(TaskProgress&)> work, bool cancellable) {
     FunctionTask<Outcome> task(std::move(work), Outcome{kCreateThreadErrorText, true});
-    WindowHost host(frame, label);
+    WindowHost host(frame, label, cancellable);
     RunTaskOnWorker(task, host);
     return host.Result();
 }

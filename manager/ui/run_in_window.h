@@ -21,7 +21,9 @@ namespace parvox::ui {
 
 class CMainFrame;
 
+// With `cancellable`, the progress dialog has a Cancel button (Escape too) that asks the work to
+// stop (TaskProgress::RequestStop); the dialog is the one thing input reaches meanwhile.
 Outcome RunInWindow(CMainFrame& frame, const QString& label,
-                    std::function<Outcome(TaskProgress&)> work);
+                    std::function<Outcome(TaskProgress&)> work, bool cancellable = false);
 
 }  // namespace parvox::ui

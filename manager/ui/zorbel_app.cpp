@@ -7,6 +7,7 @@
 #include "manager/ui/about_dialog.h"
 #include "manager/ui/display_text.h"
 #include "manager/ui/doc_commands.h"
+#include "manager/ui/document_commands.h"
 #include "manager/ui/main_frame.h"
 #include "manager/ui/run_in_window.h"
 #include "manager/ui/prompter.h"
@@ -53,6 +54,15 @@ bool CZorbelApp::InitInstance() {
     bindDoc(res::ID_FILE_EXPORT_ANDROID, &CZorbelDocCommands::OnFileExportAndroidXml);
     bindDoc(res::ID_FILE_IMPORT_ANDROID, &CZorbelDocCommands::OnFileImportAndroidXml);
     bindDoc(res::ID_DELETE_ALL, &CZorbelDocCommands::OnDeleteAllMessages);
+    auto* documents = new CDocumentCommands(*frame_);
+    for (auto [id, handler] : {std::pair{res::ID_FILE_PRINT, &CDocumentCommands::OnFilePrint},
+                               std::pair{res::ID_FILE_SAVE_PDF, &CDocumentCommands::OnFileSavePdf},
+                               std::pair{res::ID_FILE_SAVE_WEB_PAGE,
+                                         &CDocumentCommands::OnFileSaveWebPage}})
+        bind(id, [this, documents, handler] {
+            frame_->CheckOutsideChanges();
+            (documents->*handler)();
+        });
     bind(res::ID_APP_EXIT_NOW, [this] { frame_->close(); });
     bind(res::ID_HELP_HOWTO, [this] { OnHelpHowTo(); });
     bind(res::ID_HELP_FAQ, [this] { OnHelpFaq(); });

@@ -695,7 +695,7 @@ TEST_F(AndroidXml, FormatsByOptionAndByName) {
     EXPECT_EQ(out.str(), "Import Succeeded. 0 messages added, 1 already stored.\n");
 
     const std::vector<std::string> usage[] = {
-        {"export", "--format", "pdf", dir.File("a")},
+        {"export", "--format", "odt", dir.File("a")},
         {"export", "--include-deleted", dir.File("a.pvx")},
         {"export", "--include-deleted", "--format", "transfer", dir.File("a.xml")},
         {"export", "--format", "csv", "--include-deleted", dir.File("a.csv")},

@@ -58,7 +58,8 @@ TEST_F(WindowTest, MenusStatusBarAndSplitter) {
     for (QAction* a : frame()->menuBar()->actions()[0]->menu()->actions())
         file << (a->isSeparator() ? QStringLiteral("-") : a->text());
     EXPECT_EQ(file, QStringList({"Import(&I)", "Export(&O)", "Export to Android XML...",
-                                 "Import Android XML...", "-", "Exit"}));
+                                 "Import Android XML...", "-", "Print...", "Save as PDF...",
+                                 "Save as Web Page...", "-", "Exit"}));
     EXPECT_EQ(frame()->CommandAction(32792)->text(), "Delete All Messages");
     EXPECT_EQ(frame()->CommandAction(32791)->text(), "How To &Use");
     EXPECT_EQ(frame()->CommandAction(32790)->text(), "FA&Q");

@@ -1,7 +1,9 @@
 #include "cli/cmd_database.h"
 #include "cli/commands.h"
+#include "cli/progress_bar.h"
 #include "cli/terminal_text.h"
 #include "manager/database/changes.h"
+#include "manager/database/delete_all.h"
 #include "manager/database/edits.h"
 #include "manager/database/export.h"
 #include "manager/database/strings.h"
@@ -47,7 +49,13 @@ int RunDeleteAll(Context& ctx, const ParsedArgs& args) {
     if (!doc) return kExitFailure;
     if (!ConfirmDeletion(ctx, args, WarningLines(strings::kDeleteAllWarning))) return kExitFailure;
     uint64_t deleted = 0;
-    if (!Print(ctx, DeleteAllMessages(doc->Db(), &deleted))) return kExitFailure;
+    Outcomes failure;
+    RunWithProgressBar(ctx.err, ctx.errIsTerminal, kDeletingAllLabel,
+                       [&](const ProgressFn& progress) {
+                           failure = DeleteAllMessages(doc->Db(), &deleted, progress);
+                           return Outcome{};
+                       });
+    if (!Print(ctx, failure)) return kExitFailure;
     ctx.out << "Deleted " << Messages(deleted) << ".\n";
     return kExitOk;
 }

@@ -80,9 +80,11 @@ constexpr uint64_t kIndexWeight = 600;
 std::optional<int64_t> SearchIndexEntries(CSqliteDb& db) {
     const auto rows = SqliteQuery(db, kIndexRowsSql);
     if (!rows) return std::nullopt;
-    // An index that never held a row has no averages record yet.
+    // An index that never held a row has no averages record yet; one emptied whole (Delete
+    // All) has an empty one.
+    const std::string head = rows->empty() ? std::string() : GetText(rows->front(), "Head");
     const std::optional<int64_t> stored =
-        rows->empty() ? std::optional<int64_t>(0) : VarintFromHex(GetText(rows->front(), "Head"));
+        head.empty() ? std::optional<int64_t>(0) : VarintFromHex(head);
     const auto waiting = HighestKey(db, kWaitingSql);
     if (!stored || !waiting) return std::nullopt;
     return *stored + *waiting;

@@ -1,14 +1,11 @@
 #include "manager/database/export.h"
 
-#include "manager/database/changes.h"
 #include "manager/database/export_target.h"
 #include "manager/database/listing.h"
 #include "manager/database/mms_parts.h"
 #include "manager/database/mms_schema.h"
 #include "manager/database/records.h"
-#include "manager/database/search_index.h"
 #include "manager/database/strings.h"
-#include "manager/database/tallies.h"
 #include "platform/codepage.h"
 #include "platform/file_name.h"
 #include "platform/replace_file.h"
@@ -181,31 +178,6 @@ Outcome ExportDatabase(CSqliteDb& db, const std::string& path, ExportForm form,
                     left.Note(text ? "text listing" : "transfer file"),
                 false};
     });
-}
-
-Outcomes DeleteAllMessages(CSqliteDb& db, uint64_t* deleted) {
-    uint64_t messages = 0;
-    Outcomes failure = ChangeAllOrNothing(db, [&] {
-        // Every message goes, so the tallies, the search index and the MMS parts are emptied
-        // with them instead of a trigger run per row; a failure rolls the triggers back with
-        // the rows.
-        // The search index's triggers go aside first: they also watch the MMS parts, which
-        // are emptied next.
-        bool done = false;
-        bool mms = false;
-        const bool indexed = WithoutSearchTriggers(db, [&] {
-            mms = WithoutMmsTriggers(db, [&] {
-                WithoutRowTriggers(db, [&] {
-                    done = SqliteExec(db, kDeleteAllRecipientsSql) &&
-                           SqliteExec(db, kDeleteAllMessagesSql);
-                    if (done) messages = static_cast<uint64_t>(SqliteChanges(db));
-                });
-            });
-        });
-        return done && indexed && mms;
-    });
-    if (deleted && failure.empty()) *deleted = messages;
-    return failure;
 }
 
 }  // namespace parvox

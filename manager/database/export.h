@@ -1,7 +1,8 @@
-// Export of every stored message, as a transfer file the phone can restore or as a text listing,
-// and the deletion of all messages.
+// Export of every stored message, as a transfer file the phone can restore or as a text listing.
+// The deletion of all messages, the other database-wide command, is in delete_all.h.
 #pragma once
 
+#include "manager/database/delete_all.h"
 #include "manager/database/outcome.h"
 #include "manager/database/progress.h"
 #include "manager/database/sqlite_db.h"
@@ -48,10 +49,5 @@ std::string ExportFailure(const std::string& error);
 std::optional<Outcome> ForEachMessage(
     CSqliteDb& db, const ProgressFn& progress, uint64_t total,
     const std::function<void(const CSmsRec&, const CSmsRecRecipients&)>& write, size_t& written);
-
-// "delete from msgrec" and "delete from smsmsg" in one transaction: both or neither. No messages
-// on success, else the one failure (see ChangeAllOrNothing). With `deleted` given, a success
-// sets it to the number of messages deleted.
-Outcomes DeleteAllMessages(CSqliteDb& db, uint64_t* deleted = nullptr);
 
 }  // namespace parvox

@@ -62,7 +62,7 @@ std::string CreateTrigger(const Trigger& t, bool ifNotExists) {
 std::optional<bool> HasMmsTables(CSqliteDb& db) {
     int32_t n = 0;
     if (SqliteQueryInt(db,
-                       "SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name IN "
+                       "select count(*) from sqlite_master where type = 'table' and name in "
                        "('pvx_mms', 'pvx_mms_addr', 'pvx_mms_part', 'pvx_mms_chunk')",
                        n) != 0)
         return std::nullopt;
@@ -83,18 +83,19 @@ bool EnsureMmsTables(CSqliteDb& db) {
     return RunAllOrNothing(db, steps);
 }
 
-bool WithoutMmsTriggers(CSqliteDb& db, const std::function<void()>& statements) {
-    if (!InOwnTransaction(db) || !HasMmsTables(db).value_or(false)) {
-        statements();
-        return true;
-    }
+bool SetMmsAsideForDeleteAll(CSqliteDb& db, bool& setAside) {
+    setAside = false;
+    if (!InOwnTransaction(db) || !HasMmsTables(db).value_or(false)) return true;
     std::vector<std::string> aside;
     for (const Trigger& t : kTriggers) aside.push_back(std::string("DROP TRIGGER IF EXISTS ") + t.name);
     // Emptied whole, with no trigger on them, the tables are cut short at once.
     for (const char* table : {"pvx_mms_chunk", "pvx_mms_part", "pvx_mms_addr", "pvx_mms"})
         aside.push_back(std::string("DELETE FROM ") + table);
-    if (!RunAllOrNothing(db, aside)) return false;
-    statements();
+    setAside = RunAllOrNothing(db, aside);
+    return setAside;
+}
+
+bool PutMmsBackAfterDeleteAll(CSqliteDb& db) {
     std::vector<std::string> back;
     for (const Trigger& t : kTriggers) back.push_back(CreateTrigger(t, true));
     const std::string keep = db.lastError;

@@ -26,7 +26,6 @@
 #include "manager/database/sqlite_db.h"
 
 #include <cstddef>
-#include <functional>
 #include <optional>
 
 namespace parvox {
@@ -46,12 +45,15 @@ std::optional<bool> HasMmsTables(CSqliteDb& db);
 // reason in last error). Cheap when they are there; called whenever a database opens.
 bool EnsureMmsTables(CSqliteDb& db);
 
-// Runs Delete All's statements without the MMS triggers' run per message: inside the caller's
-// transaction the triggers are set aside and the MMS tables emptied (every message goes), the
-// statements run, and the triggers are put back. Outside a transaction, or without the tables,
-// the statements run as they are and the triggers do the work. False when the tables could not
-// be emptied or the triggers not put back (the reason in last error): the caller rolls back.
-bool WithoutMmsTriggers(CSqliteDb& db, const std::function<void()>& statements);
+// Delete All without the MMS triggers' run per message, in two halves for its steps
+// (delete_all.h). Inside the caller's transaction, with the tables: sets the triggers aside and
+// empties the tables (every message goes), and sets `setAside`. Outside a transaction, or
+// without the tables, nothing is done and the triggers do the work. False when the tables could
+// not be emptied (the reason in last error): the caller rolls back.
+bool SetMmsAsideForDeleteAll(CSqliteDb& db, bool& setAside);
+// After the deletions: the triggers back. False on a failure (the reason in last error): the
+// caller rolls back.
+bool PutMmsBackAfterDeleteAll(CSqliteDb& db);
 
 // The MMS tables' triggers, as a LIKE pattern (escape character backslash) over trigger names.
 // They only delete or move rows of these tables, so writers that set the message tables'

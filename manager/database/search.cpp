@@ -121,9 +121,13 @@ std::optional<std::string> FilterProblem(const SearchFilter& f) {
         return "Unknown folder key '" + f.folderKey +
                "': use Draft, Inbox, Outbox, Sentedbox or Wastebox.";
     for (const std::string* day : {&f.from, &f.to})
-        if (!day->empty() && !IsDay(*day))
-            return "'" + *day + "' is no day: write it as YYYY-MM-DD, e.g. 2009-06-01.";
+        if (auto problem = DayProblem(*day)) return problem;
     return std::nullopt;
+}
+
+std::optional<std::string> DayProblem(const std::string& day) {
+    if (day.empty() || IsDay(day)) return std::nullopt;
+    return "'" + day + "' is no day: write it as YYYY-MM-DD, e.g. 2009-06-01.";
 }
 
 std::variant<PreparedSearch, std::string> PrepareSearch(const SearchRequest& request) {

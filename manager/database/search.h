@@ -64,6 +64,9 @@ std::string MatchExpression(const std::vector<SearchTerm>& terms);
 
 // The reason a filter cannot be used (an unknown folder key, a date that is no day), or nothing.
 std::optional<std::string> FilterProblem(const SearchFilter& filter);
+// The reason a day filter's text is no day ("YYYY-MM-DD" of a calendar day from 1601 on), or
+// nothing; an empty text narrows nothing and is fine.
+std::optional<std::string> DayProblem(const std::string& day);
 
 // A query ready for the index: the match expression and the filter, or the reason it cannot run
 // (the text above, or words without a letter or digit, such as "--" or an emoji alone). Made

@@ -412,21 +412,19 @@ bool AddWithoutSearchTriggers(CSqliteDb& db, const std::function<bool(const Catc
     return indexed;
 }
 
-bool WithoutSearchTriggers(CSqliteDb& db, const std::function<void()>& statements) {
+bool SetSearchIndexAsideForDeleteAll(CSqliteDb& db) {
     RegisterSearchFunctions(db.connection);
-    if (!InOwnTransaction(db) || !HasSearchIndex(db) ||
-        !SetTriggersAside(db, {"INSERT INTO pvx_search(pvx_search) VALUES('delete-all')",
-                               "DELETE FROM pvx_search_queue",
-                               // The people go too: no name of a deleted message stays behind.
-                               "DELETE FROM pvx_search_people",
-                               "DELETE FROM pvx_search_person",
-                               "DELETE FROM pvx_search_slot"})) {
-        statements();
-        return true;
-    }
-    statements();
-    if (sqlite3_get_autocommit(db.connection)) return true;  // rolled back: all as before
-    // Whatever the statements left (nothing, when they all ran) is in the index again.
+    return InOwnTransaction(db) && HasSearchIndex(db) &&
+           SetTriggersAside(db, {"INSERT INTO pvx_search(pvx_search) VALUES('delete-all')",
+                                 "DELETE FROM pvx_search_queue",
+                                 // The people go too: no name of a deleted message stays behind.
+                                 "DELETE FROM pvx_search_people",
+                                 "DELETE FROM pvx_search_person",
+                                 "DELETE FROM pvx_search_slot"});
+}
+
+bool PutSearchIndexBackAfterDeleteAll(CSqliteDb& db) {
+    RegisterSearchFunctions(db.connection);
     const std::string keep = db.lastError;
     const bool indexed = SqliteExec(db, AddAllPeopleSql()) &&
                          SqliteExec(db, IndexNewPeopleSql()) &&

@@ -79,12 +79,15 @@ void EnsureSearchIndex(CSqliteDb& db, const ProgressFn& progress = {});
 // triggers as they are and its catch-up does nothing.
 bool AddWithoutSearchTriggers(CSqliteDb& db, const std::function<bool(const CatchUpFn&)>& adds);
 
-// Runs Delete All's statements without a trigger run per row: inside the caller's transaction
-// the triggers are set aside and the index emptied, the statements run, whatever messages are
-// left are indexed again, and the triggers are put back. Outside a transaction, or without the
-// index, the statements run as they are. False when the index could not be made whole again
-// (the reason in the connection's last error): the caller rolls back.
-bool WithoutSearchTriggers(CSqliteDb& db, const std::function<void()>& statements);
+// Delete All without the index's per-row triggers, in two halves for its steps (delete_all.h).
+// Inside the caller's transaction, with the index: sets the triggers aside and empties the index
+// and its people, and says true. Otherwise (or when they could not be set aside) false with
+// nothing changed: the triggers then keep the index through the deletions.
+bool SetSearchIndexAsideForDeleteAll(CSqliteDb& db);
+// After the deletions: whatever messages are left (none, when they all went) are indexed again
+// and the triggers put back. False when the index could not be made whole again (the reason in
+// the connection's last error): the caller rolls back.
+bool PutSearchIndexBackAfterDeleteAll(CSqliteDb& db);
 
 // Whether the triggers recorded changes (or people came or went) that the index has not taken in.
 bool SearchChangesWaiting(CSqliteDb& db);

@@ -391,16 +391,17 @@ bool ManyAdded(CSqliteDb& db, int64_t keyBefore, int64_t storedBefore) {
 
 }  // namespace
 
-void WithoutRowTriggers(CSqliteDb& db, const std::function<void()>& statements) {
-    if (db.transactionDepth == 0 || !HasTallies(db)) {
-        statements();
-        return;
-    }
+bool SetTalliesAsideForDeleteAll(CSqliteDb& db) {
+    if (db.transactionDepth == 0 || !HasTallies(db)) return false;
     std::vector<std::string> empty;
     for (const char* name : kTableNames) empty.push_back(std::string("DELETE FROM ") + name);
-    const bool setAside = SetTriggersAside(db, empty);
-    statements();
-    if (setAside) PutTriggersBack(db);
+    return SetTriggersAside(db, empty);
+}
+
+bool PutTalliesBackAfterDeleteAll(CSqliteDb& db) {
+    if (PutTriggersBack(db)) return true;
+    db.lastError = "the tallies' triggers could not be restored";
+    return false;
 }
 
 bool AddWithoutRowTriggers(CSqliteDb& db, const std::function<bool(const CatchUpFn&)>& adds) {

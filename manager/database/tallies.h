@@ -51,12 +51,15 @@ bool BuildTallies(CSqliteDb& db, const ProgressFn& progress = {});
 // and the tree then use the plain queries).
 void EnsureTallies(CSqliteDb& db, const ProgressFn& progress = {});
 
-// Runs Delete All's statements without a trigger run per row (at a million messages that is
-// minutes): inside the caller's transaction the triggers are set aside and the tallies emptied,
-// the statements run, and the triggers are put back, whatever the statements did (a rollback
-// among them brings the triggers and the tallies back by itself). Outside a transaction, or
-// without tallies, the statements run as they are.
-void WithoutRowTriggers(CSqliteDb& db, const std::function<void()>& statements);
+// Delete All without a trigger run per row (at a million messages that is minutes), in two
+// halves for its steps (delete_all.h). Inside the caller's transaction, with tallies: sets the
+// triggers aside and empties the tallies, and says true. Otherwise (outside a transaction,
+// without tallies, or when they could not be set aside) false with nothing changed: the
+// deletions then run with the triggers, which keep the tallies right, only slower.
+bool SetTalliesAsideForDeleteAll(CSqliteDb& db);
+// Once every message went: the triggers back. False on a failure (the reason in last error):
+// the caller rolls back, so the file is never left without them.
+bool PutTalliesBackAfterDeleteAll(CSqliteDb& db);
 
 // Runs a writer that only inserts messages, and recipient rows of the messages it inserts (the
 // import), without a trigger run per row: inside the caller's transaction the triggers are set

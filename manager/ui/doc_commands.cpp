@@ -1,5 +1,6 @@
 #include "manager/ui/doc_commands.h"
 
+#include "manager/database/delete_all.h"
 #include "manager/database/document.h"
 #include "manager/database/export.h"
 #include "manager/database/export_name.h"
@@ -110,8 +111,15 @@ void CZorbelDocCommands::OnDeleteAllMessages() {
     Prompter& prompter = frame_.GetPrompter();
     CDeleteAllMessagesDlg dlg(&frame_);
     if (prompter.RunDialog(dlg) != QDialog::Accepted) return;
-    for (const Outcome& o : DeleteAllMessages(frame_.ActiveDocument().Db()))
-        prompter.Message(&frame_, DisplayText(o.text), BoxIcon::Exclamation);
+    // On the worker, under the progress dialog: a million messages take a while to free.
+    CSqliteDb& db = frame_.ActiveDocument().Db();
+    const Outcome outcome = RunInWindow(
+        frame_, QString::fromLatin1(kDeletingAllLabel) + QStringLiteral("..."),
+        [&](TaskProgress& progress) {
+            const Outcomes failure = DeleteAllMessages(db, nullptr, progress.Reporter());
+            return failure.empty() ? Outcome{} : failure.front();
+        });
+    if (outcome.error) prompter.Message(&frame_, DisplayText(outcome.text), BoxIcon::Exclamation);
     frame_.Messages().Notify(MessagesChange::AllDeleted);
 }
 

@@ -1,6 +1,6 @@
 // The document's database-wide commands in the window: Import, Export, Delete All Messages,
-// and Export to / Import Android XML. The engines do the work (import and export on the task
-// runner's worker); this asks for files and confirmation, shows the outcomes and tells the
+// and Export to / Import Android XML. The engines do the work on the task runner's worker,
+// under the progress dialog (run_in_window.h); this asks for files and confirmation, shows the outcomes and tells the
 // panes what changed. GUI thread only.
 #pragma once
 

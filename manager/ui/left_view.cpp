@@ -202,6 +202,7 @@ void CLeftView::ShowSearchItem(const QString& text, bool select) {
         searchItem_->setIcon(0, Image(kFoldersImage));
     }
     searchItem_->setText(0, text);
+    searchItem_->setToolTip(0, text);  // the filters may run past a narrow tree
     if (!select) return;
     setCurrentItem(searchItem_);
     scrollToItem(searchItem_);

@@ -227,8 +227,16 @@ void CRightView::FollowTree(const PaneSelection& selection) {
     ShowFirstPage();
 }
 
+void CRightView::TurnToPage(int32_t page) {
+    const int32_t to = std::min(page, state_.pageCount);
+    if (to >= 1 && to != state_.currentPage) GoToPage(to);
+}
+
 void CRightView::RefreshPage() {
     if (sel_.mode == ViewMode::None) return;
+    // A search that could not be read (it has no reading) found nothing: there is nothing to
+    // count again, and its reason stands in the tree.
+    if (sel_.mode == ViewMode::Search && !sel_.prepared) return;
     const int32_t page = state_.currentPage;
     const int row = list_->CurrentRow();
     if (auto failure = parvox::RefreshPage(frame_.ActiveDocument().Db(), sel_, state_))

@@ -64,6 +64,9 @@ public:
     const PageState& State() const { return state_; }
 
     void ShowFirstPage();
+    // Shows that page of the selection, or its last page when it has fewer; nothing without
+    // pages or with that page already shown.
+    void TurnToPage(int32_t page);
     void RefreshPage();
     void ClearPane();
     void LoadPage();

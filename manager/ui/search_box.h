@@ -1,9 +1,11 @@
 // The search of the window: a box at the top of the tree pane, the Data menu's "Find
-// Messages..." (Ctrl+F) dialog with its filters, and the tree's "Search results (N)" item.
-// Typing searches after a short pause; the count runs on a worker (search_counter.h), so a
-// keystroke never waits for the one before. The results show in the message pane like a
-// folder, newest first, with the matched words marked; Escape or an empty box goes back to
-// what was selected before. GUI thread only.
+// Messages..." (Ctrl+F) dialog with its filters, and the tree's "Search results (N)" item, which
+// also names the filters in force (search_title.h). Typing searches after a short pause; the
+// count runs on a worker (search_counter.h), so a keystroke never waits for the one before. The
+// results show in the message pane like a folder, newest first, with the matched words marked;
+// a search that cannot run shows no results and its reason in the item. Escape drops the
+// filters first, then goes back to what was shown before, on the page it was on; an empty box
+// goes back at once. GUI thread only.
 #pragma once
 
 #include "manager/database/pane.h"
@@ -15,8 +17,11 @@
 #include <QTimer>
 
 #include <memory>
+#include <optional>
+#include <string>
 
 class QComboBox;
+class QLabel;
 
 namespace parvox::ui {
 
@@ -35,7 +40,9 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 };
 
-// Find Messages: the words and the filters.
+// Find Messages: the words and the filters. OK with a day that is no day keeps the dialog open
+// with the reason in red beside that field (which gets the focus), so nothing typed is lost;
+// editing the field takes the reason away.
 class CFindMessagesDlg : public QDialog {
     Q_OBJECT
 public:
@@ -48,6 +55,12 @@ public:
     QLineEdit* Contact() const { return contact_; }
     QLineEdit* From() const { return from_; }
     QLineEdit* To() const { return to_; }
+    // The reasons shown beside the day fields (empty while the field is fine).
+    QLabel* FromProblem() const { return fromProblem_; }
+    QLabel* ToProblem() const { return toProblem_; }
+
+    // Closes with Accepted only when both days are days (or empty).
+    void accept() override;
 
 private:
     QLineEdit* words_;
@@ -55,6 +68,8 @@ private:
     QLineEdit* contact_;
     QLineEdit* from_;
     QLineEdit* to_;
+    QLabel* fromProblem_;
+    QLabel* toProblem_;
 };
 
 class CSearchController : public QObject {
@@ -73,15 +88,23 @@ public:
     void OnFindMessages();
     // Runs a search now (its count on the worker).
     void Start(const SearchRequest& request);
-    // Leaves the results: the box empties, the item goes, the selection before comes back.
+    // Leaves the results: the box empties, the item goes, the selection before comes back on
+    // the page it showed.
     void End();
+    // Escape in the box: a search with filters searches its words alone; one without, End.
+    void OnEscape();
 
 private:
     void OnCounted(const SearchCount& answer);
+    // The search could not run: no results in the pane, the reason in the item.
+    void ShowFailure(const std::string& reason);
+    // The item's text for the results the pane shows (or the failure).
+    QString Title(int32_t count) const;
     void OnMessagesChanged(MessagesChange change);
     void ShowResults();
-    // The status bar says whether the results shown may be out of date.
-    void ShowStaleness();
+    // The status bar says whether the results shown may be out of date, else which filters
+    // narrow them (the item's name is cut short in a narrow tree).
+    void ShowResultsStatus(bool stale);
     void SetStatus(const QString& text);
 
     CMainFrame& frame_;
@@ -93,7 +116,9 @@ private:
     SearchRequest request_;
     std::shared_ptr<const PreparedSearch> prepared_;  // the worker's reading of request_
     bool active_ = false;
+    std::optional<std::string> failure_;  // why the search in force could not run
     PaneSelection before_;
+    int32_t beforePage_ = 0;  // the page before_ showed
 };
 
 }  // namespace parvox::ui

@@ -236,8 +236,8 @@ TEST_F(DatabaseCommands, DeleteAndEditOfIdsThatDoNotExistFail) {
     EXPECT_NE(out.str().find("\t2\treply\n"), std::string::npos);
 }
 
-// On a terminal, import and export draw a bar on standard error and erase it before their
-// result line; elsewhere (the other tests) standard error holds only failures.
+// On a terminal, import, export and delete-all draw a bar on standard error and erase it before
+// their result line; elsewhere (the other tests) standard error holds only failures.
 TEST_F(DatabaseCommands, ProgressBarOnlyOnATerminal) {
     const std::string file = Import3();
     const std::string erased = "\r" + std::string(cli::ProgressBarText("Importing", 1).size(), ' ') + "\r";
@@ -250,6 +250,13 @@ TEST_F(DatabaseCommands, ProgressBarOnlyOnATerminal) {
     ASSERT_EQ(Run({"export", dir.File("out.pvx")}), 0);
     EXPECT_EQ(out.str(), "Export Succeeded.\n");
     EXPECT_NE(err.str().find("\r" + cli::ProgressBarText("Exporting", 1)), std::string::npos);
+    ASSERT_EQ(Run({"delete-all", "--yes"}), 0);
+    EXPECT_EQ(out.str(), "Deleted 3 messages.\n");
+    const std::string deleting = "Deleting all messages";
+    EXPECT_NE(err.str().find("\r" + cli::ProgressBarText(deleting, 1)), std::string::npos);
+    const std::string erasedDeleting =
+        "\r" + std::string(cli::ProgressBarText(deleting, 1).size(), ' ') + "\r";
+    EXPECT_EQ(err.str().substr(err.str().size() - erasedDeleting.size()), erasedDeleting);
     terminal = false;
     ASSERT_EQ(Run({"import", file}), 0);
     ASSERT_EQ(Run({"export", dir.File("out2.pvx")}), 0);

@@ -141,6 +141,35 @@ TEST_F(Search, AQueryThatCannotBeReadSaysWhy) {
     EXPECT_FALSE(FilterProblem({"", "", "2008-02-29", "2008-03-01"}));
 }
 
+// The rule the Find dialog shows beside its day fields.
+TEST(SearchDays, ADayIsADayOfTheCalendar) {
+    const std::pair<const char*, bool> cases[] = {
+        {"", true},             // no filter
+        {"2010-01-01", true},
+        {"2012-02-29", true},   // a leap year
+        {"2000-02-29", true},   // a fourth century
+        {"1601-01-01", true},   // the first day a FILETIME holds
+        {"2010-13-45", false},
+        {"2010-02-29", false},
+        {"1900-02-29", false},  // a century that is no leap year
+        {"2010-04-31", false},
+        {"2010-00-10", false},
+        {"1600-12-31", false},
+        {"2010-1-1", false},
+        {"2010/01/01", false},
+        {"2010-01-01 ", false},
+        {"June", false},
+    };
+    for (const auto& [day, fine] : cases) {
+        const auto problem = DayProblem(day);
+        EXPECT_EQ(!problem, fine) << day;
+        if (problem) {
+            EXPECT_EQ(*problem, std::string("'") + day +
+                                    "' is no day: write it as YYYY-MM-DD, e.g. 2009-06-01.");
+        }
+    }
+}
+
 TEST_F(Search, TriggersKeepTheIndexThroughPlainSqlChanges) {
     Fill();
     ExpectIndexExact();

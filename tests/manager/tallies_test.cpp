@@ -6,6 +6,7 @@
 // group of 256 keys), subfolders with case differences, names shared by addresses, a name that is
 // also a recipient's address, several and repeated recipients, recipient rows written before
 // their message, and changes through every kind of writer.
+#include "manager/database/delete_all.h"
 #include "manager/database/drift.h"
 #include "manager/database/edits.h"
 #include "manager/formats/android_xml_import.h"
@@ -19,6 +20,7 @@
 #include "manager/database/tree.h"
 #include "tests/manager/db_fixture.h"
 
+#include <csignal>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -390,6 +392,117 @@ TEST_F(Tallies, ADeleteAllThatFailsHalfWayChangesNothingAndLeavesThemRight) {
     // The triggers are back: new messages are counted.
     Fill(100, 9);
     CompareAll();
+}
+
+// Delete All in steps: progress after each, never back, ending at its total; the runs of rows
+// take several steps per table.
+TEST_F(Tallies, DeleteAllTellsHowFarItGotStepByStep) {
+    Fill(300, 31);
+    const int32_t messages = Count("select count(*) from SMSMsg");
+    const int32_t recipients = Count("select count(*) from MsgRec");
+    std::vector<std::pair<uint64_t, uint64_t>> told;
+    DeleteAllRun run(db(), [&](uint64_t done, uint64_t total) { told.emplace_back(done, total); },
+                     40);
+    size_t steps = 1;
+    while (run.Step()) ++steps;
+    ASSERT_FALSE(run.Failure()) << run.Failure()->text;
+    EXPECT_EQ(run.Deleted(), static_cast<uint64_t>(messages));
+    EXPECT_EQ(Count("select count(*) from SMSMsg"), 0);
+    EXPECT_EQ(Count("select count(*) from MsgRec"), 0);
+    ASSERT_EQ(told.size(), steps);
+    EXPECT_GE(steps, static_cast<size_t>(messages / 40 + recipients / 40));
+    for (size_t i = 1; i < told.size(); ++i) {
+        EXPECT_EQ(told[i].second, told[0].second) << i;
+        EXPECT_GT(told[i].first, told[i - 1].first) << i;
+    }
+    EXPECT_EQ(told.back().first, told.back().second);
+    // Nothing left to run.
+    EXPECT_FALSE(run.Step());
+    EXPECT_EQ(told.size(), steps);
+    Fill(100, 32);
+    CompareAll();
+}
+
+// The program killed at any step of Delete All: the journal undoes it when the file is opened
+// next, so the messages, the tallies, the search index, the triggers and the indexes are all as
+// they were; a run that got to its end deleted everything and left them right.
+TEST_F(Tallies, DeleteAllKilledAtAnyStepLeavesTheFileAsItWas) {
+    Fill(200, 33);
+    const int32_t messages = Count("select count(*) from SMSMsg");
+    const int32_t recipients = Count("select count(*) from MsgRec");
+    const std::string kept = TallyContents();
+    auto schema = [this] {
+        std::string out;
+        const auto rows = SqliteQuery(db(), "select type || ' ' || name || ' ' || coalesce(sql, '') "
+                                            "as v from sqlite_master order by type, name");
+        for (const auto& row : *rows) out += GetText(row, "v") + "\n";
+        return out;
+    };
+    const std::string objects = schema();
+    // The search index's tables, row for row.
+    auto searchRows = [this] {
+        std::string out;
+        for (const char* sql :
+             {"select quote(id) || quote(block) as v from pvx_search_data order by id",
+              "select quote(id) || quote(block) as v from pvx_search_people_data order by id",
+              "select Id || ':' || Op || ':' || SearchKey || ':' || quote(Body) || quote(People) "
+              "as v from pvx_search_queue order by Id",
+              "select Slot || ':' || MsgID as v from pvx_search_slot order by Slot",
+              "select Id || ':' || Name || ':' || Address || ':' || Refs as v from "
+              "pvx_search_person order by Id"}) {
+            const auto rows = SqliteQuery(db(), sql);
+            if (!rows) return std::string(sql) + ": " + db().lastError;
+            for (const auto& row : *rows) out += GetText(row, "v") + ";";
+            out += "\n";
+        }
+        return out;
+    };
+    const std::string indexed = searchRows();
+    EXPECT_GT(indexed.size(), 1000u);
+    for (int stop = 1;; ++stop) {
+        ASSERT_LT(stop, 500);
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            CZorbelDoc other(dir.File("db.smsdb"));
+            DeleteAllRun run(other.Db(), {}, 40);
+            for (int i = 0; i < stop; ++i)
+                if (!run.Step()) _exit(run.Failure() ? 2 : 0);
+            ::kill(::getpid(), SIGKILL);  // no rollback, no destructor: as a crash
+            _exit(3);
+        }
+        int status = -1;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        doc = std::make_unique<CZorbelDoc>(dir.File("db.smsdb"));
+        if (WIFEXITED(status)) {
+            ASSERT_EQ(WEXITSTATUS(status), 0) << stop;
+            EXPECT_GT(stop, 20);
+            EXPECT_EQ(Count("select count(*) from SMSMsg"), 0);
+            EXPECT_EQ(Count("select count(*) from MsgRec"), 0);
+            EXPECT_EQ(TallyContents(), "--\n--\n--\n--\n--\n--\n--\n--\n");
+            break;
+        }
+        ASSERT_TRUE(WIFSIGNALED(status)) << stop;
+        EXPECT_EQ(Count("select count(*) from SMSMsg"), messages) << stop;
+        EXPECT_EQ(Count("select count(*) from MsgRec"), recipients) << stop;
+        EXPECT_EQ(TallyContents(), kept) << stop;
+        EXPECT_EQ(schema(), objects) << stop;
+        EXPECT_EQ(searchRows(), indexed) << stop;
+    }
+    EXPECT_EQ(schema(), objects);
+    // The emptied file reads as consistent, its empty search index included.
+    const SideCheckResult emptied = CheckSideTables(db(), false);
+    EXPECT_FALSE(emptied.failure) << emptied.failure->text;
+    EXPECT_EQ(DifferenceLines(emptied), std::vector<std::string>{});
+    const auto drift = FindDrift(db());
+    ASSERT_TRUE(drift);
+    EXPECT_FALSE(drift->Any());
+    // The triggers count what comes next.
+    Fill(200, 34);
+    CompareAll();
+    const SideCheckResult refilled = CheckSideTables(db(), false);
+    EXPECT_FALSE(refilled.failure);
+    EXPECT_EQ(DifferenceLines(refilled), std::vector<std::string>{});
 }
 
 TEST_F(Tallies, ADatabaseOfThePreviousVersionGetsThemWhenItOpens) {

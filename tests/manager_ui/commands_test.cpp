@@ -269,6 +269,65 @@ TEST_F(WindowTest, LongImportShowsProgressAndKeepsPainting) {
     for (auto* d : frame()->findChildren<QProgressDialog*>()) EXPECT_FALSE(d->isVisible());
 }
 
+// Delete All runs as the import does: on the worker under the progress dialog, which names it,
+// while the window paints and takes no other command; then the tree and the pane are emptied.
+TEST_F(WindowTest, DeleteAllShowsProgressAndKeepsPainting) {
+    ImportFile(Messages(3000));
+    prompter.messages.clear();
+    Select(FolderItem(1));
+    frame()->show();
+    frame()->SetProgressDelayMs(0);
+    Watcher watcher;
+    qApp->installEventFilter(&watcher);
+    QTimer::singleShot(0, tree(), [this] { tree()->viewport()->update(); });
+    bool busyInside = false;
+    QString label;
+    QTimer::singleShot(0, frame(), [&] {
+        busyInside = frame()->Busy();
+        for (auto* d : frame()->findChildren<QProgressDialog*>())
+            if (d->isVisible()) label = d->labelText();
+    });
+    prompter.dialogs.push_back([](QDialog& d) {
+        d.accept();
+        return d.result();
+    });
+    Run(32792);
+    qApp->removeEventFilter(&watcher);
+    EXPECT_TRUE(watcher.dialogShown);
+    EXPECT_GT(watcher.paintsWhileShown, 0);
+    EXPECT_TRUE(busyInside);
+    EXPECT_EQ(label, "Deleting all messages...");
+    EXPECT_FALSE(frame()->Busy());
+    EXPECT_TRUE(prompter.messages.empty());
+    EXPECT_EQ(Count("select count(*) from smsmsg"), 0);
+    EXPECT_EQ(TreeTexts(tree()->FoldersItem()),
+              QStringList({"Drafts(0)", "Inbox(0)", "Outbox(0)", "Sent Items(0)",
+                           "Deleted Items(0)"}));
+    EXPECT_EQ(tree()->ContactsItem()->childCount(), 0);
+    EXPECT_EQ(ListRows(), 0);
+    for (auto* d : frame()->findChildren<QProgressDialog*>()) EXPECT_FALSE(d->isVisible());
+}
+
+// A Delete All that fails says why once and keeps every message, shown as before.
+TEST_F(WindowTest, DeleteAllThatFailsKeepsEverything) {
+    ImportFile(Messages(4));
+    prompter.messages.clear();
+    Select(FolderItem(1));
+    Raw("create trigger boom before delete on SMSMsg begin select raise(abort, 'kept'); end");
+    prompter.dialogs.push_back([](QDialog& d) {
+        d.accept();
+        return d.result();
+    });
+    Run(32792);
+    ASSERT_EQ(prompter.messages.size(), 1u);
+    EXPECT_EQ(prompter.messages[0].text, "Error occurred, kept");
+    EXPECT_EQ(prompter.messages[0].icon, ui::BoxIcon::Exclamation);
+    EXPECT_EQ(Count("select count(*) from smsmsg"), 4);
+    EXPECT_EQ(Count("select count(*) from msgrec"), 4);
+    EXPECT_EQ(FolderItem(1)->text(0), "Inbox(2)");
+    EXPECT_EQ(ListRows(), 2);
+}
+
 TEST_F(WindowTest, ShortImportShowsNoProgress) {
     Watcher watcher;
     qApp->installEventFilter(&watcher);

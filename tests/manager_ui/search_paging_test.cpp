@@ -89,7 +89,12 @@ TEST_F(SearchPaging, APasteLongerThanAQueryStaysWholeAndIsSaidTooLong) {
     EXPECT_EQ(SettledStatus(),
               "The search is too long (40,000 characters): at most 1,000 characters are searched "
               "for.");
-    EXPECT_EQ(tree()->SearchItem(), nullptr);
+    // No results; the reason stands where their count would.
+    ASSERT_NE(tree()->SearchItem(), nullptr);
+    EXPECT_EQ(tree()->SearchItem()->text(0),
+              "Search results: The search is too long (40,000 characters): at most 1,000 "
+              "characters are searched for.");
+    EXPECT_EQ(ListRows(), 0);
 }
 
 // Another program changes a message; the window takes note; then `parvox search` runs beside it.

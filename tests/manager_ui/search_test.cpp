@@ -94,18 +94,25 @@ TEST_F(SearchWindow, FindMessagesTakesFiltersAndResultsFollowEditsAndDeletions) 
         return int(QDialog::Accepted);
     });
     Run(res::ID_FIND_MESSAGES);
-    ASSERT_TRUE(WaitForItem(QStringLiteral("Search results (1)")));
+    ASSERT_TRUE(WaitForItem(QStringLiteral("Search results (1): Inbox")));
     EXPECT_EQ(box()->text(), QStringLiteral("364364"));
     EXPECT_EQ(Row(0)[2].left(10), QStringLiteral("2009-05-01"));
     EXPECT_EQ(search()->Request().filter.folderKey, "Inbox");
 
-    // A day that is no day: said, and nothing searched.
+    // A day that is no day: OK keeps the dialog open with the reason; cancelled, the search
+    // before stands and nothing is said in a box.
     prompter.dialogs.push_back([](QDialog& d) {
-        static_cast<ui::CFindMessagesDlg&>(d).From()->setText(QStringLiteral("2009-02-30"));
-        return int(QDialog::Accepted);
+        auto& dlg = static_cast<ui::CFindMessagesDlg&>(d);
+        dlg.From()->setText(QStringLiteral("2009-02-30"));
+        dlg.accept();
+        EXPECT_NE(d.result(), QDialog::Accepted);
+        EXPECT_TRUE(dlg.FromProblem()->isVisibleTo(&d));
+        dlg.reject();
+        return d.result();
     });
     Run(res::ID_FIND_MESSAGES);
-    ASSERT_EQ(prompter.messages.size(), 1u);
+    EXPECT_TRUE(prompter.messages.empty());
+    EXPECT_EQ(search()->Request().filter.folderKey, "Inbox");
 
     // Without the folder: both of Zoë's; one deleted from the results' list page.
     prompter.dialogs.push_back([](QDialog& d) {
